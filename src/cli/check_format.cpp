@@ -1,0 +1,105 @@
+#include "cli/check_format.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/bstr.h"
+#include "platform/com_ptr.h"
+
+namespace tessel::cli {
+namespace {
+
+void AppendField(std::string& line, const char* name, bool present, const std::string& text) {
+    if (!present) return;
+    line += ' ';
+    line += name;
+    line += "=\"";
+    line += EscapeText(text);
+    line += '"';
+}
+
+void AppendItemLine(std::string& out, const DiffResultItem& item, std::size_t depth) {
+    std::string line(depth * 2, ' ');
+    line += KindName(item.kind());
+    AppendField(line, "tag", item.hasTag(), item.tag());
+    AppendField(line, "short-name", item.hasShortName(), item.shortName());
+    AppendField(line, "xpath", item.hasXPath(), item.xpath());
+    AppendField(line, "old", item.hasOldText(), item.oldText());
+    AppendField(line, "new", item.hasNewText(), item.newText());
+    AppendField(line, "value", item.hasValueText(), item.valueText());
+    AppendField(line, "type-info", item.hasTypeInfo(), item.typeInfo());
+    AppendField(line, "parent-info", item.hasParentInfo(), item.parentInfo());
+    AppendField(line, "import-mode-preset", item.hasImportModePreset(), item.importModePreset());
+    AppendField(line, "context-info", item.hasContextInfo(), item.contextInfo());
+    out += line;
+    out += '\n';
+}
+
+}  // namespace
+
+std::string EscapeText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '"': out += "\\\""; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (byte < 0x20 || byte == 0x7F) {
+                    char escaped[5];
+                    std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+                    out += escaped;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out;
+}
+
+std::string FormatLoadedResult(const DiffResultLoader& loader, const DiffResultItemList& items) {
+    std::string text;
+    std::string value;
+    loader.GetMasterFile(value);
+    text += "master-file: " + value + "\n";
+    loader.GetModifiedFile(value);
+    text += "modified-file: " + value + "\n";
+    loader.GetUseUuid(value);
+    text += "use-uuid: " + value + "\n";
+    loader.GetElementFilter(value);
+    text += "element-filter: " + value + "\n";
+
+    // Depth first with an explicit stack: result trees can be deep.
+    struct Entry {
+        const DiffResultItem* item;
+        std::size_t depth;
+    };
+    std::vector<Entry> stack;
+    for (auto it = items.rbegin(); it != items.rend(); ++it) stack.push_back({it->get(), 0});
+    while (!stack.empty()) {
+        const Entry entry = stack.back();
+        stack.pop_back();
+        AppendItemLine(text, *entry.item, entry.depth);
+        const auto& children = entry.item->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({it->get(), entry.depth + 1});
+    }
+    return text;
+}
+
+std::string FormatLoadFailure(HRESULT code) {
+    char first[32];
+    std::snprintf(first, sizeof first, "error 0x%08X\n", static_cast<unsigned>(code));
+    std::string text = first;
+    ComPtr<IErrorInfo> info;
+    if (GetErrorInfo(0, info.Put()) == S_OK && info) {
+        Bstr description;
+        if (SUCCEEDED(info->GetDescription(description.Put()))) text += description.Utf8();
+    }
+    return text;
+}
+
+}  // namespace tessel::cli

@@ -1,0 +1,11 @@
+// The subcommands of the tessel program.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace tessel::cli {
+
+// Registers "check FILE": load a result file and print what was read.
+void AddCheckCommand(CLI::App& app, int& exitCode);
+
+}  // namespace tessel::cli

@@ -1,0 +1,307 @@
+// The XML seam over MSXML 6.
+//
+// Safe parsing: ProhibitDTD is set and resolveExternals cleared on every
+// document. Wine 8's MSXML accepts the ProhibitDTD property but ignores it:
+// measured, a document with <!DOCTYPE ...> (internal subset and entities
+// included) loads with S_OK and VARIANT_TRUE, errorCode 0, and entities
+// expanded. So a loaded document that has a doctype is refused here, the
+// same way Windows refuses it, with the code WC_E_DTDPROHIBITED.
+#include "platform/xml.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <msxml2.h>
+
+#include "platform/bstr.h"
+#include "platform/text.h"
+
+namespace tessel::xml {
+namespace {
+
+// msxml2.h declares none of these for MSXML 6 or leaves them undefined in
+// every library; our own names keep clear of any later definition.
+constexpr CLSID kClsidDomDocument60 = {0x88d96a05, 0xf192, 0x11d4, {0xa6, 0x5f, 0x00, 0x40, 0x96, 0x32, 0x51, 0xe5}};
+constexpr CLSID kClsidXmlSchemaCache60 = {0x88d96a07, 0xf192, 0x11d4, {0xa6, 0x5f, 0x00, 0x40, 0x96, 0x32, 0x51, 0xe5}};
+constexpr IID kIidXmlDomDocument2 = {0x2933bf95, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
+constexpr IID kIidXmlDomSchemaCollection = {0x373984c8, 0xb845, 0x449b, {0x91, 0xe7, 0x45, 0xac, 0x83, 0x03, 0x6a, 0xde}};
+
+// The code XmlLite and MSXML 6 on Windows give a document whose DTD is refused.
+constexpr HRESULT kDtdProhibited = static_cast<HRESULT>(0xC00CEE4F);
+constexpr const char* kDtdProhibitedReason = "DTD is prohibited.";
+
+// An owned VARIANT for out-parameters.
+class Variant {
+public:
+    Variant() { VariantInit(&value_); }
+    Variant(const Variant&) = delete;
+    Variant& operator=(const Variant&) = delete;
+    ~Variant() { VariantClear(&value_); }
+    VARIANT* Put() {
+        VariantClear(&value_);
+        return &value_;
+    }
+    VARIANT& Get() { return value_; }
+
+private:
+    VARIANT value_;
+};
+
+// VARIANTs that only borrow their content for the duration of one call.
+VARIANT BorrowBstr(const Bstr& text) {
+    VARIANT value;
+    VariantInit(&value);
+    V_VT(&value) = VT_BSTR;
+    V_BSTR(&value) = text.Get();
+    return value;
+}
+
+VARIANT BorrowDispatch(IDispatch* object) {
+    VARIANT value;
+    VariantInit(&value);
+    V_VT(&value) = VT_DISPATCH;
+    V_DISPATCH(&value) = object;
+    return value;
+}
+
+VARIANT Bool(bool flag) {
+    VARIANT value;
+    VariantInit(&value);
+    V_VT(&value) = VT_BOOL;
+    V_BOOL(&value) = flag ? VARIANT_TRUE : VARIANT_FALSE;
+    return value;
+}
+
+struct LocalFreeDeleter {
+    void operator()(wchar_t* buffer) const { LocalFree(buffer); }
+};
+
+std::string SystemMessage(HRESULT code) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        static_cast<DWORD>(code), 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+    const std::unique_ptr<wchar_t, LocalFreeDeleter> owner(buffer);
+    if (length == 0 || buffer == nullptr) return {};
+    std::u16string_view text(reinterpret_cast<const char16_t*>(buffer), length);
+    // System messages end in a line break that belongs to no sentence.
+    while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' ')) {
+        text.remove_suffix(1);
+    }
+    return Utf8FromUtf16(text);
+}
+
+std::string Describe(HRESULT code) {
+    ComPtr<IErrorInfo> info;
+    if (GetErrorInfo(0, info.Put()) == S_OK && info) {
+        Bstr description;
+        if (SUCCEEDED(info->GetDescription(description.Put())) && description.Length() != 0) {
+            return description.Utf8();
+        }
+    }
+    return SystemMessage(code);
+}
+
+// Throws XmlFailure for a failing HRESULT; success codes such as S_FALSE pass.
+HRESULT Check(HRESULT code) {
+    if (FAILED(code)) throw XmlFailure{code, Describe(code)};
+    return code;
+}
+
+ParseErrorRecord ReadRecord(IXMLDOMParseError* error) {
+    ParseErrorRecord record;
+    if (error == nullptr) return record;
+    long code = 0;
+    Check(error->get_errorCode(&code));
+    record.errorCode = static_cast<HRESULT>(code);
+    Bstr url;
+    Check(error->get_url(url.Put()));
+    record.url = url.Utf8();
+    Bstr reason;
+    Check(error->get_reason(reason.Put()));
+    record.reason = reason.Utf8();
+    Check(error->get_line(&record.line));
+    Check(error->get_linepos(&record.column));
+    return record;
+}
+
+}  // namespace
+
+struct Document::Impl {
+    ComPtr<IXMLDOMDocument2> document;
+    // The record of a load refused for its DOCTYPE, which MSXML itself
+    // accepted; the document then counts as not loaded.
+    std::optional<ParseErrorRecord> refusal;
+
+    bool Accept(VARIANT_BOOL loaded, std::string_view url) {
+        refusal.reset();
+        if (loaded != VARIANT_TRUE) return false;
+        ComPtr<IXMLDOMDocumentType> doctype;
+        Check(document->get_doctype(doctype.Put()));
+        if (!doctype) return true;
+        refusal = ParseErrorRecord{kDtdProhibited, std::string(url), kDtdProhibitedReason, 0, 0};
+        return false;
+    }
+};
+
+struct SchemaCollection::Impl {
+    ComPtr<IXMLDOMSchemaCollection> schemas;
+};
+
+ChildCursor::ChildCursor() = default;
+ChildCursor::ChildCursor(ChildCursor&&) noexcept = default;
+ChildCursor& ChildCursor::operator=(ChildCursor&&) noexcept = default;
+ChildCursor::~ChildCursor() = default;
+
+Node ChildCursor::Next() {
+    Node next;
+    if (list_) Check(list_->nextNode(next.node_.Put()));
+    return next;
+}
+
+Node::Node() = default;
+Node::Node(const Node&) = default;
+Node& Node::operator=(const Node&) = default;
+Node::Node(Node&&) noexcept = default;
+Node& Node::operator=(Node&&) noexcept = default;
+Node::~Node() = default;
+
+Node::operator bool() const { return static_cast<bool>(node_); }
+
+std::string Node::Name() const {
+    Bstr name;
+    if (!node_ || FAILED(node_->get_nodeName(name.Put()))) return {};
+    return name.Utf8();
+}
+
+bool Node::IsElement() const {
+    DOMNodeType type = NODE_INVALID;
+    return node_ && SUCCEEDED(node_->get_nodeType(&type)) && type == NODE_ELEMENT;
+}
+
+Node Node::SelectChild(std::string_view name) const {
+    Node child;
+    if (!node_) return child;
+    const Bstr query("./" + std::string(name));
+    Check(node_->selectSingleNode(query.Get(), child.node_.Put()));
+    return child;
+}
+
+std::string Node::Text() const {
+    Bstr text;
+    if (!node_ || FAILED(node_->get_text(text.Put()))) return {};
+    return text.Utf8();
+}
+
+std::optional<std::string> Node::Attribute(std::string_view name) const {
+    if (!node_) return std::nullopt;
+    ComPtr<IXMLDOMNamedNodeMap> attributes;
+    Check(node_->get_attributes(attributes.Put()));
+    if (!attributes) return std::nullopt;
+    ComPtr<IXMLDOMNode> attribute;
+    const Bstr attributeName(name);
+    Check(attributes->getNamedItem(attributeName.Get(), attribute.Put()));
+    if (!attribute) return std::nullopt;
+    Variant value;
+    Check(attribute->get_nodeValue(value.Put()));
+    if (V_VT(&value.Get()) != VT_BSTR) Check(VariantChangeType(&value.Get(), &value.Get(), 0, VT_BSTR));
+    return Utf8FromBstr(V_BSTR(&value.Get()));
+}
+
+ChildCursor Node::Children() const {
+    ChildCursor cursor;
+    if (node_) Check(node_->get_childNodes(cursor.list_.Put()));
+    return cursor;
+}
+
+Document::Document(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Document::~Document() = default;
+
+std::unique_ptr<Document> Document::Create() {
+    ComPtr<IXMLDOMDocument2> document;
+    if (FAILED(CoCreateInstance(kClsidDomDocument60, nullptr, CLSCTX_INPROC_SERVER, kIidXmlDomDocument2,
+                                document.PutVoid())) ||
+        !document) {
+        return nullptr;
+    }
+    // A document that cannot be made safe is no document to parse with.
+    const Bstr prohibitDtd("ProhibitDTD");
+    if (FAILED(document->put_async(VARIANT_FALSE)) || FAILED(document->put_resolveExternals(VARIANT_FALSE)) ||
+        FAILED(document->setProperty(prohibitDtd.Get(), Bool(true)))) {
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->document = std::move(document);
+    return std::make_unique<Document>(std::move(impl));
+}
+
+bool Document::LoadXml(std::string_view text) {
+    const Bstr source(text);
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    Check(impl_->document->loadXML(source.Get(), &loaded));
+    return impl_->Accept(loaded, {});
+}
+
+bool Document::Load(std::string_view fileName) {
+    const Bstr source(fileName);
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    Check(impl_->document->load(BorrowBstr(source), &loaded));
+    return impl_->Accept(loaded, fileName);
+}
+
+ParseErrorRecord Document::ParseError() const {
+    if (impl_->refusal) return *impl_->refusal;
+    ComPtr<IXMLDOMParseError> error;
+    Check(impl_->document->get_parseError(error.Put()));
+    return ReadRecord(error.Get());
+}
+
+void Document::UseSchemas(const SchemaCollection& schemas) {
+    Check(impl_->document->put_validateOnParse(VARIANT_FALSE));
+    Check(impl_->document->putref_schemas(BorrowDispatch(schemas.impl_->schemas.Get())));
+}
+
+ParseErrorRecord Document::Validate() {
+    ComPtr<IXMLDOMParseError> error;
+    Check(impl_->document->validate(error.Put()));
+    return ReadRecord(error.Get());
+}
+
+std::string Document::Xml() const {
+    if (impl_->refusal) return {};
+    Bstr text;
+    Check(impl_->document->get_xml(text.Put()));
+    return text.Utf8();
+}
+
+Node Document::DocumentElement() const {
+    Node root;
+    if (impl_->refusal) return root;
+    ComPtr<IXMLDOMElement> element;
+    if (FAILED(impl_->document->get_documentElement(element.Put())) || !element) return root;
+    root.node_ = ComPtr<IXMLDOMNode>(element.Get());
+    return root;
+}
+
+SchemaCollection::SchemaCollection(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SchemaCollection::~SchemaCollection() = default;
+
+std::unique_ptr<SchemaCollection> SchemaCollection::Create() {
+    ComPtr<IXMLDOMSchemaCollection> schemas;
+    if (CoCreateInstance(kClsidXmlSchemaCache60, nullptr, CLSCTX_INPROC_SERVER, kIidXmlDomSchemaCollection,
+                         schemas.PutVoid()) != S_OK ||
+        !schemas) {
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->schemas = std::move(schemas);
+    return std::make_unique<SchemaCollection>(std::move(impl));
+}
+
+void SchemaCollection::Add(const Document& schema) {
+    const Bstr noNamespace("");
+    Check(impl_->schemas->add(noNamespace.Get(), BorrowDispatch(schema.impl_->document.Get())));
+}
+
+}  // namespace tessel::xml

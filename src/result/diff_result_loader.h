@@ -1,0 +1,50 @@
+// Reads one difference result file: validates it against the embedded
+// schema, fills the header texts and appends the top-level item to a list.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/com.h"
+#include "result/diff_result_file.h"
+#include "result/diff_result_item.h"
+
+namespace tessel {
+
+namespace xml {
+class Document;
+class Node;
+}  // namespace xml
+
+class DiffResultLoader {
+public:
+    DiffResultLoader();
+    ~DiffResultLoader();
+    DiffResultLoader(const DiffResultLoader&) = delete;
+    DiffResultLoader& operator=(const DiffResultLoader&) = delete;
+
+    // S_OK when read (or when there was nothing to read), S_FALSE without a
+    // list, else a failure code with the thread's error information set.
+    // Appends at most one item to items and never removes any.
+    HRESULT Load(std::string_view fileName, DiffResultItemList* items);
+
+    void GetMasterFile(std::string& out) const { out = file_.masterFile; }
+    void GetModifiedFile(std::string& out) const { out = file_.modifiedFile; }
+    void GetUseUuid(std::string& out) const { out = file_.useUuid; }
+    void GetElementFilter(std::string& out) const { out = file_.elementFilter; }
+    void GetContent(std::string& out) const { out = file_.content; }
+
+private:
+    HRESULT LoadDocument(std::string_view fileName, DiffResultItemList& items);
+
+    DiffResultFile file_;
+    std::unique_ptr<xml::Document> document_;
+};
+
+// Makes item stand for element and reads its subtree below it; false when
+// element is not a difference element (NEW, OLD, VALUE, or no name). The
+// walk keeps its own stack, so nesting depth is bounded only by the parser.
+bool ParseElement(const xml::Node& element, const std::string& parentPath, DiffResultItem& item);
+
+}  // namespace tessel

@@ -1,0 +1,281 @@
+// The loader: the item trees it builds, the header texts and its failures.
+#include <gtest/gtest.h>
+
+#include "cli/check_format.h"
+#include "module/guids.h"
+#include "result/diff_result_loader.h"
+#include "support/error_info.h"
+#include "support/fixtures.h"
+#include "support/result_files.h"
+
+namespace tessel {
+namespace {
+
+struct Loaded {
+    HRESULT result = E_FAIL;
+    DiffResultItemList items;
+    DiffResultLoader loader;
+    // The item lines of tessel check, without the four header lines.
+    std::string ItemLines() const {
+        std::string text = cli::FormatLoadedResult(loader, items);
+        for (int i = 0; i < 4; ++i) text.erase(0, text.find('\n') + 1);
+        return text;
+    }
+};
+
+void LoadText(Loaded& loaded, const std::string& name, const std::string& document) {
+    loaded.result = loaded.loader.Load(test::WriteScratchFile(name, document), &loaded.items);
+}
+
+struct TreeCase {
+    const char* name;
+    std::string body;
+    std::string expected;
+};
+
+std::vector<TreeCase> TreeCases() {
+    return {
+        {"NoChangesAlone", "<NO_CHANGES/>", "OTHER xpath=\"\"\n"},
+        {"NoChangesThenEqual", "<NO_CHANGES/><EQUAL type=\"AUTOSAR\"><EQUAL type=\"AR-PACKAGES\"/></EQUAL>",
+         "EQUAL tag=\"AUTOSAR\" xpath=\"/AUTOSAR\"\n"
+         "  EQUAL tag=\"AR-PACKAGES\" xpath=\"/AUTOSAR/AR-PACKAGES\"\n"},
+        {"NoAutosar", "<NO_AUTOSAR/>", "NO_AUTOSAR\n"},
+        {"FirstOldOnly", "<CHANGED type=\"A\"><OLD>first</OLD><NEW>n</NEW><OLD>second</OLD></CHANGED>",
+         "CHANGED tag=\"A\" xpath=\"/A\" old=\"first\" new=\"n\"\n"},
+        {"EqualOwnTextIgnored",
+         "<CHANGED type=\"A\"><EQUAL type=\"B\">own text<VALUE>v1</VALUE><VALUE>v2</VALUE></EQUAL></CHANGED>",
+         "CHANGED tag=\"A\" xpath=\"/A\"\n"
+         "  EQUAL tag=\"B\" xpath=\"/A/B\" value=\"v1\"\n"},
+        {"EmptyShortName", "<CHANGED type=\"A\" short-name=\"\"/>",
+         "CHANGED tag=\"A\" short-name=\"\" xpath=\"/A[./SHORT-NAME=\\\"\\\"]\"\n"},
+        {"ValueChildrenSkipped",
+         "<CHANGED type=\"A\"><ADDED type=\"B\"/><OLD><X>o</X></OLD><EQUAL type=\"C\"/><NEW>n</NEW>"
+         "<REMOVED type=\"D\"/></CHANGED>",
+         "CHANGED tag=\"A\" xpath=\"/A\" old=\"o\" new=\"n\"\n"
+         "  ADDED tag=\"B\" xpath=\"/A/B\"\n"
+         "  EQUAL tag=\"C\" xpath=\"/A/C\"\n"
+         "  REMOVED tag=\"D\" xpath=\"/A/D\"\n"},
+        {"Locators",
+         "<CHANGED type=\"AUTOSAR\"><CHANGED type=\"AR-PACKAGES\"><CHANGED type=\"AR-PACKAGE\" short-name=\"Pkg\">"
+         "<ADDED type=\"ELEMENTS\"><ADDED type=\"APPLICATION-SW-COMPONENT-TYPE\" short-name=\"Swc\"/></ADDED>"
+         "</CHANGED></CHANGED></CHANGED>",
+         "CHANGED tag=\"AUTOSAR\" xpath=\"/AUTOSAR\"\n"
+         "  CHANGED tag=\"AR-PACKAGES\" xpath=\"/AUTOSAR/AR-PACKAGES\"\n"
+         "    CHANGED tag=\"AR-PACKAGE\" short-name=\"Pkg\" "
+         "xpath=\"/AUTOSAR/AR-PACKAGES/AR-PACKAGE[./SHORT-NAME=\\\"Pkg\\\"]\"\n"
+         "      ADDED tag=\"ELEMENTS\" xpath=\"/AUTOSAR/AR-PACKAGES/AR-PACKAGE[./SHORT-NAME=\\\"Pkg\\\"]/ELEMENTS\"\n"
+         "        ADDED tag=\"APPLICATION-SW-COMPONENT-TYPE\" short-name=\"Swc\" "
+         "xpath=\"/AUTOSAR/AR-PACKAGES/AR-PACKAGE[./SHORT-NAME=\\\"Pkg\\\"]/ELEMENTS/"
+         "APPLICATION-SW-COMPONENT-TYPE[./SHORT-NAME=\\\"Swc\\\"]\"\n"},
+        {"AllAttributes",
+         "<CHANGED type=\"A\" short-name=\"S\" node-type=\"ATTRIBUTE\" type-info=\"ti\" parent-info=\"pi\" "
+         "ImportModePreset=\"Keep\" context-info=\"ci\"/>",
+         "CHANGED tag=\"A\" short-name=\"S\" xpath=\"/A[./SHORT-NAME=\\\"S\\\"]\" type-info=\"ti\" "
+         "parent-info=\"pi\" import-mode-preset=\"Keep\" context-info=\"ci\"\n"},
+        {"NestedEqualWithoutType",
+         "<CHANGED type=\"A\"><EQUAL type=\"B\"><EQUAL><VALUE>x</VALUE></EQUAL></EQUAL></CHANGED>",
+         "CHANGED tag=\"A\" xpath=\"/A\"\n"
+         "  EQUAL tag=\"B\" xpath=\"/A/B\"\n"
+         "    EQUAL xpath=\"/A/B\" value=\"x\"\n"},
+        {"UnicodeAndEscapes",
+         "<CHANGED type=\"A\" short-name=\"Gr\xC3\xBC\xC3\x9F\x65\"><OLD>a\"b\\c</OLD><NEW>\xE2\x82\xAC&#9;</NEW></CHANGED>",
+         "CHANGED tag=\"A\" short-name=\"Gr\xC3\xBC\xC3\x9F\x65\" xpath=\"/A[./SHORT-NAME=\\\"Gr\xC3\xBC\xC3\x9F\x65\\\"]\" "
+         "old=\"a\\\"b\\\\c\" new=\"\xE2\x82\xAC\\t\"\n"},
+        {"ChangedFoundBeforeOthers", "<CHANGED type=\"A\"/>", "CHANGED tag=\"A\" xpath=\"/A\"\n"},
+    };
+}
+
+void PrintTo(const TreeCase& c, std::ostream* os) { *os << c.name; }
+
+class LoaderTreeTest : public testing::TestWithParam<TreeCase> {};
+
+TEST_P(LoaderTreeTest, BuildsTheItemTree) {
+    const TreeCase& c = GetParam();
+    Loaded loaded;
+    LoadText(loaded, std::string("tree-") + c.name + ".xml", test::ResultDocument(c.body));
+    ASSERT_EQ(loaded.result, S_OK);
+    EXPECT_EQ(loaded.ItemLines(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, LoaderTreeTest, testing::ValuesIn(TreeCases()),
+                         [](const testing::TestParamInfo<TreeCase>& info) { return info.param.name; });
+
+TEST(LoaderTest, ReadsTheHeaderTexts) {
+    Loaded loaded;
+    LoadText(loaded, "headers.xml",
+             test::ResultDocument("<CHANGED type=\"A\"/>",
+                                  "<CONFIGURATION><USE-UUID>1</USE-UUID><ELEMENT-FILTER>ECUC</ELEMENT-FILTER>"
+                                  "<FILTER-EQUAL-ELEMENTS>0</FILTER-EQUAL-ELEMENTS></CONFIGURATION>"));
+    ASSERT_EQ(loaded.result, S_OK);
+    std::string text;
+    loaded.loader.GetMasterFile(text);
+    EXPECT_EQ(text, "master.arxml");
+    loaded.loader.GetModifiedFile(text);
+    EXPECT_EQ(text, "modified.arxml");
+    loaded.loader.GetUseUuid(text);
+    EXPECT_EQ(text, "1");
+    loaded.loader.GetElementFilter(text);
+    EXPECT_EQ(text, "ECUC");
+    loaded.loader.GetContent(text);
+    EXPECT_NE(text.find("<ELEMENT-FILTER>ECUC</ELEMENT-FILTER>"), std::string::npos);
+}
+
+TEST(LoaderTest, NoAutosarItemCarriesNothing) {
+    Loaded loaded;
+    LoadText(loaded, "no-autosar.xml", test::ResultDocument("<NO_AUTOSAR><X/></NO_AUTOSAR>"));
+    ASSERT_EQ(loaded.result, S_OK);
+    ASSERT_EQ(loaded.items.size(), 1u);
+    const DiffResultItem& item = *loaded.items[0];
+    EXPECT_EQ(item.kind(), NO_AUTOSAR);
+    EXPECT_FALSE(item.hasTag() || item.hasXPath() || item.hasShortName() || item.hasOldText() ||
+                 item.hasNewText() || item.hasValueText() || item.hasTypeInfo() || item.hasParentInfo() ||
+                 item.hasImportModePreset() || item.hasContextInfo());
+    EXPECT_TRUE(item.children().empty());
+}
+
+TEST(LoaderTest, BareDifferenceRootIsSearchedForResultChildren) {
+    Loaded loaded;
+    LoadText(loaded, "bare-root.xml", "<CHANGED type=\"AUTOSAR\"><ADDED type=\"X\"><NEW>n</NEW></ADDED></CHANGED>");
+    ASSERT_EQ(loaded.result, S_OK);
+    EXPECT_EQ(loaded.ItemLines(), "ADDED tag=\"X\" xpath=\"/X\" new=\"n\"\n");
+}
+
+TEST(LoaderTest, AppendsBehindItemsAlreadyInTheList) {
+    Loaded loaded;
+    loaded.items.push_back(std::make_unique<DiffResultItem>());
+    DiffResultItem* existing = loaded.items[0].get();
+    LoadText(loaded, "append.xml", test::ResultDocument("<REMOVED type=\"A\"/>"));
+    ASSERT_EQ(loaded.result, S_OK);
+    ASSERT_EQ(loaded.items.size(), 2u);
+    EXPECT_EQ(loaded.items[0].get(), existing);
+    EXPECT_EQ(loaded.items[1]->kind(), REMOVED);
+    EXPECT_EQ(loaded.items[1]->parent(), nullptr);
+}
+
+TEST(LoaderTest, WithoutAListAnswersFalseAndDoesNothing) {
+    DiffResultLoader loader;
+    SetErrorInfo(0, nullptr);
+    EXPECT_EQ(loader.Load(test::FixturePath("does-not-exist.xml"), nullptr), S_FALSE);
+    EXPECT_FALSE(test::TakeThreadError().present);
+}
+
+TEST(LoaderTest, ChildItemsKnowTheirParent) {
+    Loaded loaded;
+    LoadText(loaded, "parents.xml", test::ResultDocument("<CHANGED type=\"A\"><ADDED type=\"B\"><ADDED type=\"C\"/></ADDED></CHANGED>"));
+    ASSERT_EQ(loaded.result, S_OK);
+    const DiffResultItem& top = *loaded.items[0];
+    const DiffResultItem& b = *top.children()[0];
+    EXPECT_EQ(top.parent(), nullptr);
+    EXPECT_EQ(b.parent(), &top);
+    EXPECT_EQ(b.children()[0]->parent(), &b);
+}
+
+// ---- failures ---------------------------------------------------------------
+
+struct FailureCase {
+    const char* name;
+    std::string document;  // empty: the file does not exist
+    long nativeLine;       // expected line natively, 0 when not checked
+};
+
+std::vector<FailureCase> FailureCases() {
+    return {
+        {"MissingFile", "", 0},
+        {"NotWellFormed", "<?xml version=\"1.0\"?>\n<RESULT>\n<MASTER-FILE file=\"a\">\n</RESULT>\n", 4},
+        {"DifferenceWithoutType", test::ResultDocument("<CHANGED type=\"A\">\n<ADDED short-name=\"x\"/>\n</CHANGED>"), 7},
+        {"Doctype",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE RESULT [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>\n"
+         "<RESULT><MASTER-FILE file=\"&b;\"/><MODIFIED-FILE file=\"b\"/><NO_CHANGES/></RESULT>\n",
+         2},
+        {"ExternalDoctype",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE RESULT SYSTEM \"http://127.0.0.1:9/result.dtd\">\n<RESULT/>\n", 2},
+        {"Empty", " ", 0},
+    };
+}
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class LoaderFailureTest : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(LoaderFailureTest, ReportsParserMessageAndKeepsEverything) {
+    const FailureCase& c = GetParam();
+    const std::string path = c.document.empty() ? test::FixturePath("no-such-file.xml")
+                                                : test::WriteScratchFile(std::string("fail-") + c.name + ".xml", c.document);
+    Loaded loaded;
+    loaded.items.push_back(std::make_unique<DiffResultItem>());
+    SetErrorInfo(0, nullptr);
+    loaded.result = loaded.loader.Load(path, &loaded.items);
+
+    EXPECT_TRUE(FAILED(loaded.result)) << std::hex << loaded.result;
+    EXPECT_EQ(loaded.items.size(), 1u);
+    std::string content;
+    loaded.loader.GetContent(content);
+    EXPECT_TRUE(content.empty());
+
+    const test::ThreadError error = test::TakeThreadError();
+    ASSERT_TRUE(error.present);
+    EXPECT_TRUE(IsEqualGUID(error.guid, IID_ITesselWnd));
+    const test::ParserMessage message = test::ParseParserMessage(error.description);
+    ASSERT_TRUE(message.matched) << error.description;
+    EXPECT_EQ(message.code, static_cast<unsigned long>(static_cast<ULONG>(loaded.result)));
+    if (test::RunningUnderWine()) return;  // Wine's MSXML gives no reason, line or column
+    EXPECT_NE(message.file.find(c.document.empty() ? "no-such-file.xml" : c.name), std::string::npos)
+        << message.file;
+    EXPECT_FALSE(message.reason.empty());
+#ifndef _WIN32
+    if (c.nativeLine != 0) {
+        EXPECT_EQ(message.line, c.nativeLine) << error.description;
+    }
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LoaderFailureTest, testing::ValuesIn(FailureCases()),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+#ifndef _WIN32
+TEST(LoaderNativeCodes, MissingFileIsFileNotFound) {
+    Loaded loaded;
+    loaded.result = loaded.loader.Load(test::FixturePath("no-such-file.xml"), &loaded.items);
+    EXPECT_EQ(loaded.result, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+    const test::ParserMessage message = test::ParseParserMessage(test::TakeThreadError().description);
+    EXPECT_EQ(message.line, 0);
+    EXPECT_NE(message.file.find("no-such-file.xml"), std::string::npos);
+}
+
+TEST(LoaderNativeCodes, ParserCodesKeepTheLibxml2Number) {
+    Loaded loaded;
+    LoadText(loaded, "bad-tag.xml", "<RESULT><A></B></RESULT>");
+    EXPECT_EQ(static_cast<ULONG>(loaded.result) & 0xFFFF0000u, 0x80040000u);
+    EXPECT_EQ(static_cast<ULONG>(loaded.result) & 0xFFFFu, 76u);  // XML_ERR_TAG_NAME_MISMATCH
+    const test::ParserMessage message = test::ParseParserMessage(test::TakeThreadError().description);
+    EXPECT_EQ(message.line, 1);
+    EXPECT_GT(message.column, 0);
+}
+#endif
+
+TEST(LoaderDepth, DeepNestingNeverCrashes) {
+    constexpr int depth = 100000;
+    std::string body;
+    body.reserve(depth * 40);
+    for (int i = 0; i < depth; ++i) body += "<CHANGED type=\"X\">";
+    for (int i = 0; i < depth; ++i) body += "</CHANGED>";
+    Loaded loaded;
+    LoadText(loaded, "deep.xml", test::ResultDocument(body));
+    if (FAILED(loaded.result)) {
+        EXPECT_TRUE(test::ParseParserMessage(test::TakeThreadError().description).matched);
+        EXPECT_TRUE(loaded.items.empty());
+    } else {
+        EXPECT_EQ(loaded.items.size(), 1u);
+    }
+}
+
+TEST(LoaderDepth, DeepItemTreesAreDestroyedWithoutRecursion) {
+    auto root = std::make_unique<DiffResultItem>();
+    DiffResultItem* tip = root.get();
+    for (int i = 0; i < 200000; ++i) tip = &tip->AddChild(std::make_unique<DiffResultItem>());
+    root.reset();
+    SUCCEED();
+}
+
+}  // namespace
+}  // namespace tessel

@@ -1,0 +1,15 @@
+// Building small result documents for the loader tests.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tessel::test {
+
+// A RESULT document with the two file headers, an optional configuration and
+// the given body at position 4.
+std::string ResultDocument(std::string_view body,
+                           std::string_view configuration =
+                               "<CONFIGURATION><USE-UUID>0</USE-UUID><ELEMENT-FILTER>all</ELEMENT-FILTER></CONFIGURATION>");
+
+}  // namespace tessel::test
