@@ -109,15 +109,22 @@ HRESULT Check(HRESULT code) {
     return code;
 }
 
-ParseErrorRecord ReadRecord(IXMLDOMParseError* error) {
+// sourceUrl stands in for the record's url where the parser gives none:
+// Wine 8's parseError.url always returns E_NOTIMPL.
+ParseErrorRecord ReadRecord(IXMLDOMParseError* error, std::string_view sourceUrl) {
     ParseErrorRecord record;
     if (error == nullptr) return record;
     long code = 0;
     Check(error->get_errorCode(&code));
     record.errorCode = static_cast<HRESULT>(code);
     Bstr url;
-    Check(error->get_url(url.Put()));
-    record.url = url.Utf8();
+    const HRESULT urlResult = error->get_url(url.Put());
+    if (urlResult == E_NOTIMPL) {
+        record.url = sourceUrl;
+    } else {
+        Check(urlResult);
+        record.url = url.Utf8();
+    }
     Bstr reason;
     Check(error->get_reason(reason.Put()));
     record.reason = reason.Utf8();
@@ -130,17 +137,18 @@ ParseErrorRecord ReadRecord(IXMLDOMParseError* error) {
 
 struct Document::Impl {
     ComPtr<IXMLDOMDocument2> document;
+    // The file name of the last load; empty after loading from text.
+    std::string source;
     // The record of a load refused for its DOCTYPE, which MSXML itself
     // accepted; the document then counts as not loaded.
     std::optional<ParseErrorRecord> refusal;
 
-    bool Accept(VARIANT_BOOL loaded, std::string_view url) {
-        refusal.reset();
+    bool Accept(VARIANT_BOOL loaded) {
         if (loaded != VARIANT_TRUE) return false;
         ComPtr<IXMLDOMDocumentType> doctype;
         Check(document->get_doctype(doctype.Put()));
         if (!doctype) return true;
-        refusal = ParseErrorRecord{kDtdProhibited, std::string(url), kDtdProhibitedReason, 0, 0};
+        refusal = ParseErrorRecord{kDtdProhibited, source, kDtdProhibitedReason, 0, 0};
         return false;
     }
 };
@@ -238,23 +246,27 @@ std::unique_ptr<Document> Document::Create() {
 
 bool Document::LoadXml(std::string_view text) {
     const Bstr source(text);
+    impl_->source.clear();
+    impl_->refusal.reset();
     VARIANT_BOOL loaded = VARIANT_FALSE;
     Check(impl_->document->loadXML(source.Get(), &loaded));
-    return impl_->Accept(loaded, {});
+    return impl_->Accept(loaded);
 }
 
 bool Document::Load(std::string_view fileName) {
     const Bstr source(fileName);
+    impl_->source = fileName;
+    impl_->refusal.reset();
     VARIANT_BOOL loaded = VARIANT_FALSE;
     Check(impl_->document->load(BorrowBstr(source), &loaded));
-    return impl_->Accept(loaded, fileName);
+    return impl_->Accept(loaded);
 }
 
 ParseErrorRecord Document::ParseError() const {
     if (impl_->refusal) return *impl_->refusal;
     ComPtr<IXMLDOMParseError> error;
     Check(impl_->document->get_parseError(error.Put()));
-    return ReadRecord(error.Get());
+    return ReadRecord(error.Get(), impl_->source);
 }
 
 void Document::UseSchemas(const SchemaCollection& schemas) {
@@ -265,7 +277,7 @@ void Document::UseSchemas(const SchemaCollection& schemas) {
 ParseErrorRecord Document::Validate() {
     ComPtr<IXMLDOMParseError> error;
     Check(impl_->document->validate(error.Put()));
-    return ReadRecord(error.Get());
+    return ReadRecord(error.Get(), impl_->source);
 }
 
 std::string Document::Xml() const {
