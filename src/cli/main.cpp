@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
     const ComApartment apartment;
     CLI::App app{"tessel: views the differences of a difference result file"};
     app.require_subcommand(1);
+    // File names start with "/" natively: never read them as Windows-style options.
+    app.allow_windows_style_options(false);
     int exitCode = 0;
     tessel::cli::AddCheckCommand(app, exitCode);
 #ifdef _WIN32

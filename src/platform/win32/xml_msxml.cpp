@@ -1,11 +1,12 @@
 // The XML seam over MSXML 6.
 //
 // Safe parsing: ProhibitDTD is set and resolveExternals cleared on every
-// document. Wine 8's MSXML accepts the ProhibitDTD property but ignores it:
-// measured, a document with <!DOCTYPE ...> (internal subset and entities
-// included) loads with S_OK and VARIANT_TRUE, errorCode 0, and entities
-// expanded. So a loaded document that has a doctype is refused here, the
-// same way Windows refuses it, with the code WC_E_DTDPROHIBITED.
+// document. Wine 8's MSXML accepts ProhibitDTD (setProperty gives S_OK) but
+// ignores it: measured, a document with <!DOCTYPE r>, with an internal subset
+// declaring an entity, or with an external SYSTEM identifier loads with S_OK,
+// VARIANT_TRUE and errorCode 0, and keeps its doctype node. So a load that
+// MSXML accepted is refused here when the document has a doctype, with
+// XmlLite's code for a prohibited DTD.
 #include "platform/xml.h"
 
 #include <memory>
@@ -27,7 +28,7 @@ constexpr CLSID kClsidXmlSchemaCache60 = {0x88d96a07, 0xf192, 0x11d4, {0xa6, 0x5
 constexpr IID kIidXmlDomDocument2 = {0x2933bf95, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
 constexpr IID kIidXmlDomSchemaCollection = {0x373984c8, 0xb845, 0x449b, {0x91, 0xe7, 0x45, 0xac, 0x83, 0x03, 0x6a, 0xde}};
 
-// The code XmlLite and MSXML 6 on Windows give a document whose DTD is refused.
+// WC_E_DTDPROHIBITED of xmllite.h.
 constexpr HRESULT kDtdProhibited = static_cast<HRESULT>(0xC00CEE4F);
 constexpr const char* kDtdProhibitedReason = "DTD is prohibited.";
 
@@ -239,6 +240,10 @@ std::unique_ptr<Document> Document::Create() {
         FAILED(document->setProperty(prohibitDtd.Get(), Bool(true)))) {
         return nullptr;
     }
+    // Text as written, as libxml2 gives it: otherwise MSXML trims the ends of
+    // the text property (even a character reference such as &#9;) and drops
+    // whitespace-only text nodes.
+    if (FAILED(document->put_preserveWhiteSpace(VARIANT_TRUE))) return nullptr;
     auto impl = std::make_unique<Impl>();
     impl->document = std::move(document);
     return std::make_unique<Document>(std::move(impl));
