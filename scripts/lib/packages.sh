@@ -20,7 +20,7 @@ ensure_packages() {
   echo "Installing ${missing[*]} ..." >&2
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq >&2 || exit 1
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2 || exit 1
+  apt-get install -y -qq "${missing[@]}" >&2 || exit 1
 }
 
 NATIVE_PACKAGES=(cmake ninja-build g++ pkg-config libxml2-dev libcli11-dev)

@@ -8,4 +8,7 @@ namespace tessel::cli {
 // Registers "check FILE": load a result file and print what was read.
 void AddCheckCommand(CLI::App& app, int& exitCode);
 
+// Registers "view FILE": show a result as the two trees of the viewer.
+void AddViewCommand(CLI::App& app, int& exitCode);
+
 }  // namespace tessel::cli

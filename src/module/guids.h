@@ -7,5 +7,7 @@ namespace tessel {
 
 extern const IID IID_ITesselWnd;
 extern const CLSID CLSID_TesselWnd;
+extern const IID IID_INodeMergeResult;
+extern const CLSID CLSID_NodeMergeResult;
 
 }  // namespace tessel
