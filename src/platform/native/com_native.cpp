@@ -120,12 +120,68 @@ bool ReadInteger(const VARIANT& value, long long& out) {
     }
 }
 
+// The bytes a VT_BYREF of the type points at; 0 for types without a value here.
+std::size_t ReferencedSize(VARTYPE type) {
+    switch (type) {
+        case VT_I1:
+        case VT_UI1: return 1;
+        case VT_I2:
+        case VT_UI2:
+        case VT_BOOL: return 2;
+        case VT_I4:
+        case VT_UI4:
+        case VT_INT:
+        case VT_UINT:
+        case VT_ERROR: return 4;
+        case VT_BSTR:
+        case VT_UNKNOWN:
+        case VT_DISPATCH: return sizeof(void*);
+        default: return 0;
+    }
+}
+
 }  // namespace
 
-HRESULT VariantChangeType(VARIANT* destination, const VARIANT* source, USHORT, VARTYPE type) {
+HRESULT VariantCopyInd(VARIANT* destination, const VARIANT* source) {
     if (destination == nullptr || source == nullptr) return E_INVALIDARG;
+    if ((source->vt & VT_BYREF) == 0) return VariantCopy(destination, source);
+    if (source->byref == nullptr) return E_INVALIDARG;
+    VARIANT value;
+    VariantInit(&value);
+    if (source->vt == (VT_BYREF | VT_VARIANT)) {
+        // One level of variant reference only, as on Windows.
+        if (source->pvarVal->vt == (VT_BYREF | VT_VARIANT)) return E_INVALIDARG;
+        if ((source->pvarVal->vt & VT_BYREF) != 0) return VariantCopyInd(destination, source->pvarVal);
+        value = *source->pvarVal;
+    } else {
+        const VARTYPE type = static_cast<VARTYPE>(source->vt & ~VT_BYREF);
+        const std::size_t size = ReferencedSize(type);
+        if (size == 0) return DISP_E_BADVARTYPE;
+        value.vt = type;
+        // Every member of the union starts at its beginning.
+        std::memcpy(&value.lVal, source->byref, size);
+    }
+    // The copy goes through a local so that destination may be source.
+    VARIANT copy;
+    VariantInit(&copy);
+    const HRESULT hr = VariantCopy(&copy, &value);
+    if (FAILED(hr)) return hr;
+    VariantClear(destination);
+    *destination = copy;
+    return S_OK;
+}
+
+HRESULT VariantChangeType(VARIANT* destination, const VARIANT* source, USHORT flags, VARTYPE type) {
+    if (destination == nullptr || source == nullptr) return E_INVALIDARG;
+    if ((source->vt & VT_BYREF) != 0) {
+        VARIANT value;
+        VariantInit(&value);
+        if (FAILED(VariantCopyInd(&value, source))) return DISP_E_TYPEMISMATCH;
+        const HRESULT hr = VariantChangeType(destination, &value, flags, type);
+        VariantClear(&value);
+        return hr;
+    }
     const VARIANT* from = source;
-    if (source->vt == (VT_BYREF | VT_VARIANT) && source->pvarVal != nullptr) from = source->pvarVal;
     if (from->vt == type) return VariantCopy(destination, from);
 
     long long number = 0;

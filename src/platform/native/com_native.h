@@ -201,8 +201,11 @@ using VARIANTARG = VARIANT;
 void VariantInit(VARIANT* value);
 HRESULT VariantClear(VARIANT* value);
 HRESULT VariantCopy(VARIANT* destination, const VARIANT* source);
+// A copy of the value a VT_BYREF refers to (a plain copy of anything else).
+HRESULT VariantCopyInd(VARIANT* destination, const VARIANT* source);
 // Coercion between the integer, boolean and string types the dispatch layer
-// needs; other types answer DISP_E_TYPEMISMATCH.
+// needs, through a VT_BYREF source as well; other types answer
+// DISP_E_TYPEMISMATCH.
 HRESULT VariantChangeType(VARIANT* destination, const VARIANT* source, USHORT flags, VARTYPE type);
 
 struct DISPPARAMS {

@@ -1,0 +1,312 @@
+#include "platform/tree_view.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/host_window.h"
+#include "platform/image_list.h"
+#include "platform/text.h"
+#include "platform/win32/handles_win32.h"
+#include "platform/win32/tree_view_win32.h"
+
+namespace tessel {
+namespace {
+
+// Ties a tree-view window to its object for the notification route.
+constexpr wchar_t kViewProperty[] = L"Tessel.TreeView";
+constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
+// The longest text read back, in UTF-16 units.
+constexpr std::size_t kMaxText = std::size_t{1} << 20;
+
+struct SortContext {
+    TreeCompareFunction compare;
+    LPARAM caller;
+};
+
+int CALLBACK CompareThroughContext(LPARAM first, LPARAM second, LPARAM context) {
+    const auto* sort = reinterpret_cast<const SortContext*>(context);
+    return sort->compare(first, second, sort->caller);
+}
+
+class Win32TreeView final : public TreeView {
+public:
+    Win32TreeView(UniqueWindow window, int id, TreeViewObserver* observer)
+        : window_(std::move(window)), id_(id), observer_(observer) {
+        SetPropW(window_.get(), kViewProperty, this);
+    }
+
+    ~Win32TreeView() override {
+        // A host destroyed first took the window with it; never destroy a
+        // window that reused the handle.
+        if (!IsWindow(window_.get()) || GetPropW(window_.get(), kViewProperty) != this) {
+            static_cast<void>(window_.release());
+            return;
+        }
+        RemovePropW(window_.get(), kViewProperty);
+    }
+
+    HWND Window() const { return window_.get(); }
+
+    // comctl32 reports TVM_EXPAND only on a row's first expansion, so the
+    // view's own calls notify by comparing states and silence comctl32;
+    // what arrives here otherwise comes from the user.
+    void OnItemExpandedNotify(const NMTREEVIEWW& info) {
+        if (quiet_ > 0 || observer_ == nullptr) return;
+        HTREEITEM item = info.itemNew.hItem;
+        observer_->OnItemExpanded(*this, item, IsExpanded(item) ? TVE_EXPAND : TVE_COLLAPSE);
+    }
+
+    bool HasWindow() const override { return true; }
+    int Id() const override { return id_; }
+
+    void SetBounds(int x, int y, int width, int height) override { MoveWindow(Window(), x, y, width, height, TRUE); }
+    int ItemHeight() const override { return static_cast<int>(Send(TVM_GETITEMHEIGHT)); }
+    int VisibleCount() const override { return static_cast<int>(Send(TVM_GETVISIBLECOUNT)); }
+
+    void SetImageList(const ImageList& images) override {
+        if (HIMAGELIST list = ImageListHandle(images)) Send(TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(list));
+    }
+
+    HTREEITEM InsertItem(std::string_view text, HTREEITEM parent, HTREEITEM after) override {
+        if (parent == nullptr) parent = TVI_ROOT;
+        // comctl32 on Windows does not check that after is a child of parent.
+        if (after != TVI_FIRST && after != TVI_LAST && (after == nullptr || ParentOf(after) != parent)) after = TVI_LAST;
+        std::u16string wide = Utf16FromUtf8(text);
+        TVINSERTSTRUCTW insert{};
+        insert.hParent = parent;
+        insert.hInsertAfter = after;
+        insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+        insert.item.pszText = reinterpret_cast<LPWSTR>(wide.data());
+        return reinterpret_cast<HTREEITEM>(Send(TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+    }
+
+    bool SetItemData(HTREEITEM item, LPARAM data) override {
+        TVITEMW info = Item(item, TVIF_PARAM);
+        info.lParam = data;
+        return SetItem(info);
+    }
+
+    LPARAM GetItemData(HTREEITEM item) const override {
+        TVITEMW info = Item(item, TVIF_PARAM);
+        return GetItem(info) ? info.lParam : 0;
+    }
+
+    std::string GetItemText(HTREEITEM item) const override {
+        // The text is copied into the buffer cut short: grow until it fits.
+        std::vector<wchar_t> buffer(256);
+        while (true) {
+            TVITEMW info = Item(item, TVIF_TEXT);
+            info.pszText = buffer.data();
+            info.cchTextMax = static_cast<int>(buffer.size());
+            buffer[0] = L'\0';
+            if (!GetItem(info)) return std::string();
+            const std::size_t length = std::find(buffer.begin(), buffer.end(), L'\0') - buffer.begin();
+            if (length + 1 < buffer.size() || buffer.size() >= kMaxText) {
+                return Utf8FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(buffer.data()), length));
+            }
+            buffer.assign(buffer.size() * 2, L'\0');
+        }
+    }
+
+    bool SetItemImage(HTREEITEM item, int image, int selectedImage) override {
+        TVITEMW info = Item(item, TVIF_IMAGE | TVIF_SELECTEDIMAGE);
+        info.iImage = image;
+        info.iSelectedImage = selectedImage;
+        return SetItem(info);
+    }
+
+    int GetItemImage(HTREEITEM item) const override {
+        TVITEMW info = Item(item, TVIF_IMAGE);
+        return GetItem(info) ? info.iImage : -1;
+    }
+
+    bool SetItemState(HTREEITEM item, UINT state, UINT mask) override {
+        TVITEMW info = Item(item, TVIF_STATE);
+        info.state = state;
+        info.stateMask = mask;
+        return SetItem(info);
+    }
+
+    UINT GetItemState(HTREEITEM item, UINT mask) const override {
+        return static_cast<UINT>(Send(TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), mask));
+    }
+
+    bool Expand(HTREEITEM item, UINT action) override {
+        const bool before = IsExpanded(item);
+        bool done = false;
+        {
+            const Quiet quiet(*this);
+            done = Send(TVM_EXPAND, action, reinterpret_cast<LPARAM>(item)) != 0;
+        }
+        const bool after = IsExpanded(item);
+        if (before != after && observer_ != nullptr) observer_->OnItemExpanded(*this, item, after ? TVE_EXPAND : TVE_COLLAPSE);
+        return done;
+    }
+
+    bool SelectCaret(HTREEITEM item) override {
+        std::vector<HTREEITEM> collapsed;
+        for (HTREEITEM n = item == nullptr ? nullptr : ParentOf(item); n != TVI_ROOT; n = ParentOf(n)) {
+            if (!IsExpanded(n)) collapsed.push_back(n);
+        }
+        bool done = false;
+        {
+            const Quiet quiet(*this);
+            done = Send(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)) != 0;
+        }
+        for (HTREEITEM ancestor : collapsed) {
+            if (IsExpanded(ancestor) && observer_ != nullptr) observer_->OnItemExpanded(*this, ancestor, TVE_EXPAND);
+        }
+        return done;
+    }
+
+    HTREEITEM GetNextItem(HTREEITEM item, UINT code) const override {
+        switch (code) {
+            case TVGN_ROOT:
+            case TVGN_CARET:
+            case TVGN_FIRSTVISIBLE: item = nullptr; break;
+            case TVGN_CHILD:
+                if (item == TVI_ROOT) item = nullptr;
+                break;
+            default:
+                // comctl32 on Windows does not check these.
+                if (item == nullptr || item == TVI_ROOT) return nullptr;
+                break;
+        }
+        return reinterpret_cast<HTREEITEM>(Send(TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
+    }
+
+    bool DeleteItem(HTREEITEM item) override {
+        return Send(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item == nullptr ? TVI_ROOT : item)) != 0;
+    }
+
+    bool DeleteAllItems() override { return DeleteItem(TVI_ROOT); }
+
+    bool SortChildren(HTREEITEM parent, TreeCompareFunction compare, LPARAM caller) override {
+        if (compare == nullptr) return false;
+        // Windows and Wine disagree on lists too short to sort; the view says false.
+        HTREEITEM first = GetNextItem(parent, TVGN_CHILD);
+        if (first == nullptr || GetNextItem(first, TVGN_NEXT) == nullptr) return false;
+        SortContext context{compare, caller};
+        TVSORTCB sort{};
+        sort.hParent = parent == nullptr ? TVI_ROOT : parent;
+        sort.lpfnCompare = CompareThroughContext;
+        sort.lParam = reinterpret_cast<LPARAM>(&context);
+        return Send(TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort)) != 0;
+    }
+
+    HTREEITEM HitTest(POINT point) const override {
+        TVHITTESTINFO info{};
+        info.pt = point;
+        return reinterpret_cast<HTREEITEM>(Send(TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)));
+    }
+
+    void SetRedraw(bool on) override { Send(WM_SETREDRAW, on ? TRUE : FALSE); }
+    void Invalidate(bool erase) override { InvalidateRect(Window(), nullptr, erase ? TRUE : FALSE); }
+    void Update() override { UpdateWindow(Window()); }
+
+    int GetScrollPos(int bar) const override {
+        if (bar == SB_HORZ) return ::GetScrollPos(Window(), SB_HORZ);
+        if (bar != SB_VERT) return 0;
+        // The bar keeps a stale position once it is hidden (after deleting
+        // everything, say): the first visible row tells where the content is.
+        int position = 0;
+        for (HTREEITEM row = GetNextItem(nullptr, TVGN_FIRSTVISIBLE); row != nullptr;
+             row = GetNextItem(row, TVGN_PREVIOUSVISIBLE)) {
+            ++position;
+        }
+        return std::max(position - 1, 0);
+    }
+
+    void ScrollTo(int bar, int position) override {
+        position = std::max(position, 0);
+        if (bar == SB_HORZ) {
+            Send(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, std::min(position, 0xFFFF)));
+        } else if (bar == SB_VERT && position <= 0xFFFF) {
+            // comctl32 moves the content for SB_THUMBPOSITION, unlike SetScrollPos.
+            Send(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, position));
+        } else if (bar == SB_VERT) {
+            // Beyond what the message's 16 bits carry: name the row instead.
+            HTREEITEM row = GetNextItem(nullptr, TVGN_ROOT);
+            for (int index = 0; row != nullptr && index < position; ++index) {
+                HTREEITEM next = GetNextItem(row, TVGN_NEXTVISIBLE);
+                if (next == nullptr) break;
+                row = next;
+            }
+            Send(TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(row));
+        }
+    }
+
+    void ShowScrollBar(int bar, bool show) override { ::ShowScrollBar(Window(), bar, show ? TRUE : FALSE); }
+
+private:
+    // Silences the notification route while the view itself changes rows.
+    class Quiet {
+    public:
+        explicit Quiet(Win32TreeView& view) : view_(view) { ++view_.quiet_; }
+        ~Quiet() { --view_.quiet_; }
+        Quiet(const Quiet&) = delete;
+        Quiet& operator=(const Quiet&) = delete;
+
+    private:
+        Win32TreeView& view_;
+    };
+
+    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        return SendMessageW(Window(), message, wParam, lParam);
+    }
+
+    static TVITEMW Item(HTREEITEM item, UINT mask) {
+        TVITEMW info{};
+        info.mask = mask | TVIF_HANDLE;
+        info.hItem = item;
+        return info;
+    }
+
+    bool GetItem(TVITEMW& info) const { return Send(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&info)) != 0; }
+    bool SetItem(TVITEMW& info) { return Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&info)) != 0; }
+
+    bool IsExpanded(HTREEITEM item) const { return (GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; }
+
+    // TVI_ROOT for a top-level row.
+    HTREEITEM ParentOf(HTREEITEM item) const {
+        HTREEITEM parent = GetNextItem(item, TVGN_PARENT);
+        return parent == nullptr ? TVI_ROOT : parent;
+    }
+
+    UniqueWindow window_;
+    int id_;
+    TreeViewObserver* observer_;
+    int quiet_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<TreeView> TreeView::Create(HostWindow& parent, int id, TreeViewObserver* observer) {
+    static const bool initialized = [] {
+        INITCOMMONCONTROLSEX controls{};
+        controls.dwSize = sizeof controls;
+        controls.dwICC = ICC_TREEVIEW_CLASSES;
+        return InitCommonControlsEx(&controls) != FALSE;
+    }();
+    if (!initialized || parent.Handle() == nullptr) return nullptr;
+    UniqueWindow window(CreateWindowExW(0, WC_TREEVIEWW, L"", kStyle, 0, 0, kDefaultWidth, kDefaultHeight, parent.Handle(),
+                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), CodeModule(), nullptr));
+    if (!window) return nullptr;
+    return std::make_unique<Win32TreeView>(std::move(window), id, observer);
+}
+
+HWND TreeViewWindow(const TreeView& view) {
+    const auto* win32 = dynamic_cast<const Win32TreeView*>(&view);
+    return win32 == nullptr ? nullptr : win32->Window();
+}
+
+bool RouteTreeViewNotify(const NMHDR& header) {
+    if (header.code != TVN_ITEMEXPANDEDW && header.code != TVN_ITEMEXPANDEDA) return false;
+    auto* view = static_cast<Win32TreeView*>(GetPropW(header.hwndFrom, kViewProperty));
+    if (view == nullptr) return false;
+    // NMTREEVIEWA and NMTREEVIEWW share the layout of every field read.
+    view->OnItemExpandedNotify(reinterpret_cast<const NMTREEVIEWW&>(header));
+    return true;
+}
+
+}  // namespace tessel
