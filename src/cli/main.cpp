@@ -26,13 +26,14 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    const ComApartment apartment;
+    [[maybe_unused]] const ComApartment apartment;
     CLI::App app{"tessel: views the differences of a difference result file"};
     app.require_subcommand(1);
     // File names start with "/" natively: never read them as Windows-style options.
     app.allow_windows_style_options(false);
     int exitCode = 0;
     tessel::cli::AddCheckCommand(app, exitCode);
+    tessel::cli::AddViewCommand(app, exitCode);
 #ifdef _WIN32
     // The narrow argv of Windows is in the ANSI code page; file names are
     // taken from the UTF-16 command line instead, as UTF-8 like every text.

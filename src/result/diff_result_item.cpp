@@ -1,5 +1,7 @@
 #include "result/diff_result_item.h"
 
+#include "tree/node_merge_result.h"
+
 namespace tessel {
 
 std::string_view KindName(DiffResultKind kind) {
@@ -40,6 +42,16 @@ DiffResultItem::~DiffResultItem() {
             stack.push_back({child.get(), 0});
         }
     }
+}
+
+ZNodeMergeResult* DiffResultItem::CreateMergeResult() {
+    if (mergeResult_) return mergeResult_.Get();
+    ComPtr<ZNodeMergeResult> object =
+        ZNodeMergeResult::Create({shortName_, xpath_, tag_, typeInfo_, parentInfo_});
+    if (!object) return nullptr;
+    if (parent_ != nullptr && parent_->mergeResult_) parent_->mergeResult_->AppendChild(*object.Get());
+    mergeResult_ = std::move(object);
+    return mergeResult_.Get();
 }
 
 DiffResultItem& DiffResultItem::AddChild(std::unique_ptr<DiffResultItem> child) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/com_ptr.h"
 #include "result/diff_result_kind.h"
 
 struct INodeMergeResult;
@@ -65,6 +66,16 @@ public:
     // A changed element whose own value differs: both OLD and NEW are present.
     bool IsValueChange() const { return kind_ == CHANGED && hasOldText_ && hasNewText_; }
 
+    // The item's merge-result object; null until CreateMergeResult.
+    ZNodeMergeResult* mergeResult() const { return mergeResult_.Get(); }
+    // Makes the item's merge-result object, with copies of the short-name,
+    // xpath, tag, type-info and parent-info, and appends it to the children of
+    // the parent item's object. Nodes are made top-down, so that object exists;
+    // should it not, the new object has no parent rather than one made here
+    // that nobody set a state for. An item keeps the object it already has.
+    // Null when memory runs out.
+    ZNodeMergeResult* CreateMergeResult();
+
 private:
     std::vector<std::unique_ptr<DiffResultItem>> children_;
     DiffResultKind kind_ = OTHER;
@@ -89,6 +100,8 @@ private:
     bool hasImportModePreset_ = false;
     bool hasContextInfo_ = false;
     DiffResultItem* parent_ = nullptr;
+    // The item's reference to its object, released when the item goes.
+    ComPtr<ZNodeMergeResult> mergeResult_;
 };
 
 // The caller's list of top-level items, which owns them.

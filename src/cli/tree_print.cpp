@@ -1,0 +1,146 @@
+#include "cli/tree_print.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "tree/diff_tree_node.h"
+
+namespace tessel::cli {
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+const DiffTreeNode* NodeOfRow(const TreeView& tree, HTREEITEM row) {
+    return reinterpret_cast<const DiffTreeNode*>(tree.GetItemData(row));
+}
+
+// The text colour of a row until the control draws rows itself: the node's
+// own colour, without decision colours unless asked.
+COLORREF RowColour(const TreeView& tree, HTREEITEM row, bool sourceSide, bool decisionColours) {
+    const DiffTreeNode* node = NodeOfRow(tree, row);
+    if (node == nullptr) return RGB(0, 0, 0);
+    return sourceSide ? node->SourceTextColour(decisionColours) : node->ChangeTextColour(decisionColours);
+}
+
+// Cuts text to at most width display cells (UTF-8 aware), marking a cut with "~".
+std::string FitCells(const std::string& text, std::size_t width, std::size_t& used) {
+    std::string out;
+    used = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t length = 1;
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead >= 0xF0) length = 4;
+        else if (lead >= 0xE0) length = 3;
+        else if (lead >= 0xC0) length = 2;
+        if (used + 1 > width) break;
+        out.append(text, i, length);
+        ++used;
+        i += length;
+    }
+    if (i < text.size() && width > 0) {
+        // Replace the last cell with the cut mark.
+        std::size_t back = out.size();
+        while (back > 0 && (static_cast<unsigned char>(out[back - 1]) & 0xC0) == 0x80) --back;
+        if (back > 0) out.erase(back - 1);
+        out += '~';
+    }
+    return out;
+}
+
+std::string Styled(const std::string& text, COLORREF colour, bool bold, bool selected, bool useColour) {
+    if (!useColour) return text;
+    std::string codes;
+    if (bold) codes += ";1";
+    if (selected) codes += ";7";
+    if (colour == kRed) codes += ";31";
+    else if (colour != RGB(0, 0, 0)) codes += ";90";
+    if (codes.empty()) return text;
+    return "\x1b[" + codes.substr(1) + "m" + text + "\x1b[0m";
+}
+
+// The cell of one side of a picture line, padded to width cells.
+std::string SideCell(const TreeView& tree, const VisibleRow* row, bool sourceSide, std::size_t width, bool colour) {
+    if (row == nullptr) return std::string(width, ' ');
+    std::string button = !row->hasChildren ? "  " : (row->expanded ? "- " : "+ ");
+    std::string prefix = row->lines + button;
+    std::size_t used = 0;
+    std::string head = FitCells(prefix, width, used);
+    std::size_t textUsed = 0;
+    const std::string text = FitCells(tree.GetItemText(row->row), width - used, textUsed);
+    const UINT state = tree.GetItemState(row->row, TVIS_BOLD | TVIS_SELECTED);
+    const COLORREF fg = RowColour(tree, row->row, sourceSide, false);
+    return head + Styled(text, fg, (state & TVIS_BOLD) != 0, (state & TVIS_SELECTED) != 0, colour) +
+           std::string(width - used - textUsed, ' ');
+}
+
+}  // namespace
+
+std::vector<VisibleRow> VisibleRows(const TreeView& tree) {
+    std::vector<VisibleRow> rows;
+    struct Entry {
+        HTREEITEM row;
+        int depth;
+        std::string lines;  // the lines of the ancestors
+    };
+    std::vector<Entry> stack;
+    auto pushSiblings = [&](HTREEITEM first, int depth, const std::string& lines) {
+        std::vector<HTREEITEM> siblings;
+        for (HTREEITEM row = first; row != nullptr; row = tree.GetNextItem(row, TVGN_NEXT)) siblings.push_back(row);
+        for (auto it = siblings.rbegin(); it != siblings.rend(); ++it) stack.push_back({*it, depth, lines});
+    };
+    pushSiblings(tree.GetNextItem(nullptr, TVGN_ROOT), 0, "");
+    while (!stack.empty()) {
+        const Entry entry = stack.back();
+        stack.pop_back();
+        const HTREEITEM child = tree.GetNextItem(entry.row, TVGN_CHILD);
+        const bool last = tree.GetNextItem(entry.row, TVGN_NEXT) == nullptr;
+        const bool expanded = (tree.GetItemState(entry.row, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+        rows.push_back({entry.row, entry.depth, child != nullptr, expanded,
+                        entry.lines + (last ? "\u2514\u2500" : "\u251C\u2500")});
+        if (child != nullptr && expanded)
+            pushSiblings(child, entry.depth + 1, entry.lines + (last ? "  " : "\u2502 "));
+    }
+    return rows;
+}
+
+std::string DumpTree(const TreeView& tree, const char* name, bool sourceSide, bool decisionColours) {
+    char line[128];
+    std::snprintf(line, sizeof line, "tree %s vscroll=%d hscroll=%d\n", name, tree.GetScrollPos(SB_VERT),
+                  tree.GetScrollPos(SB_HORZ));
+    std::string out = line;
+    const HTREEITEM caret = tree.GetNextItem(nullptr, TVGN_CARET);
+    int index = 0;
+    for (const VisibleRow& row : VisibleRows(tree)) {
+        const UINT state = tree.GetItemState(row.row, TVIS_BOLD | TVIS_SELECTED);
+        const char flags[5] = {!row.hasChildren ? '.' : (row.expanded ? '+' : '-'), (state & TVIS_BOLD) ? 'B' : '.',
+                               (state & TVIS_SELECTED) ? 'S' : '.', row.row == caret ? 'C' : '.', '\0'};
+        std::snprintf(line, sizeof line, "%d %d %s %d %08X %08X ", index++, row.depth, flags,
+                      tree.GetItemImage(row.row),
+                      static_cast<unsigned>(RowColour(tree, row.row, sourceSide, decisionColours)),
+                      static_cast<unsigned>(kWhite));
+        out += line;
+        out += tree.GetItemText(row.row);
+        out += '\n';
+    }
+    return out;
+}
+
+std::string PrintTrees(const TreeView& source, const TreeView& change, const PrintOptions& options) {
+    const std::vector<VisibleRow> left = VisibleRows(source);
+    const std::vector<VisibleRow> right = VisibleRows(change);
+    const std::size_t half = static_cast<std::size_t>(std::max(options.width - 3, 20)) / 2;
+    std::string out;
+    for (std::size_t i = 0; i < std::max(left.size(), right.size()); ++i) {
+        out += SideCell(source, i < left.size() ? &left[i] : nullptr, true, half, options.colour);
+        out += " \u2502 ";
+        std::string cell = SideCell(change, i < right.size() ? &right[i] : nullptr, false, half, options.colour);
+        while (!cell.empty() && cell.back() == ' ') cell.pop_back();
+        out += cell;
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace tessel::cli

@@ -1,0 +1,149 @@
+#include "tree/diff_tree_builder.h"
+
+#include <algorithm>
+#include <new>
+
+namespace tessel {
+namespace {
+
+constexpr const char* kNotAvailable = "n.a.";
+
+bool Listed(const std::vector<std::string>& tags, const std::string& tag) {
+    return std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
+
+// The path of an item from the path of its parent item.
+std::string ChildPath(const std::string& parentPath, const DiffResultItem& item) {
+    const bool named = item.hasShortName() && !item.shortName().empty();
+    if (parentPath.size() > 1) return named ? parentPath + "/" + item.shortName() : parentPath;
+    return named ? "/" + item.shortName() : "/";
+}
+
+std::string WithText(std::string label, bool present, const std::string& text) {
+    if (present) {
+        label += ": ";
+        label += text;
+    }
+    return label;
+}
+
+}  // namespace
+
+DiffTreeBuilder::DiffTreeBuilder(const DiffTreeViews& views, bool developmentSession, const RuleSet& rules)
+    : views_(views), developmentSession_(developmentSession), rules_(rules) {}
+
+std::string DiffTreeBuilder::ArPath(const DiffResultItem* item) {
+    std::vector<const DiffResultItem*> chain;
+    for (; item != nullptr; item = item->parent()) chain.push_back(item);
+    std::string path = "/";
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) path = ChildPath(path, **it);
+    return path;
+}
+
+std::string DiffTreeBuilder::RowText(const DiffTreeNode& node) const {
+    const DiffResultItem& item = node.Item();
+    std::string text;
+    if (item.hasTag()) text += item.tag();
+    if (const auto rule = rules_.NamingRules.find(text); rule != rules_.NamingRules.end()) text = rule->second;
+    if (item.hasShortName()) text += " short-name: " + item.shortName();
+    if (item.hasContextInfo()) text += " context-info: " + item.contextInfo();
+    return WithText(std::move(text), item.hasValueText(), item.valueText());
+}
+
+void DiffTreeBuilder::FinishNode(DiffTreeNode& node, const std::string& path) {
+    const DiffResultItem& item = node.Item();
+    if (Listed(rules_.HidingTags, item.tag())) node.hidden = true;
+    if (Listed(rules_.IgnoringTags, item.tag())) node.suppressed = true;
+    pathIndex_.try_emplace(path, &node);
+
+    const std::string row = RowText(node);
+    switch (item.kind()) {
+        case ADDED:
+            node.sourceText = kNotAvailable;
+            node.changeText = WithText(row, item.hasNewText(), item.newText());
+            break;
+        case CHANGED:
+            node.sourceText = WithText(row, item.hasOldText(), item.oldText());
+            node.changeText = WithText(row, item.hasNewText(), item.newText());
+            break;
+        case REMOVED:
+            node.sourceText = WithText(row, item.hasOldText(), item.oldText());
+            node.changeText = kNotAvailable;
+            break;
+        case EQUAL:
+            node.sourceText = row;
+            node.changeText = row;
+            break;
+        default: break;
+    }
+}
+
+void DiffTreeBuilder::BuildSubtree(DiffTreeNode& top, const std::string& topPath) {
+    // Parents are finished before their children, so an element without a
+    // short-name never displaces its named ancestor in the path index; the
+    // explicit stack keeps deep results off the thread's stack.
+    struct Frame {
+        DiffTreeNode* node;
+        std::string path;
+        std::size_t next;
+    };
+    FinishNode(top, topPath);
+    std::vector<Frame> stack{{&top, topPath, 0}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        const auto& items = frame.node->Item().children();
+        if (frame.next == items.size()) {
+            stack.pop_back();
+            continue;
+        }
+        DiffResultItem& childItem = *items[frame.next++];
+        DiffTreeNode& child =
+            DiffTreeNode::Create(childItem, *frame.node, developmentSession_, developmentSession_, false);
+        std::string path = ChildPath(frame.path, childItem);
+        FinishNode(child, path);
+        stack.push_back({&child, std::move(path), 0});
+    }
+}
+
+bool DiffTreeBuilder::BuildTree(const DiffResultItemList& items, std::unique_ptr<DiffTreeNode>& root) {
+    root.reset();
+    try {
+        for (const auto& item : items) {
+            std::unique_ptr<DiffTreeNode> top =
+                DiffTreeNode::CreateRoot(*item, views_, developmentSession_, developmentSession_, false);
+            BuildSubtree(*top, ChildPath("/", *item));
+            // Further top-level items are built but are not part of the
+            // displayed tree (a result file has one top-level element); the
+            // builder keeps them while its path index may refer to them.
+            if (!root)
+                root = std::move(top);
+            else
+                detached_.push_back(std::move(top));
+        }
+    } catch (const std::bad_alloc&) {
+        root.reset();
+        return false;
+    }
+    if (!root) return true;
+    if (rulePasses_) rulePasses_(*this, *root);
+    return true;
+}
+
+std::vector<DiffTreeNode*> DiffTreeBuilder::CollectTopmost(DiffTreeNode& node, std::string_view tag) {
+    std::vector<DiffTreeNode*> found;
+    std::vector<DiffTreeNode*> stack;
+    for (auto it = node.Children().rbegin(); it != node.Children().rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        DiffTreeNode* current = stack.back();
+        stack.pop_back();
+        if (current->Item().tag() == tag) {
+            found.push_back(current);
+            continue;
+        }
+        const auto& children = current->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
+    }
+    return found;
+}
+
+}  // namespace tessel

@@ -1,0 +1,61 @@
+// Turns the items of a loaded result into a tree of nodes, one node per
+// item in the same nesting, with the labels of both sides.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "result/diff_result_item.h"
+#include "tree/diff_tree_node.h"
+#include "tree/rule_set.h"
+
+namespace tessel {
+
+class DiffTreeBuilder {
+public:
+    using PathIndexMap = std::map<std::string, DiffTreeNode*, std::less<>>;
+    // The rule passes over a finished tree (grouping, inlining, inverse
+    // inlining, import-mode presets), run in that order after the nodes exist.
+    using RulePasses = std::function<void(DiffTreeBuilder& builder, DiffTreeNode& root)>;
+
+    DiffTreeBuilder(const DiffTreeViews& views, bool developmentSession, const RuleSet& rules);
+
+    void SetRulePasses(RulePasses passes) { rulePasses_ = std::move(passes); }
+
+    // Builds one node per item; root receives the node of the first
+    // top-level item (or stays empty without items). False only when a
+    // node cannot be created.
+    bool BuildTree(const DiffResultItemList& items, std::unique_ptr<DiffTreeNode>& root);
+
+    // The common part of both labels of a node.
+    std::string RowText(const DiffTreeNode& node) const;
+    // The short-name path of an item: "/" and each present, non-empty
+    // short-name from the outermost item down ("/" when there is none).
+    static std::string ArPath(const DiffResultItem* item);
+    // Every descendant whose tag equals tag, not descending into a match;
+    // the node itself is not tested. Depth first, in child order.
+    static std::vector<DiffTreeNode*> CollectTopmost(DiffTreeNode& node, std::string_view tag);
+
+    // ArPath to the outermost node that has it (the first registration wins).
+    const PathIndexMap& PathIndex() const { return pathIndex_; }
+    const RuleSet& Rules() const { return rules_; }
+    bool DevelopmentSession() const { return developmentSession_; }
+
+private:
+    // Sets the flags, registers the path and writes the labels of a new node.
+    void FinishNode(DiffTreeNode& node, const std::string& path);
+    void BuildSubtree(DiffTreeNode& top, const std::string& topPath);
+
+    DiffTreeViews views_;
+    bool developmentSession_;
+    const RuleSet& rules_;
+    PathIndexMap pathIndex_;
+    RulePasses rulePasses_;
+    std::vector<std::unique_ptr<DiffTreeNode>> detached_;
+};
+
+}  // namespace tessel

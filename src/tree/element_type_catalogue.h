@@ -1,0 +1,44 @@
+// Everything the viewer knows about particular AUTOSAR element tags: the
+// image list of the tree views, the icon catalogue and six fixed tag sets.
+// Tags are compared exactly, case-sensitively, byte by byte.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/tree_view.h"
+
+namespace tessel {
+
+class DiffResultItem;
+class ImageList;
+
+namespace ElementTypeCatalogue {
+
+bool IsFirstLevelObjectType(std::string_view tag);
+bool IsSecondLevelObjectType(std::string_view tag);
+// The union of the first- and second-level object types.
+bool IsObjectType(std::string_view tag);
+bool IsEcuConfigurationType(std::string_view tag);
+bool IsPackageStructureType(std::string_view tag);
+bool IsSelectionStopType(std::string_view tag);
+
+// The image list of a control: the 32 images in catalogue order. Null when
+// the list cannot be created.
+std::unique_ptr<ImageList> BuildImageList();
+
+// The icon key of a row, from the item's tag and short-name and the tag of
+// the parent node's item; nothing when the row keeps image 0.
+std::optional<std::string> IconKeyFor(const DiffResultItem& item, const DiffResultItem* parentItem);
+
+// The image index of a catalogue key, or nothing.
+std::optional<int> IconIndex(std::string_view key);
+
+// Sets image and selected image of both rows to the catalogue's image for
+// the item; a row without a catalogue entry is left as it is.
+void ApplyIcon(const DiffResultItem& item, const DiffResultItem* parentItem, TreeView& sourceTree,
+               HTREEITEM sourceRow, TreeView& changeTree, HTREEITEM changeRow);
+
+}  // namespace ElementTypeCatalogue
+}  // namespace tessel

@@ -1,0 +1,81 @@
+// The merge-result object of one result item, which the host reads the merge
+// decisions through, and how a decision shows in the two tree views.
+#pragma once
+
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "module/com_object.h"
+#include "module/dispatch.h"
+#include "platform/com_ptr.h"
+#include "platform/tree_view.h"
+#include "tree/merge_result_interface.h"
+
+namespace tessel {
+
+class DiffResultItem;
+
+// The texts an object copies from its item when it is created.
+struct MergeResultTexts {
+    std::string name;        // the short-name
+    std::string path;        // the xpath
+    std::string type;        // the tag
+    std::string typeInfo;    // type-info
+    std::string parentInfo;  // parent-info
+};
+
+// Owns one reference to each child; the parent link owns none. An object
+// lives as long as anyone holds it: the item, its parent object or the host.
+//
+// GetParentMergeResult answers S_OK with a null pointer when the object has
+// no parent: the object of a top-level item, one made without an item, and
+// one whose parent object is gone (a parent clears its children's links when
+// it is destroyed, so no destroyed object is ever handed out). A null
+// out-pointer answers E_POINTER there, as a required out-pointer in COM.
+class ZNodeMergeResult : public DispatchImpl<ZNodeMergeResult, INodeMergeResult> {
+public:
+    // Empty when memory runs out.
+    static ComPtr<ZNodeMergeResult> Create(MergeResultTexts texts = {});
+
+    STDMETHODIMP GetObjectName(BSTR* pVal) override;
+    STDMETHODIMP GetObjectPath(BSTR* pVal) override;
+    STDMETHODIMP GetObjectState(MergeObjectState* pVal) override;
+    STDMETHODIMP GetObjectChildren(LONG index, INodeMergeResult** objectChild) override;
+    STDMETHODIMP GetChildCount(LONG* childCount) override;
+    STDMETHODIMP GetObjectTypeInfo(BSTR* pVal) override;
+    STDMETHODIMP GetObjectType(BSTR* pVal) override;
+    STDMETHODIMP GetParentMergeResult(INodeMergeResult** objectParent) override;
+    STDMETHODIMP GetParentTypeInfo(BSTR* pVal) override;
+
+    // The core's side, which the host has no way to call.
+    void SetState(MergeObjectState state) { state_ = state; }
+    // Appends child, which has no parent yet, and becomes its parent.
+    void AppendChild(ZNodeMergeResult& child);
+
+    static std::span<const ComInterfaceEntry<ZNodeMergeResult>> Interfaces();
+    static std::span<const DispatchMember> DispatchMembers();
+
+protected:
+    explicit ZNodeMergeResult(MergeResultTexts texts) : texts_(std::move(texts)) {}
+    ~ZNodeMergeResult();
+
+private:
+    MergeResultTexts texts_;
+    MergeObjectState state_ = KeepWorkspaceObject;
+    std::vector<ComPtr<ZNodeMergeResult>> children_;
+    ZNodeMergeResult* parent_ = nullptr;
+};
+
+// The state of the item's merge-result object; false when the item has none.
+bool ReadMergeState(const DiffResultItem& item, MergeObjectState& state);
+
+// Shows the decision in bold: the source row when the workspace object is
+// kept or merged by import, the change row when it is overwritten or merged
+// by import; any other state clears both. Source row first; when either row
+// is null, neither is touched.
+void ShowDecision(MergeObjectState state, TreeView& sourceTree, HTREEITEM sourceRow, TreeView& changeTree,
+                  HTREEITEM changeRow);
+
+}  // namespace tessel

@@ -1,0 +1,36 @@
+// The visibility pass: which nodes are shown under the five filter flags,
+// their rows in both trees, one sorted sibling order in both, and the grey
+// marking of "Parent-Path" rows.
+#pragma once
+
+#include "tree/diff_tree_node.h"
+
+namespace tessel {
+
+struct FilterFlags {
+    bool showChanges = true;
+    bool showAdded = true;
+    bool showRemoved = true;
+    bool showEqual = false;
+    bool showParentPathChanges = true;
+};
+
+// The pass over the whole tree, run on the root; clears the selection when
+// its node lost its rows.
+void ApplyFilters(DiffTreeNode& root, const FilterFlags& flags);
+
+// Whether the node or something below it is a difference the flags ask for;
+// anyLeaf counts every non-equal leaf as a change.
+bool MatchesFilter(const DiffTreeNode& node, const FilterFlags& flags, bool anyLeaf);
+
+// Gives the node its two rows, as last children of its nearest shown ancestor.
+void InsertRows(DiffTreeNode& node);
+// Takes the node's rows away with those of its subtree; with keepRows the
+// handles are only forgotten (an ancestor's deletion takes the rows).
+void RemoveRows(DiffTreeNode& node, bool keepRows);
+// Puts the rows below the node's rows into one sorted order in both trees.
+void SortChildren(DiffTreeNode& node);
+// Negative when a goes before b.
+int CompareSiblings(const DiffTreeNode& a, const DiffTreeNode& b, bool compareTags);
+
+}  // namespace tessel

@@ -1,0 +1,29 @@
+// The text escapes of "tessel check".
+#include <gtest/gtest.h>
+
+#include "cli/check_format.h"
+#include "platform/com_ptr.h"
+
+namespace tessel {
+namespace {
+
+TEST(EscapeTextTest, EscapesQuotesBackslashesAndControlCharacters) {
+    EXPECT_EQ(cli::EscapeText("plain"), "plain");
+    EXPECT_EQ(cli::EscapeText("a\"b\\c"), "a\\\"b\\\\c");
+    EXPECT_EQ(cli::EscapeText("1\n2\r3\t4"), "1\\n2\\r3\\t4");
+    EXPECT_EQ(cli::EscapeText(std::string("\x01\x1F\x7F", 3)), "\\x01\\x1F\\x7F");
+    EXPECT_EQ(cli::EscapeText("\xC3\xA9"), "\xC3\xA9");
+}
+
+TEST(LoadFailureTest, PrintsTheCodeAndTheThreadErrorDescription) {
+    ComPtr<ICreateErrorInfo> creator;
+    ASSERT_EQ(CreateErrorInfo(creator.Put()), S_OK);
+    creator->SetDescription(const_cast<LPOLESTR>(OLESTR("line one\nline two")));
+    ComPtr<IErrorInfo> info;
+    ASSERT_EQ(creator.As(IID_IErrorInfo, info), S_OK);
+    SetErrorInfo(0, info.Get());
+    EXPECT_EQ(cli::FormatLoadFailure(static_cast<HRESULT>(0x80070002u)), "error 0x80070002\nline one\nline two");
+}
+
+}  // namespace
+}  // namespace tessel

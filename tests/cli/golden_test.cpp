@@ -1,0 +1,79 @@
+// What "tessel check" and "tessel view --dump" print for the bundled sample
+// and the fixtures, against reviewed golden files: the same files pass
+// natively and under Wine, so both platforms print the same.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "cli/check_format.h"
+#include "cli/tree_print.h"
+#include "cli/view_model.h"
+#include "support/fixtures.h"
+
+namespace tessel {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string SamplePath() { return std::string(TESSEL_SOURCE_DIR) + "/examples/sample-result.xml"; }
+
+struct GoldenCase {
+    const char* name;
+    std::string input;
+    cli::ViewOptions options;
+};
+
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+
+cli::ViewOptions Options(bool development, bool showEqual, bool expandAll) {
+    cli::ViewOptions options;
+    options.developmentSession = development;
+    options.filters.showEqual = showEqual;
+    options.expandAll = expandAll;
+    return options;
+}
+
+std::vector<GoldenCase> Cases() {
+    return {
+        {"sample", SamplePath(), Options(false, false, false)},
+        {"sample-dev-all", SamplePath(), Options(true, true, true)},
+        {"parent-path", test::FixturePath("parent-path.xml"), Options(false, false, true)},
+    };
+}
+
+class ViewDumpTest : public testing::TestWithParam<GoldenCase> {};
+
+TEST_P(ViewDumpTest, MatchesTheGoldenFile) {
+    const GoldenCase& c = GetParam();
+    cli::ViewModel view;
+    const HRESULT result = view.Show(c.input, c.options);
+    if (result == E_FAIL && test::RunningUnderWine()) GTEST_SKIP() << "no display";
+    ASSERT_EQ(result, S_OK);
+    const std::string dump =
+        cli::DumpTree(view.SourceTree(), "source", true, false) + cli::DumpTree(view.ChangeTree(), "change", false, false);
+    EXPECT_EQ(dump, ReadFile(test::FixturePath(std::string(c.name) + ".dump")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ViewDumpTest, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<GoldenCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (ch == '-') ch = '_';
+                             return name;
+                         });
+
+TEST(CheckGoldenTest, SampleMatchesTheGoldenFile) {
+    DiffResultItemList items;
+    DiffResultLoader loader;
+    ASSERT_EQ(loader.Load(SamplePath(), &items), S_OK);
+    EXPECT_EQ(cli::FormatLoadedResult(loader, items), ReadFile(test::FixturePath("sample.check")));
+}
+
+}  // namespace
+}  // namespace tessel

@@ -1,0 +1,188 @@
+// The tree builder: labels of both sides, short-name paths, the path index.
+#include <gtest/gtest.h>
+
+#include "support/tree_fixture.h"
+
+namespace tessel {
+namespace {
+
+// Every node, depth first: "<depth> <source text> | <change text>".
+std::string NodeLines(const DiffTreeNode& root) {
+    std::string text;
+    std::vector<std::pair<const DiffTreeNode*, int>> stack{{&root, 0}};
+    while (!stack.empty()) {
+        const auto [node, depth] = stack.back();
+        stack.pop_back();
+        text += std::to_string(depth) + " " + node->sourceText + " | " + node->changeText + "\n";
+        for (auto it = node->Children().rbegin(); it != node->Children().rend(); ++it)
+            stack.push_back({it->get(), depth + 1});
+    }
+    return text;
+}
+
+const char* const kWorkedExample =
+    "<CHANGED type=\"AUTOSAR\"><CHANGED type=\"AR-PACKAGES\"><CHANGED type=\"AR-PACKAGE\" short-name=\"Pkg\">"
+    "<CHANGED type=\"ELEMENTS\">"
+    "<ADDED type=\"APPLICATION-SW-COMPONENT-TYPE\" short-name=\"Swc\"/>"
+    "<REMOVED type=\"CONSTANT-SPECIFICATION\" short-name=\"C1\"/>"
+    "<CHANGED type=\"SENDER-RECEIVER-INTERFACE\" short-name=\"If1\">"
+    "<CHANGED type=\"IS-SERVICE\"><OLD>false</OLD><NEW>true</NEW></CHANGED>"
+    "<EQUAL type=\"VARIABLE-DATA-PROTOTYPE\" short-name=\"De1\"><EQUAL type=\"TYPE-TREF\"><VALUE>/Pkg/T</VALUE></EQUAL>"
+    "</EQUAL></CHANGED></CHANGED></CHANGED></CHANGED></CHANGED>";
+
+TEST(BuilderTest, WorkedExampleLabels) {
+    test::TreeFixture tree;
+    tree.Build(kWorkedExample);
+    EXPECT_EQ(NodeLines(tree.Root()),
+              "0 AUTOSAR | AUTOSAR\n"
+              "1 AR-PACKAGES | AR-PACKAGES\n"
+              "2 AR-PACKAGE short-name: Pkg | AR-PACKAGE short-name: Pkg\n"
+              "3 ELEMENTS | ELEMENTS\n"
+              "4 n.a. | APPLICATION-SW-COMPONENT-TYPE short-name: Swc\n"
+              "4 CONSTANT-SPECIFICATION short-name: C1 | n.a.\n"
+              "4 SENDER-RECEIVER-INTERFACE short-name: If1 | SENDER-RECEIVER-INTERFACE short-name: If1\n"
+              "5 IS-SERVICE: false | IS-SERVICE: true\n"
+              "5 VARIABLE-DATA-PROTOTYPE short-name: De1 | VARIABLE-DATA-PROTOTYPE short-name: De1\n"
+              "6 TYPE-TREF: /Pkg/T | TYPE-TREF: /Pkg/T\n");
+}
+
+TEST(BuilderTest, WorkedExamplePathIndex) {
+    test::TreeFixture tree;
+    tree.Build(kWorkedExample);
+    std::string index;
+    for (const auto& [path, node] : tree.Builder().PathIndex()) index += path + " -> " + node->sourceText + "\n";
+    EXPECT_EQ(index,
+              "/ -> AUTOSAR\n"
+              "/Pkg -> AR-PACKAGE short-name: Pkg\n"
+              "/Pkg/C1 -> CONSTANT-SPECIFICATION short-name: C1\n"
+              "/Pkg/If1 -> SENDER-RECEIVER-INTERFACE short-name: If1\n"
+              "/Pkg/If1/De1 -> VARIABLE-DATA-PROTOTYPE short-name: De1\n"
+              "/Pkg/Swc -> n.a.\n");
+    EXPECT_EQ(DiffTreeBuilder::ArPath(&tree.Node("TYPE-TREF").Item()), "/Pkg/If1/De1");
+}
+
+struct LabelCase {
+    const char* name;
+    const char* element;
+    const char* source;
+    const char* change;
+};
+
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
+
+class LabelTest : public testing::TestWithParam<LabelCase> {};
+
+TEST_P(LabelTest, LabelsOfBothSides) {
+    const LabelCase& c = GetParam();
+    test::TreeFixture tree;
+    tree.Rules().NamingRules["ECUC-CONTAINER-VALUE"] = "Container";
+    tree.Rules().NamingRules["ECUC"] = "Prefix";
+    tree.Build(std::string("<CHANGED type=\"ROOT\">") + c.element + "</CHANGED>");
+    const DiffTreeNode& node = *tree.Root().Children().at(0);
+    EXPECT_EQ(node.sourceText, c.source);
+    EXPECT_EQ(node.changeText, c.change);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Elements, LabelTest,
+    testing::Values(
+        LabelCase{"AddedWithoutNew", "<ADDED type=\"X\" short-name=\"S\"/>", "n.a.", "X short-name: S"},
+        LabelCase{"ChangedWithoutValues", "<CHANGED type=\"X\"/>", "X", "X"},
+        LabelCase{"ChangedValue", "<CHANGED type=\"ECUC-NUMERICAL-PARAM-VALUE\"><OLD>10</OLD><NEW>20</NEW></CHANGED>",
+                  "ECUC-NUMERICAL-PARAM-VALUE: 10", "ECUC-NUMERICAL-PARAM-VALUE: 20"},
+        LabelCase{"RemovedWithOld", "<REMOVED type=\"X\"><OLD>o</OLD></REMOVED>", "X: o", "n.a."},
+        LabelCase{"AllParts", "<EQUAL type=\"X\" short-name=\"S\" context-info=\"C\"><VALUE>v</VALUE></EQUAL>",
+                  "X short-name: S context-info: C: v", "X short-name: S context-info: C: v"},
+        LabelCase{"EmptyAttributesKeepTheirLabels", "<EQUAL type=\"X\" short-name=\"\" context-info=\"\"/>",
+                  "X short-name:  context-info: ", "X short-name:  context-info: "},
+        LabelCase{"NamingReplacesTheTagOnly",
+                  "<EQUAL type=\"ECUC-CONTAINER-VALUE\" short-name=\"S\"><VALUE>v</VALUE></EQUAL>",
+                  "Container short-name: S: v", "Container short-name: S: v"},
+        LabelCase{"NamingNeedsTheWholeTag", "<EQUAL type=\"ECUC-REFERENCE-VALUE\"/>", "ECUC-REFERENCE-VALUE",
+                  "ECUC-REFERENCE-VALUE"},
+        LabelCase{"NestedEqualWithoutTag", "<EQUAL type=\"X\"><EQUAL><VALUE>v</VALUE></EQUAL></EQUAL>", "X", "X"}));
+
+TEST(BuilderTest, OtherKindsHaveEmptyLabels) {
+    test::TreeFixture tree;
+    tree.Build("<NO_CHANGES/>");
+    EXPECT_EQ(tree.Root().sourceText, "");
+    EXPECT_EQ(tree.Root().changeText, "");
+}
+
+TEST(BuilderTest, FirstRegistrationOfAPathWins) {
+    test::TreeFixture tree;
+    tree.Build("<CHANGED type=\"A\" short-name=\"P\"><ADDED type=\"X\" short-name=\"S\"/>"
+               "<REMOVED type=\"Y\" short-name=\"S\"/><CHANGED type=\"U\"><EQUAL type=\"Z\" short-name=\"E\"/></CHANGED>"
+               "</CHANGED>");
+    const auto& index = tree.Builder().PathIndex();
+    EXPECT_EQ(index.at("/P/S")->Item().tag(), "X");
+    // Unnamed containers are skipped: never a doubled slash.
+    EXPECT_EQ(index.at("/P/E")->Item().tag(), "Z");
+    EXPECT_EQ(index.count("/P//E"), 0u);
+}
+
+TEST(BuilderTest, HidingAndIgnoringMarkNodes) {
+    test::TreeFixture tree;
+    tree.Rules().HidingTags = {"H"};
+    tree.Rules().IgnoringTags = {"I", "H"};
+    tree.Build("<CHANGED type=\"A\"><CHANGED type=\"H\"/><CHANGED type=\"I\"/><CHANGED type=\"HH\"/></CHANGED>");
+    const auto& children = tree.Root().Children();
+    EXPECT_TRUE(children[0]->hidden && children[0]->suppressed);
+    EXPECT_TRUE(!children[1]->hidden && children[1]->suppressed);
+    EXPECT_TRUE(!children[2]->hidden && !children[2]->suppressed);
+}
+
+TEST(BuilderTest, CollectTopmostStopsAtMatches) {
+    test::TreeFixture tree;
+    tree.Build("<CHANGED type=\"T\" short-name=\"root\"><CHANGED type=\"T\" short-name=\"a\"><CHANGED type=\"T\"/></CHANGED>"
+               "<CHANGED type=\"U\"><CHANGED type=\"T\" short-name=\"b\"/></CHANGED></CHANGED>");
+    const std::vector<DiffTreeNode*> found = DiffTreeBuilder::CollectTopmost(tree.Root(), "T");
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]->Item().shortName(), "a");
+    EXPECT_EQ(found[1]->Item().shortName(), "b");
+}
+
+TEST(BuilderTest, DeepTreesBuildAndDieWithoutRecursion) {
+    // Deeper than the parser accepts, so the items are made by hand.
+    constexpr int depth = 10000;
+    DiffResultItemList items;
+    items.push_back(std::make_unique<DiffResultItem>());
+    DiffResultItem* tip = items[0].get();
+    tip->SetKind(CHANGED);
+    for (int i = 0; i < depth; ++i) {
+        tip = &tip->AddChild(std::make_unique<DiffResultItem>());
+        tip->SetKind(CHANGED);
+        tip->SetTag("X");
+    }
+    test::TreeFixture views;
+    DiffTreeSelection selection;
+    RuleSet rules;
+    DiffTreeBuilder builder(DiffTreeViews{&views.SourceTree(), &views.ChangeTree(), &selection}, false, rules);
+    std::unique_ptr<DiffTreeNode> root;
+    ASSERT_TRUE(builder.BuildTree(items, root));
+    ApplyFilters(*root, FilterFlags{});
+    root->ExpandPair(true, true);
+    int visible = 0;
+    for (HTREEITEM row = views.SourceTree().GetNextItem(nullptr, TVGN_ROOT); row != nullptr;
+         row = views.SourceTree().GetNextItem(row, TVGN_NEXTVISIBLE))
+        ++visible;
+    EXPECT_EQ(visible, depth + 1);
+    root->CollapsePair();
+    EXPECT_TRUE(root->IsChange());
+    views.SourceTree().DeleteAllItems();
+    views.ChangeTree().DeleteAllItems();
+    root.reset();
+}
+
+TEST(BuilderTest, NoItemsNoRoot) {
+    DiffResultItemList items;
+    RuleSet rules;
+    DiffTreeSelection selection;
+    DiffTreeBuilder builder(DiffTreeViews{nullptr, nullptr, &selection}, false, rules);
+    std::unique_ptr<DiffTreeNode> root;
+    EXPECT_TRUE(builder.BuildTree(items, root));
+    EXPECT_FALSE(root);
+}
+
+}  // namespace
+}  // namespace tessel

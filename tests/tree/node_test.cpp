@@ -1,0 +1,287 @@
+// Difference tree nodes: selection, navigation, paired expansion, change
+// test and colours, asserted on both trees at once.
+#include <gtest/gtest.h>
+
+#include "result/diff_result_item.h"
+#include "support/tree_fixture.h"
+#include "tree/node_merge_result.h"
+
+namespace tessel {
+namespace {
+
+const char* const kComponent =
+    "<CHANGED type=\"AUTOSAR\"><CHANGED type=\"AR-PACKAGES\"><CHANGED type=\"AR-PACKAGE\" short-name=\"Pkg\">"
+    "<CHANGED type=\"ELEMENTS\">"
+    "<CHANGED type=\"APPLICATION-SW-COMPONENT-TYPE\" short-name=\"Swc\">"
+    "<CHANGED type=\"PORTS\">"
+    "<CHANGED type=\"R-PORT-PROTOTYPE\" short-name=\"Rp\">"
+    "<CHANGED type=\"REQUIRED-INTERFACE-TREF\"><OLD>/a</OLD><NEW>/b</NEW></CHANGED>"
+    "<EQUAL type=\"INIT-VALUE\"><VALUE>0</VALUE></EQUAL>"
+    "</CHANGED>"
+    "<ADDED type=\"P-PORT-PROTOTYPE\" short-name=\"Pp\"><ADDED type=\"PROVIDED-INTERFACE-TREF\"><NEW>/c</NEW></ADDED></ADDED>"
+    "</CHANGED></CHANGED>"
+    "<REMOVED type=\"CONSTANT-SPECIFICATION\" short-name=\"C1\"/>"
+    "</CHANGED></CHANGED></CHANGED></CHANGED>";
+
+bool Selected(const TreeView& tree, HTREEITEM row) { return (tree.GetItemState(row, TVIS_SELECTED) & TVIS_SELECTED) != 0; }
+
+// The nodes marked, depth first, by short-name or tag.
+std::string Marked(const DiffTreeNode& root) {
+    std::string names;
+    std::vector<const DiffTreeNode*> stack{&root};
+    while (!stack.empty()) {
+        const DiffTreeNode* node = stack.back();
+        stack.pop_back();
+        if (node->marked) names += (node->Item().hasShortName() ? node->Item().shortName() : node->Item().tag()) + " ";
+        for (auto it = node->Children().rbegin(); it != node->Children().rend(); ++it) stack.push_back(it->get());
+    }
+    return names;
+}
+
+TEST(SelectionTest, OutsideADevelopmentSessionOnlyTheClickedNode) {
+    test::TreeFixture tree;
+    tree.Show(kComponent, FilterFlags{}, false);
+    DiffTreeNode& tref = tree.Node("REQUIRED-INTERFACE-TREF");
+    const HTREEITEM caretBefore = tree.ChangeTree().GetNextItem(nullptr, TVGN_CARET);
+    tref.Select();
+    EXPECT_EQ(tree.Selection().selectedNode(), &tref);
+    EXPECT_EQ(Marked(tree.Root()), "REQUIRED-INTERFACE-TREF ");
+    EXPECT_TRUE(Selected(tree.SourceTree(), tref.sourceRow));
+    EXPECT_TRUE(Selected(tree.ChangeTree(), tref.changeRow));
+    EXPECT_FALSE(Selected(tree.SourceTree(), tree.Node("Rp").sourceRow));
+    EXPECT_EQ(tree.ChangeTree().GetNextItem(nullptr, TVGN_CARET), caretBefore);
+}
+
+TEST(SelectionTest, DevelopmentSessionClimbsToTheEnclosingObject) {
+    test::TreeFixture tree;
+    tree.Show(kComponent, FilterFlags{}, true);
+    DiffTreeNode& port = tree.Node("Rp");
+    tree.Node("REQUIRED-INTERFACE-TREF").Select();
+    EXPECT_EQ(tree.Selection().selectedNode(), &port);
+    EXPECT_EQ(Marked(tree.Root()), "Rp REQUIRED-INTERFACE-TREF INIT-VALUE ");
+    EXPECT_EQ(tree.SourceTree().GetNextItem(nullptr, TVGN_CARET), port.sourceRow);
+    EXPECT_EQ(tree.ChangeTree().GetNextItem(nullptr, TVGN_CARET), port.changeRow);
+    EXPECT_TRUE(Selected(tree.ChangeTree(), tree.Node("INIT-VALUE").changeRow) ||
+                !tree.Node("INIT-VALUE").HasRows());
+}
+
+TEST(SelectionTest, DevelopmentSessionWithoutObjectSelectsTheClickedSubtree) {
+    test::TreeFixture tree;
+    tree.Show(kComponent, FilterFlags{}, true);
+    DiffTreeNode& package = tree.Node("Pkg");
+    const HTREEITEM caretBefore = tree.ChangeTree().GetNextItem(nullptr, TVGN_CARET);
+    package.Select();
+    EXPECT_EQ(tree.Selection().selectedNode(), &package);
+    EXPECT_TRUE(package.marked);
+    EXPECT_TRUE(tree.Node("Swc").marked);
+    EXPECT_TRUE(tree.Node("C1").marked);
+    EXPECT_FALSE(tree.Node("AR-PACKAGES").marked);
+    EXPECT_EQ(tree.ChangeTree().GetNextItem(nullptr, TVGN_CARET), caretBefore);
+}
+
+TEST(SelectionTest, SelectingTheSelectedNodeKeepsTheMarks) {
+    test::TreeFixture tree;
+    tree.Show(kComponent, FilterFlags{}, true);
+    tree.Node("INIT-VALUE").Select();
+    const std::string before = Marked(tree.Root());
+    tree.Node("Rp").Select();
+    EXPECT_EQ(Marked(tree.Root()), before);
+    EXPECT_EQ(tree.SourceTree().GetNextItem(nullptr, TVGN_CARET), tree.Node("Rp").sourceRow);
+}
+
+TEST(SelectionTest, ANewSelectionClearsTheOldOne) {
+    test::TreeFixture tree;
+    tree.Show(kComponent, FilterFlags{}, false);
+    tree.Node("Rp").Select();
+    tree.Node("Pp").Select();
+    EXPECT_EQ(Marked(tree.Root()), "Pp ");
+    EXPECT_FALSE(Selected(tree.SourceTree(), tree.Node("Rp").sourceRow));
+}
+
+TEST(SelectionTest, TwoControlsKeepTheirOwnSelections) {
+    test::TreeFixture first;
+    test::TreeFixture second;
+    first.Show(kComponent);
+    second.Show(kComponent);
+    first.Node("Rp").Select();
+    second.Node("Pp").Select();
+    EXPECT_EQ(first.Selection().selectedNode(), &first.Node("Rp"));
+    EXPECT_TRUE(first.Node("Rp").marked);
+    EXPECT_EQ(second.Selection().selectedNode(), &second.Node("Pp"));
+}
+
+TEST(NavigationTest, NextShownNodeSkipsHiddenSiblingsAndClimbs) {
+    test::TreeFixture tree;
+    tree.Show(kComponent);
+    // Siblings follow the order of the result file, not of the rows.
+    EXPECT_EQ(tree.Node("REQUIRED-INTERFACE-TREF").NextShownNode(), &tree.Node("INIT-VALUE"));
+    // The last child of Rp: the answer is the next sibling of Rp.
+    EXPECT_EQ(tree.Node("INIT-VALUE").NextShownNode(), &tree.Node("Pp"));
+    EXPECT_EQ(tree.Node("Pp").NextShownNode(), &tree.Node("C1"));
+    EXPECT_EQ(tree.Node("C1").NextShownNode(), nullptr);
+    EXPECT_EQ(tree.Root().NextShownNode(), nullptr);
+}
+
+TEST(NavigationTest, FilteredOutSiblingIsSkipped) {
+    test::TreeFixture tree;
+    tree.Rules().IgnoringTags = {"P-PORT-PROTOTYPE"};
+    tree.Show(kComponent);
+    EXPECT_FALSE(tree.Node("Pp").HasRows());
+    EXPECT_EQ(tree.Node("Rp").NextShownNode(), &tree.Node("C1"));
+}
+
+struct ChangeCase {
+    const char* name;
+    const char* body;
+    bool expected;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class IsChangeTest : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(IsChangeTest, OfTheTopNode) {
+    test::TreeFixture tree;
+    tree.Build(std::string("<NO_CHANGES/>") + GetParam().body);
+    EXPECT_EQ(tree.Root().IsChange(), GetParam().expected ? VARIANT_TRUE : VARIANT_FALSE);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, IsChangeTest,
+    testing::Values(
+        ChangeCase{"EqualPackageWithAddedObject",
+                   "<EQUAL type=\"AR-PACKAGE\"><EQUAL type=\"ELEMENTS\"><ADDED type=\"APPLICATION-SW-COMPONENT-TYPE\"/>"
+                   "</EQUAL></EQUAL>",
+                   false},
+        ChangeCase{"EqualPackageWithChangedObject",
+                   "<EQUAL type=\"AR-PACKAGE\"><EQUAL type=\"ELEMENTS\"><CHANGED type=\"APPLICATION-SW-COMPONENT-TYPE\"/>"
+                   "</EQUAL></EQUAL>",
+                   true},
+        ChangeCase{"EqualWithRemovedAttribute",
+                   "<EQUAL type=\"X\"><EQUAL type=\"Y\"><REMOVED type=\"ATTR\"/></EQUAL></EQUAL>", true},
+        ChangeCase{"EqualLeaf", "<EQUAL type=\"X\"/>", false},
+        ChangeCase{"EqualObjectBelowEqual", "<EQUAL type=\"X\"><EQUAL type=\"SYSTEM\"><EQUAL type=\"Y\"/></EQUAL></EQUAL>",
+                   false}));
+
+TEST(IsChangeTest, RemovedAttributeElementIsAChange) {
+    test::TreeFixture tree;
+    tree.Build("<CHANGED type=\"A\"><REMOVED type=\"ATTR\"/><ADDED type=\"SYSTEM\"/></CHANGED>");
+    EXPECT_EQ(tree.Node("ATTR").IsChange(), VARIANT_TRUE);
+    EXPECT_EQ(tree.Node("SYSTEM").IsChange(), VARIANT_FALSE);
+}
+
+TEST(ColourTest, ChangedValuesAreRedEvenWithDecisions) {
+    test::TreeFixture tree;
+    tree.Show(kComponent, FilterFlags{}, true);
+    const DiffTreeNode& tref = tree.Node("REQUIRED-INTERFACE-TREF");
+    EXPECT_EQ(tref.SourceTextColour(true), RGB(255, 0, 0));
+    EXPECT_EQ(tref.ChangeTextColour(false), RGB(255, 0, 0));
+}
+
+TEST(ColourTest, DecisionColoursGreyTheLosingSide) {
+    test::TreeFixture tree;
+    tree.Show(kComponent, FilterFlags{}, true);
+    DiffTreeNode& port = tree.Node("Pp");
+    // A new merge-result object overwrites the workspace: the source side loses.
+    EXPECT_EQ(port.SourceTextColour(true), RGB(192, 192, 192));
+    EXPECT_EQ(port.ChangeTextColour(true), RGB(0, 0, 0));
+    EXPECT_EQ(port.SourceTextColour(false), RGB(0, 0, 0));
+    port.Item().mergeResult()->SetState(KeepWorkspaceObject);
+    EXPECT_EQ(port.SourceTextColour(true), RGB(0, 0, 0));
+    EXPECT_EQ(port.ChangeTextColour(true), RGB(192, 192, 192));
+    port.Item().mergeResult()->SetState(MergeWorkspaceObjectImport);
+    EXPECT_EQ(port.SourceTextColour(true), RGB(134, 134, 134));
+    EXPECT_EQ(port.ChangeTextColour(true), RGB(134, 134, 134));
+    port.parentPathGrey = true;
+    EXPECT_EQ(port.ChangeTextColour(true), RGB(192, 192, 192));
+}
+
+TEST(ColourTest, OutsideADevelopmentSessionRowsAreBlack) {
+    test::TreeFixture tree;
+    tree.Show(kComponent, FilterFlags{}, false);
+    EXPECT_EQ(tree.Node("Pp").SourceTextColour(true), RGB(0, 0, 0));
+    EXPECT_EQ(tree.Node("Pp").Item().mergeResult(), nullptr);
+}
+
+TEST(ExpansionTest, AfterABuildChangedElementsAreReachable) {
+    test::TreeFixture tree;
+    tree.Show(kComponent);
+    EXPECT_EQ(test::Lines(tree.PairedRows()),
+              "0 AUTOSAR | AUTOSAR\n"
+              "1 AR-PACKAGES | AR-PACKAGES\n"
+              "2 AR-PACKAGE short-name: Pkg | AR-PACKAGE short-name: Pkg\n"
+              "3 ELEMENTS | ELEMENTS\n"
+              "4 APPLICATION-SW-COMPONENT-TYPE short-name: Swc | APPLICATION-SW-COMPONENT-TYPE short-name: Swc\n"
+              "5 PORTS | PORTS\n"
+              "6 n.a. | P-PORT-PROTOTYPE short-name: Pp\n"
+              "6 R-PORT-PROTOTYPE short-name: Rp | R-PORT-PROTOTYPE short-name: Rp\n"
+              "7 INIT-VALUE: 0 | INIT-VALUE: 0\n"
+              "7 REQUIRED-INTERFACE-TREF: /a | REQUIRED-INTERFACE-TREF: /b\n"
+              "4 CONSTANT-SPECIFICATION short-name: C1 | n.a.\n");
+}
+
+TEST(ExpansionTest, ExpandingByHandOpensThePairAndItsAncestors) {
+    test::TreeFixture tree;
+    tree.Show(kComponent);
+    DiffTreeNode& port = tree.Node("Rp");
+    tree.Node("Swc").CollapsePair();
+    port.ExpandPair(false, false);
+    for (const DiffTreeNode* node : {&port, &tree.Node("PORTS"), &tree.Node("Swc")}) {
+        EXPECT_TRUE(tree.SourceTree().GetItemState(node->sourceRow, TVIS_EXPANDED) & TVIS_EXPANDED);
+        EXPECT_TRUE(tree.ChangeTree().GetItemState(node->changeRow, TVIS_EXPANDED) & TVIS_EXPANDED);
+    }
+    tree.PairedRows();
+}
+
+TEST(ExpansionTest, CollapsingAChangedElementCollapsesItsChangedChildren) {
+    test::TreeFixture tree;
+    tree.Show(kComponent);
+    tree.Node("Rp").ExpandPair(false, false);
+    tree.Node("Swc").CollapsePair();
+    tree.Node("Swc").ExpandPair(false, false);
+    EXPECT_FALSE(tree.SourceTree().GetItemState(tree.Node("PORTS").sourceRow, TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_FALSE(tree.ChangeTree().GetItemState(tree.Node("Rp").changeRow, TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_EQ(tree.PairedRows().size(), 7u);
+}
+
+TEST(ExpansionTest, ExpandPairIgnoresANestedCallOnTheSameNode) {
+    test::TreeFixture tree;
+    tree.Show(kComponent);
+    DiffTreeNode& port = tree.Node("Rp");
+    port.CollapsePair();
+    port.expanding = true;
+    port.ExpandPair(false, false);
+    EXPECT_FALSE(tree.SourceTree().GetItemState(port.sourceRow, TVIS_EXPANDED) & TVIS_EXPANDED);
+    port.expanding = false;
+}
+
+TEST(StructureTest, CloneUnderCopiesTheSubtreeWithoutRows) {
+    test::TreeFixture tree;
+    tree.Show(kComponent);
+    DiffTreeNode& port = tree.Node("Rp");
+    port.suppressed = true;
+    DiffTreeNode& copy = port.CloneUnder(tree.Node("C1"));
+    EXPECT_EQ(&copy.Item(), &port.Item());
+    EXPECT_EQ(copy.Parent(), &tree.Node("C1"));
+    EXPECT_TRUE(copy.suppressed);
+    EXPECT_FALSE(copy.HasRows());
+    ASSERT_EQ(copy.Children().size(), 2u);
+    EXPECT_EQ(copy.Children()[0]->sourceText, port.Children()[0]->sourceText);
+    EXPECT_EQ(copy.Children()[1]->Parent(), &copy);
+}
+
+TEST(StructureTest, MoveUnderAppendsTheSubtree) {
+    test::TreeFixture tree;
+    tree.Build(kComponent);
+    DiffTreeNode& port = tree.Node("Pp");
+    DiffTreeNode& target = tree.Node("C1");
+    port.MoveUnder(&target);
+    EXPECT_EQ(port.Parent(), &target);
+    EXPECT_EQ(target.Children().back().get(), &port);
+    EXPECT_EQ(tree.Node("PORTS").Children().size(), 1u);
+    port.MoveUnder(nullptr);
+    EXPECT_EQ(port.Parent(), &target);
+}
+
+}  // namespace
+}  // namespace tessel
