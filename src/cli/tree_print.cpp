@@ -63,7 +63,7 @@ std::string Styled(const std::string& text, COLORREF colour, bool bold, bool sel
 // The cell of one side of a picture line, padded to width cells.
 std::string SideCell(const TreeView& tree, const VisibleRow* row, bool sourceSide, std::size_t width, bool colour) {
     if (row == nullptr) return std::string(width, ' ');
-    std::string button = !row->hasChildren ? "  " : (row->expanded ? "- " : "+ ");
+    const std::string button = !row->hasChildren ? "\u2500 " : (row->expanded ? "\u25BE " : "\u25B8 ");
     std::string prefix = row->lines + button;
     std::size_t used = 0;
     std::string head = FitCells(prefix, width, used);
