@@ -1,5 +1,6 @@
 #include "result/diff_result_item.h"
 
+#include "result/destroy_subtree.h"
 #include "tree/node_merge_result.h"
 
 namespace tessel {
@@ -19,29 +20,7 @@ std::string_view KindName(DiffResultKind kind) {
 DiffResultItem::DiffResultItem() = default;
 
 DiffResultItem::~DiffResultItem() {
-    // Children go first, each completely, depth first and in order; the walk
-    // keeps its own stack so that a deep tree cannot overflow the thread's.
-    struct Frame {
-        DiffResultItem* item;
-        std::size_t next;
-    };
-    std::vector<Frame> stack{{this, 0}};
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        auto& children = frame.item->children_;
-        if (frame.next == children.size()) {
-            children.clear();
-            stack.pop_back();
-            continue;
-        }
-        std::unique_ptr<DiffResultItem>& child = children[frame.next];
-        if (child->children_.empty()) {
-            child.reset();
-            ++frame.next;
-        } else {
-            stack.push_back({child.get(), 0});
-        }
-    }
+    DestroySubtree(*this, [](DiffResultItem& item) -> auto& { return item.children_; });
 }
 
 ZNodeMergeResult* DiffResultItem::CreateMergeResult() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "result/destroy_subtree.h"
 #include "result/diff_result_item.h"
 #include "tree/element_type_catalogue.h"
 #include "tree/node_merge_result.h"
@@ -80,29 +81,7 @@ void DiffTreeNode::TakeMergeStep() {
 }
 
 DiffTreeNode::~DiffTreeNode() {
-    // Descendants go first, children in order; the explicit stack keeps deep
-    // trees off the thread's stack.
-    struct Frame {
-        DiffTreeNode* node;
-        std::size_t next;
-    };
-    std::vector<Frame> stack{{this, 0}};
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        auto& list = frame.node->children;
-        if (frame.next == list.size()) {
-            list.clear();
-            stack.pop_back();
-            continue;
-        }
-        std::unique_ptr<DiffTreeNode>& child = list[frame.next];
-        if (child->children.empty()) {
-            child.reset();
-            ++frame.next;
-        } else {
-            stack.push_back({child.get(), 0});
-        }
-    }
+    DestroySubtree(*this, [](DiffTreeNode& node) -> auto& { return node.children; });
 }
 
 DiffTreeNode& DiffTreeNode::CloneUnder(DiffTreeNode& newParent) const {
