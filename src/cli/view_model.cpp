@@ -10,8 +10,8 @@ namespace tessel::cli {
 namespace {
 constexpr int kSourceTreeId = 201;
 constexpr int kChangeTreeId = 202;
-// The tool prints every row, so its trees are large enough never to scroll:
-// what it prints does not depend on fonts or scroll bars.
+// The tool prints every row, so its trees end up large enough to show them
+// all unscrolled: what it prints does not depend on fonts or scroll bars.
 constexpr int kTreeWidth = 4096;
 constexpr int kTreeHeight = 32000;
 }  // namespace
@@ -36,8 +36,6 @@ HRESULT ViewModel::Show(const std::string& fileName, const ViewOptions& options)
     sourceTree_ = TreeView::Create(*host_, kSourceTreeId, this);
     changeTree_ = TreeView::Create(*host_, kChangeTreeId, this);
     if (!sourceTree_ || !changeTree_) return E_FAIL;
-    sourceTree_->SetBounds(0, 0, kTreeWidth, kTreeHeight);
-    changeTree_->SetBounds(0, 0, kTreeWidth, kTreeHeight);
     images_ = ElementTypeCatalogue::BuildImageList();
     if (images_) {
         sourceTree_->SetImageList(*images_);
@@ -51,6 +49,10 @@ HRESULT ViewModel::Show(const std::string& fileName, const ViewOptions& options)
     ApplyFilters(*root_, options.filters);
     root_->ExpandPair(true, true);
     if (options.expandAll) ExpandAll(*root_);
+    // Grown only now: while the rows were expanded, the small page kept the
+    // views' scrolling cheap.
+    sourceTree_->SetBounds(0, 0, kTreeWidth, kTreeHeight);
+    changeTree_->SetBounds(0, 0, kTreeWidth, kTreeHeight);
     return S_OK;
 }
 

@@ -245,28 +245,18 @@ bool HeadlessTreeView::ExpandNode(Node& node) {
 
 void HeadlessTreeView::ScrollChildrenIntoView(const Node& node) {
     // As comctl32 does: the rows from the first to the last child (with what
-    // is shown between them) should fit below the row; the view scrolls up
+    // is shown between them) should fit below the row; the view scrolls down
     // by what is missing, but never past the expanded row itself. The row is
-    // looked for in the page first, so that expanding long chains stays cheap.
+    // looked for from the first visible row on: rows are mostly expanded
+    // near the page, and a row above it (not found) never scrolls.
     if (firstVisible_ == nullptr || node.first == nullptr) return;
-    const int page = VisibleCount();
-    int position = -1;
-    int steps = 0;
-    for (const Node* n = firstVisible_; n != nullptr && steps <= page; n = NextVisible(n), ++steps) {
-        if (n == &node) {
-            position = steps;
-            break;
-        }
-    }
-    if (position < 0) {
-        const int row = RowIndex(&node);
-        if (row < 0) return;
-        position = row - RowIndex(firstVisible_);
-    }
-    if (position <= 0) return;
+    int position = 0;
+    const Node* row = firstVisible_;
+    for (; row != nullptr && row != &node; row = NextVisible(row)) ++position;
+    if (row == nullptr || position == 0) return;
     int children = 1;
     for (const Node* n = node.first; n != nullptr && n != node.last; n = NextVisible(n)) ++children;
-    const int rowsBelow = page - position - 1;
+    const int rowsBelow = VisibleCount() - position - 1;
     if (children > rowsBelow) ScrollDown(std::min(children - rowsBelow, position));
 }
 
