@@ -61,8 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                     IconCase{"WARNING-INDICATOR-REQUESTED-BIT-NEEDS", nullptr, nullptr, 31},
                     IconCase{"AR-PACKAGE", "Pkg", nullptr, 0}));
 
-TEST(CatalogueTest, HoldsEveryKeyOnce) {
-    // 129 keys are filled, "NM-CLUSTER" and "I-SIGNAL" twice each.
+TEST(CatalogueTest, HoldsTheDerivedKeysButNotTheBareModuleTags) {
     int found = 0;
     for (const char* key : {"MODULE-CONFIGURATION_MEM", "ECUC-MODULE-CONFIGURATION-VALUES_MEM",
                             "MODULE-CONFIGURATION_RTE", "ECUC-MODULE-CONFIGURATION-VALUES_RTE", "CONTAINER_OS",
