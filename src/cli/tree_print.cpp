@@ -16,11 +16,11 @@ const DiffTreeNode* NodeOfRow(const TreeView& tree, HTREEITEM row) {
 }
 
 // The text colour of a row until the control draws rows itself: the node's
-// own colour, without decision colours unless asked.
-COLORREF RowColour(const TreeView& tree, HTREEITEM row, bool sourceSide, bool decisionColours) {
+// own colour, without decision colours.
+COLORREF RowColour(const TreeView& tree, HTREEITEM row, bool sourceSide) {
     const DiffTreeNode* node = NodeOfRow(tree, row);
     if (node == nullptr) return RGB(0, 0, 0);
-    return sourceSide ? node->SourceTextColour(decisionColours) : node->ChangeTextColour(decisionColours);
+    return sourceSide ? node->SourceTextColour(false) : node->ChangeTextColour(false);
 }
 
 // Cuts text to at most width display cells (UTF-8 aware), marking a cut with "~".
@@ -70,9 +70,31 @@ std::string SideCell(const TreeView& tree, const VisibleRow* row, bool sourceSid
     std::size_t textUsed = 0;
     const std::string text = FitCells(tree.GetItemText(row->row), width - used, textUsed);
     const UINT state = tree.GetItemState(row->row, TVIS_BOLD | TVIS_SELECTED);
-    const COLORREF fg = RowColour(tree, row->row, sourceSide, false);
+    const COLORREF fg = RowColour(tree, row->row, sourceSide);
     return head + Styled(text, fg, (state & TVIS_BOLD) != 0, (state & TVIS_SELECTED) != 0, colour) +
            std::string(width - used - textUsed, ' ');
+}
+
+std::string DumpTree(const TreeView& tree, const char* name, bool sourceSide) {
+    char line[128];
+    std::snprintf(line, sizeof line, "tree %s vscroll=%d hscroll=%d\n", name, tree.GetScrollPos(SB_VERT),
+                  tree.GetScrollPos(SB_HORZ));
+    std::string out = line;
+    const HTREEITEM caret = tree.GetNextItem(nullptr, TVGN_CARET);
+    int index = 0;
+    for (const VisibleRow& row : VisibleRows(tree)) {
+        const UINT state = tree.GetItemState(row.row, TVIS_BOLD | TVIS_SELECTED);
+        const char flags[5] = {!row.hasChildren ? '.' : (row.expanded ? '+' : '-'), (state & TVIS_BOLD) ? 'B' : '.',
+                               (state & TVIS_SELECTED) ? 'S' : '.', row.row == caret ? 'C' : '.', '\0'};
+        std::snprintf(line, sizeof line, "%d %d %s %d %08X %08X ", index++, row.depth, flags,
+                      tree.GetItemImage(row.row),
+                      static_cast<unsigned>(RowColour(tree, row.row, sourceSide)),
+                      static_cast<unsigned>(kWhite));
+        out += line;
+        out += tree.GetItemText(row.row);
+        out += '\n';
+    }
+    return out;
 }
 
 }  // namespace
@@ -105,26 +127,8 @@ std::vector<VisibleRow> VisibleRows(const TreeView& tree) {
     return rows;
 }
 
-std::string DumpTree(const TreeView& tree, const char* name, bool sourceSide, bool decisionColours) {
-    char line[128];
-    std::snprintf(line, sizeof line, "tree %s vscroll=%d hscroll=%d\n", name, tree.GetScrollPos(SB_VERT),
-                  tree.GetScrollPos(SB_HORZ));
-    std::string out = line;
-    const HTREEITEM caret = tree.GetNextItem(nullptr, TVGN_CARET);
-    int index = 0;
-    for (const VisibleRow& row : VisibleRows(tree)) {
-        const UINT state = tree.GetItemState(row.row, TVIS_BOLD | TVIS_SELECTED);
-        const char flags[5] = {!row.hasChildren ? '.' : (row.expanded ? '+' : '-'), (state & TVIS_BOLD) ? 'B' : '.',
-                               (state & TVIS_SELECTED) ? 'S' : '.', row.row == caret ? 'C' : '.', '\0'};
-        std::snprintf(line, sizeof line, "%d %d %s %d %08X %08X ", index++, row.depth, flags,
-                      tree.GetItemImage(row.row),
-                      static_cast<unsigned>(RowColour(tree, row.row, sourceSide, decisionColours)),
-                      static_cast<unsigned>(kWhite));
-        out += line;
-        out += tree.GetItemText(row.row);
-        out += '\n';
-    }
-    return out;
+std::string DumpTrees(const TreeView& source, const TreeView& change) {
+    return DumpTree(source, "source", true) + DumpTree(change, "change", false);
 }
 
 std::string PrintTrees(const TreeView& source, const TreeView& change, const PrintOptions& options) {

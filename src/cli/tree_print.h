@@ -20,9 +20,10 @@ struct VisibleRow {
 };
 std::vector<VisibleRow> VisibleRows(const TreeView& tree);
 
-// "tree <name> vscroll=N hscroll=N", then one line per visible row:
-// "<row> <depth> <flags> <image> <fg> <bg> <text>".
-std::string DumpTree(const TreeView& tree, const char* name, bool sourceSide, bool decisionColours);
+// For each tree, source first: "tree <name> vscroll=N hscroll=N", then one
+// line per visible row: "<row> <depth> <flags> <image> <fg> <bg> <text>".
+// fg is the node's own text colour, without decision colours.
+std::string DumpTrees(const TreeView& source, const TreeView& change);
 
 struct PrintOptions {
     int width = 120;

@@ -50,7 +50,7 @@ int RunView(const ViewArguments& arguments) {
     }
     std::string text;
     if (arguments.dump) {
-        text = DumpTree(view.SourceTree(), "source", true, false) + DumpTree(view.ChangeTree(), "change", false, false);
+        text = DumpTrees(view.SourceTree(), view.ChangeTree());
     } else {
         PrintOptions print;
         print.width = arguments.width;

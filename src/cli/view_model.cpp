@@ -1,9 +1,8 @@
 #include "cli/view_model.h"
 
-#include <vector>
-
 #include "tree/diff_tree_builder.h"
 #include "tree/element_type_catalogue.h"
+#include "tree/tree_walk.h"
 
 namespace tessel::cli {
 
@@ -57,18 +56,13 @@ HRESULT ViewModel::Show(const std::string& fileName, const ViewOptions& options)
 }
 
 void ExpandAll(DiffTreeNode& root) {
-    TreeView& source = *root.Views().sourceTree;
-    TreeView& change = *root.Views().changeTree;
-    std::vector<DiffTreeNode*> stack{&root};
-    while (!stack.empty()) {
-        DiffTreeNode& node = *stack.back();
-        stack.pop_back();
+    WalkPreOrder(root, [](DiffTreeNode& node) {
         if (node.HasRows()) {
-            source.Expand(node.sourceRow, TVE_EXPAND);
-            change.Expand(node.changeRow, TVE_EXPAND);
+            node.Views().sourceTree->Expand(node.sourceRow, TVE_EXPAND);
+            node.Views().changeTree->Expand(node.changeRow, TVE_EXPAND);
         }
-        for (const auto& child : node.Children()) stack.push_back(child.get());
-    }
+        return true;
+    });
 }
 
 }  // namespace tessel::cli

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "tree/tree_walk.h"
+
 namespace tessel {
 namespace {
 
@@ -131,17 +133,12 @@ bool DiffTreeBuilder::BuildTree(const DiffResultItemList& items, std::unique_ptr
 
 std::vector<DiffTreeNode*> DiffTreeBuilder::CollectTopmost(DiffTreeNode& node, std::string_view tag) {
     std::vector<DiffTreeNode*> found;
-    std::vector<DiffTreeNode*> stack;
-    for (auto it = node.Children().rbegin(); it != node.Children().rend(); ++it) stack.push_back(it->get());
-    while (!stack.empty()) {
-        DiffTreeNode* current = stack.back();
-        stack.pop_back();
-        if (current->Item().tag() == tag) {
-            found.push_back(current);
-            continue;
-        }
-        const auto& children = current->Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
+    for (const auto& child : node.Children()) {
+        WalkPreOrder(*child, [&](DiffTreeNode& current) {
+            if (current.Item().tag() != tag) return true;
+            found.push_back(&current);
+            return false;
+        });
     }
     return found;
 }

@@ -7,6 +7,7 @@
 #include "result/diff_result_item.h"
 #include "tree/element_type_catalogue.h"
 #include "tree/node_merge_result.h"
+#include "tree/tree_walk.h"
 
 namespace tessel {
 namespace {
@@ -15,20 +16,6 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kLightGrey = RGB(192, 192, 192);
 constexpr COLORREF kDarkGrey = RGB(134, 134, 134);
 constexpr COLORREF kRed = RGB(255, 0, 0);
-
-// Visits node and its descendants in pre-order with an explicit stack;
-// visit answers whether to descend into the node's children.
-template <typename Node, typename Visit>
-void WalkPreOrder(Node& node, Visit visit) {
-    std::vector<Node*> stack{&node};
-    while (!stack.empty()) {
-        Node* current = stack.back();
-        stack.pop_back();
-        if (!visit(*current)) continue;
-        const auto& children = current->Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
-    }
-}
 
 }  // namespace
 

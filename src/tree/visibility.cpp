@@ -6,6 +6,7 @@
 #include "result/diff_result_item.h"
 #include "tree/element_type_catalogue.h"
 #include "tree/node_merge_result.h"
+#include "tree/tree_walk.h"
 
 namespace tessel {
 namespace {
@@ -30,7 +31,8 @@ int CompareSourceRows(LPARAM first, LPARAM second, LPARAM compareTags) {
 
 using RowOrder = std::unordered_map<const DiffTreeNode*, int>;
 
-// Whether a node matches the flags, with and without the any-leaf rule.
+// Whether the node or something below it is a difference the flags ask for,
+// without and with the any-leaf rule (every non-equal leaf counts as a change).
 struct Matches {
     bool withoutAnyLeaf = false;
     bool withAnyLeaf = false;
@@ -54,22 +56,12 @@ int Compare(const std::string& a, const std::string& b) {
 // none of its own, but its shown descendants have rows under its nearest
 // shown ancestor, and those must go with it.
 void RemoveShownRows(DiffTreeNode& node) {
-    if (node.HasRows()) {
-        RemoveRows(node, false);
-        return;
-    }
-    if (!node.hidden) return;
-    std::vector<DiffTreeNode*> stack;
-    for (const auto& child : node.Children()) stack.push_back(child.get());
-    while (!stack.empty()) {
-        DiffTreeNode& current = *stack.back();
-        stack.pop_back();
-        if (current.HasRows()) {
-            RemoveRows(current, false);
-            continue;
-        }
-        for (const auto& child : current.Children()) stack.push_back(child.get());
-    }
+    if (!node.HasRows() && !node.hidden) return;
+    WalkPreOrder(node, [](DiffTreeNode& current) {
+        if (!current.HasRows()) return true;
+        RemoveRows(current, false);
+        return false;
+    });
 }
 
 MatchTable ComputeMatches(const DiffTreeNode& top, const FilterFlags& flags) {
@@ -112,10 +104,6 @@ MatchTable ComputeMatches(const DiffTreeNode& top, const FilterFlags& flags) {
 
 }  // namespace
 
-bool MatchesFilter(const DiffTreeNode& node, const FilterFlags& flags, bool anyLeaf) {
-    return ComputeMatches(node, flags).at(&node).Get(anyLeaf);
-}
-
 void InsertRows(DiffTreeNode& node) {
     TreeView& source = *node.Views().sourceTree;
     TreeView& change = *node.Views().changeTree;
@@ -137,18 +125,16 @@ void InsertRows(DiffTreeNode& node) {
 }
 
 void RemoveRows(DiffTreeNode& node, bool keepRows) {
-    if (node.marked) node.Unmark();
-    // The rows of the descendants lie below the node's rows and go with them.
-    std::vector<DiffTreeNode*> stack;
-    for (const auto& child : node.Children()) stack.push_back(child.get());
-    while (!stack.empty()) {
-        DiffTreeNode& current = *stack.back();
-        stack.pop_back();
+    // The rows of the descendants lie below the node's rows and go with them:
+    // the descendants only forget their handles.
+    WalkPreOrder(node, [&node](DiffTreeNode& current) {
         if (current.marked) current.Unmark();
-        for (const auto& child : current.Children()) stack.push_back(child.get());
-        current.sourceRow = nullptr;
-        current.changeRow = nullptr;
-    }
+        if (&current != &node) {
+            current.sourceRow = nullptr;
+            current.changeRow = nullptr;
+        }
+        return true;
+    });
     if (!keepRows) {
         node.Views().sourceTree->DeleteItem(node.sourceRow);
         node.Views().changeTree->DeleteItem(node.changeRow);

@@ -19,10 +19,6 @@ struct FilterFlags {
 // its node lost its rows.
 void ApplyFilters(DiffTreeNode& root, const FilterFlags& flags);
 
-// Whether the node or something below it is a difference the flags ask for;
-// anyLeaf counts every non-equal leaf as a change.
-bool MatchesFilter(const DiffTreeNode& node, const FilterFlags& flags, bool anyLeaf);
-
 // Gives the node its two rows, as last children of its nearest shown ancestor.
 void InsertRows(DiffTreeNode& node);
 // Takes the node's rows away with those of its subtree; with keepRows the

@@ -55,9 +55,7 @@ TEST_P(ViewDumpTest, MatchesTheGoldenFile) {
     const HRESULT result = view.Show(c.input, c.options);
     if (result == E_FAIL && test::RunningUnderWine()) GTEST_SKIP() << "no display";
     ASSERT_EQ(result, S_OK);
-    const std::string dump =
-        cli::DumpTree(view.SourceTree(), "source", true, false) + cli::DumpTree(view.ChangeTree(), "change", false, false);
-    EXPECT_EQ(dump, ReadFile(test::FixturePath(std::string(c.name) + ".dump")));
+    EXPECT_EQ(cli::DumpTrees(view.SourceTree(), view.ChangeTree()), ReadFile(test::FixturePath(std::string(c.name) + ".dump")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ViewDumpTest, testing::ValuesIn(Cases()),

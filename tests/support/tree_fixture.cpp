@@ -12,8 +12,8 @@ namespace tessel::test {
 TreeFixture::TreeFixture() {
     host_ = HostWindow::Create();
     if (!host_) return;
-    source_ = TreeView::Create(*host_, 201, this);
-    change_ = TreeView::Create(*host_, 202, this);
+    source_ = TreeView::Create(*host_, 201, nullptr);
+    change_ = TreeView::Create(*host_, 202, nullptr);
 }
 
 TreeFixture::~TreeFixture() {
@@ -23,9 +23,8 @@ TreeFixture::~TreeFixture() {
     root_.reset();
 }
 
-void TreeFixture::OnItemExpanded(TreeView&, HTREEITEM, UINT) { ++expansionNotifications; }
-
 void TreeFixture::Build(const std::string& body, bool developmentSession) {
+    ASSERT_TRUE(source_ && change_) << "no tree-view windows (is there a display?)";
     static int counter = 0;
     const std::string path = WriteScratchFile("tree-" + std::to_string(++counter) + ".xml", ResultDocument(body));
     DiffResultLoader loader;
@@ -55,13 +54,6 @@ DiffTreeNode& TreeFixture::Node(const std::string& name) const {
     }
     if (byTag == nullptr) ADD_FAILURE() << "no node " << name;
     return byTag != nullptr ? *byTag : *root_;
-}
-
-std::vector<std::string> TreeFixture::Rows(const TreeView& tree) const {
-    std::vector<std::string> rows;
-    for (const cli::VisibleRow& row : cli::VisibleRows(tree))
-        rows.push_back(std::to_string(row.depth) + " " + tree.GetItemText(row.row));
-    return rows;
 }
 
 std::vector<std::string> TreeFixture::PairedRows() const {

@@ -16,14 +16,10 @@
 
 namespace tessel::test {
 
-class TreeFixture : private TreeViewObserver {
+class TreeFixture {
 public:
     TreeFixture();
     ~TreeFixture();
-
-    // False (with a test failure) when there are no windows: on Windows
-    // without a display. Tests then skip.
-    bool HasWindows() const { return source_ && change_; }
 
     // Loads a RESULT document with body at position 4 and builds the tree.
     void Build(const std::string& body, bool developmentSession = false);
@@ -41,17 +37,11 @@ public:
     RuleSet& Rules() { return rules_; }
     const DiffTreeBuilder& Builder() const { return *builder_; }
 
-    // The visible rows of one tree as "<depth> <text>".
-    std::vector<std::string> Rows(const TreeView& tree) const;
     // The visible source rows as "<depth> <source text> | <change text>",
     // after checking that both trees show the same nodes row by row.
     std::vector<std::string> PairedRows() const;
 
-    int expansionNotifications = 0;
-
 private:
-    void OnItemExpanded(TreeView& view, HTREEITEM item, UINT action) override;
-
     std::unique_ptr<HostWindow> host_;
     std::unique_ptr<TreeView> source_;
     std::unique_ptr<TreeView> change_;

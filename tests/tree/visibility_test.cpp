@@ -2,6 +2,7 @@
 // order in both trees.
 #include <gtest/gtest.h>
 
+#include "cli/view_model.h"
 #include "support/tree_fixture.h"
 
 namespace tessel {
@@ -34,18 +35,9 @@ FilterFlags Flags(bool changes, bool added, bool removed, bool equal, bool paren
     return flags;
 }
 
-// The shown nodes by short-name or tag, in source-tree order, all rows expanded.
+// The shown rows in source-tree order, all rows expanded.
 std::string Shown(test::TreeFixture& tree) {
-    std::vector<DiffTreeNode*> stack{&tree.Root()};
-    while (!stack.empty()) {
-        DiffTreeNode* node = stack.back();
-        stack.pop_back();
-        if (node->HasRows()) {
-            tree.SourceTree().Expand(node->sourceRow, TVE_EXPAND);
-            tree.ChangeTree().Expand(node->changeRow, TVE_EXPAND);
-        }
-        for (const auto& child : node->Children()) stack.push_back(child.get());
-    }
+    cli::ExpandAll(tree.Root());
     std::string names;
     for (const std::string& row : tree.PairedRows()) {
         const std::size_t bar = row.find(" | ");

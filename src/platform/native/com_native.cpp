@@ -279,16 +279,14 @@ private:
     DWORD helpContext_ = 0;
 };
 
-thread_local IErrorInfo* currentError = nullptr;
-
-// Releases the thread's error object when the thread ends.
-struct CurrentErrorSlot {
-    ~CurrentErrorSlot() {
-        if (currentError != nullptr) currentError->Release();
-        currentError = nullptr;
+// The thread's current error object, released when the thread ends.
+struct CurrentError {
+    IErrorInfo* object = nullptr;
+    ~CurrentError() {
+        if (object != nullptr) object->Release();
     }
 };
-thread_local CurrentErrorSlot currentErrorSlot;
+thread_local CurrentError currentError;
 
 }  // namespace
 
@@ -300,17 +298,16 @@ HRESULT CreateErrorInfo(ICreateErrorInfo** errorInfo) {
 }
 
 HRESULT SetErrorInfo(ULONG, IErrorInfo* errorInfo) {
-    (void)&currentErrorSlot;
     if (errorInfo != nullptr) errorInfo->AddRef();
-    IErrorInfo* previous = currentError;
-    currentError = errorInfo;
+    IErrorInfo* previous = currentError.object;
+    currentError.object = errorInfo;
     if (previous != nullptr) previous->Release();
     return S_OK;
 }
 
 HRESULT GetErrorInfo(ULONG, IErrorInfo** errorInfo) {
     if (errorInfo == nullptr) return E_INVALIDARG;
-    *errorInfo = currentError;
-    currentError = nullptr;
+    *errorInfo = currentError.object;
+    currentError.object = nullptr;
     return *errorInfo != nullptr ? S_OK : S_FALSE;
 }

@@ -1,0 +1,23 @@
+// Walking a tree of nodes without recursion.
+#pragma once
+
+#include <vector>
+
+namespace tessel {
+
+// Visits node and its descendants in pre-order, children in order, with an
+// explicit stack so that deep trees are safe; visit answers whether to go on
+// into the children of the node it was given.
+template <typename Node, typename Visit>
+void WalkPreOrder(Node& node, Visit visit) {
+    std::vector<Node*> stack{&node};
+    while (!stack.empty()) {
+        Node* current = stack.back();
+        stack.pop_back();
+        if (!visit(*current)) continue;
+        const auto& children = current->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
+    }
+}
+
+}  // namespace tessel
