@@ -1,0 +1,17 @@
+# Reads a ctest log and prints one line per failed attempt of a test:
+# "silent NAME" when the attempt exited with an error code and printed
+# nothing, "loud NAME" for any other failure (output, crash, timeout).
+function flush() {
+    if (name != "") print (loud ? "loud " : "silent ") name
+    name = ""
+}
+name != "" && (/^ *Start +[0-9]+: / || /Test +#[0-9]+: / || /tests passed, /) { flush() }
+/Test +#[0-9]+: / && /\*\*\*/ {
+    name = $0
+    sub(/^.*Test +#[0-9]+: /, "", name)
+    sub(/ \.+.*$/, "", name)
+    loud = ($0 !~ /\*\*\*Failed/)
+    next
+}
+name != "" && NF > 0 { loud = 1 }
+END { flush() }
