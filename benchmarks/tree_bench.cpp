@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "cli/view_model.h"
+#include "cli/show_result.h"
 #include "result/diff_result_loader.h"
 
 namespace {
@@ -36,7 +36,7 @@ void Load(benchmark::State& state) {
     const std::string file = GenerateResult(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         tessel::DiffResultItemList items;
-        tessel::DiffResultLoader loader;
+        tessel::DiffResultLoader loader(tessel::ControlErrorSource());
         benchmark::DoNotOptimize(loader.Load(file, &items));
     }
     state.SetComplexityN(state.range(0));
@@ -46,8 +46,8 @@ BENCHMARK(Load)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMillis
 void LoadBuildFilterExpand(benchmark::State& state) {
     const std::string file = GenerateResult(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        tessel::cli::ViewModel view;
-        benchmark::DoNotOptimize(view.Show(file, tessel::cli::ViewOptions{}));
+        tessel::DiffView view;
+        benchmark::DoNotOptimize(tessel::cli::ShowResult(view, file, tessel::cli::ViewOptions{}));
     }
     state.SetComplexityN(state.range(0));
 }

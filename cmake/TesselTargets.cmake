@@ -1,12 +1,10 @@
-# tessel_add_executable(name sources...): an executable of the project. On
-# Windows it carries the module's resources (schema, messages, images), which
-# the core finds in the module that contains its code.
+# tessel_add_executable(name sources...): an executable of the project. It
+# carries the module's resources (schema, messages, images), which the core
+# finds in the module that contains its code.
 function(tessel_add_executable name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE tessel_core)
-  if(WIN32)
-    target_sources(${name} PRIVATE $<TARGET_OBJECTS:tessel_resources>)
-  endif()
+  target_sources(${name} PRIVATE $<TARGET_OBJECTS:tessel_resources>)
 endfunction()
 
 # tessel_embed_text(output symbol input): compiles a text file into a C++

@@ -3,6 +3,7 @@
 
 #include "cli/check_format.h"
 #include "cli/commands.h"
+#include "control/diff_view.h"
 #include "result/diff_result_loader.h"
 
 namespace tessel::cli {
@@ -10,7 +11,7 @@ namespace {
 
 int RunCheck(const std::string& fileName) {
     DiffResultItemList items;
-    DiffResultLoader loader;
+    DiffResultLoader loader(ControlErrorSource());
     const HRESULT result = loader.Load(fileName, &items);
     if (FAILED(result)) {
         std::fputs(FormatLoadFailure(result).c_str(), stdout);

@@ -37,14 +37,23 @@ void AppendItemLine(std::string& out, const DiffResultItem& item, std::size_t de
 
 }  // namespace
 
-std::string EscapeText(std::string_view text) {
+std::string EscapeText(std::string_view text, Escape mode) {
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
+        // The C1 controls U+0080 to U+009F act on terminals too (U+009B
+        // starts an escape sequence): both bytes are escaped.
+        if (byte == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80) {
+            char escaped[9];
+            std::snprintf(escaped, sizeof escaped, "\\xC2\\x%02X", static_cast<unsigned char>(text[++i]));
+            out += escaped;
+            continue;
+        }
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '"': out += "\\\""; break;
+            case '\\': out += mode == Escape::kControlOnly ? "\\" : "\\\\"; break;
+            case '"': out += mode == Escape::kQuotesAndBackslashes ? "\\\"" : "\""; break;
             case '\n': out += "\\n"; break;
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cli/check_format.h"
 #include "tree/diff_tree_node.h"
 
 namespace tessel::cli {
@@ -15,12 +16,11 @@ const DiffTreeNode* NodeOfRow(const TreeView& tree, HTREEITEM row) {
     return reinterpret_cast<const DiffTreeNode*>(tree.GetItemData(row));
 }
 
-// The text colour of a row until the control draws rows itself: the node's
-// own colour, without decision colours.
-COLORREF RowColour(const TreeView& tree, HTREEITEM row, bool sourceSide) {
+// The text colour the control draws a row in.
+COLORREF RowColour(const TreeView& tree, HTREEITEM row, bool sourceSide, bool decisionColours) {
     const DiffTreeNode* node = NodeOfRow(tree, row);
     if (node == nullptr) return RGB(0, 0, 0);
-    return sourceSide ? node->SourceTextColour(false) : node->ChangeTextColour(false);
+    return sourceSide ? node->SourceTextColour(decisionColours) : node->ChangeTextColour(decisionColours);
 }
 
 // Cuts text to at most width display cells (UTF-8 aware), marking a cut with "~".
@@ -61,21 +61,23 @@ std::string Styled(const std::string& text, COLORREF colour, bool bold, bool sel
 }
 
 // The cell of one side of a picture line, padded to width cells.
-std::string SideCell(const TreeView& tree, const VisibleRow* row, bool sourceSide, std::size_t width, bool colour) {
+std::string SideCell(const TreeView& tree, const VisibleRow* row, bool sourceSide, std::size_t width,
+                     const PrintOptions& options) {
     if (row == nullptr) return std::string(width, ' ');
     const std::string button = !row->hasChildren ? "\u2500 " : (row->expanded ? "\u25BE " : "\u25B8 ");
     std::string prefix = row->lines + button;
     std::size_t used = 0;
     std::string head = FitCells(prefix, width, used);
     std::size_t textUsed = 0;
-    const std::string text = FitCells(tree.GetItemText(row->row), width - used, textUsed);
+    const std::string text =
+        FitCells(EscapeText(tree.GetItemText(row->row), Escape::kControlOnly), width - used, textUsed);
     const UINT state = tree.GetItemState(row->row, TVIS_BOLD | TVIS_SELECTED);
-    const COLORREF fg = RowColour(tree, row->row, sourceSide);
-    return head + Styled(text, fg, (state & TVIS_BOLD) != 0, (state & TVIS_SELECTED) != 0, colour) +
+    const COLORREF fg = RowColour(tree, row->row, sourceSide, options.decisionColours);
+    return head + Styled(text, fg, (state & TVIS_BOLD) != 0, (state & TVIS_SELECTED) != 0, options.colour) +
            std::string(width - used - textUsed, ' ');
 }
 
-std::string DumpTree(const TreeView& tree, const char* name, bool sourceSide) {
+std::string DumpTree(const TreeView& tree, const char* name, bool sourceSide, const RowColourText& colours) {
     char line[128];
     std::snprintf(line, sizeof line, "tree %s vscroll=%d hscroll=%d\n", name, tree.GetScrollPos(SB_VERT),
                   tree.GetScrollPos(SB_HORZ));
@@ -86,12 +88,11 @@ std::string DumpTree(const TreeView& tree, const char* name, bool sourceSide) {
         const UINT state = tree.GetItemState(row.row, TVIS_BOLD | TVIS_SELECTED);
         const char flags[5] = {!row.hasChildren ? '.' : (row.expanded ? '+' : '-'), (state & TVIS_BOLD) ? 'B' : '.',
                                (state & TVIS_SELECTED) ? 'S' : '.', row.row == caret ? 'C' : '.', '\0'};
-        std::snprintf(line, sizeof line, "%d %d %s %d %08X %08X ", index++, row.depth, flags,
-                      tree.GetItemImage(row.row),
-                      static_cast<unsigned>(RowColour(tree, row.row, sourceSide)),
-                      static_cast<unsigned>(kWhite));
+        std::snprintf(line, sizeof line, "%d %d %s %d ", index++, row.depth, flags, tree.GetItemImage(row.row));
         out += line;
-        out += tree.GetItemText(row.row);
+        out += colours(tree, row.row, sourceSide);
+        out += ' ';
+        out += EscapeText(tree.GetItemText(row.row), Escape::kBackslashes);
         out += '\n';
     }
     return out;
@@ -99,36 +100,18 @@ std::string DumpTree(const TreeView& tree, const char* name, bool sourceSide) {
 
 }  // namespace
 
-std::vector<VisibleRow> VisibleRows(const TreeView& tree) {
-    std::vector<VisibleRow> rows;
-    struct Entry {
-        HTREEITEM row;
-        int depth;
-        std::string lines;  // the lines of the ancestors
-    };
-    std::vector<Entry> stack;
-    auto pushSiblings = [&](HTREEITEM first, int depth, const std::string& lines) {
-        std::vector<HTREEITEM> siblings;
-        for (HTREEITEM row = first; row != nullptr; row = tree.GetNextItem(row, TVGN_NEXT)) siblings.push_back(row);
-        for (auto it = siblings.rbegin(); it != siblings.rend(); ++it) stack.push_back({*it, depth, lines});
-    };
-    pushSiblings(tree.GetNextItem(nullptr, TVGN_ROOT), 0, "");
-    while (!stack.empty()) {
-        const Entry entry = stack.back();
-        stack.pop_back();
-        const HTREEITEM child = tree.GetNextItem(entry.row, TVGN_CHILD);
-        const bool last = tree.GetNextItem(entry.row, TVGN_NEXT) == nullptr;
-        const bool expanded = (tree.GetItemState(entry.row, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
-        rows.push_back({entry.row, entry.depth, child != nullptr, expanded,
-                        entry.lines + (last ? "\u2514\u2500" : "\u251C\u2500")});
-        if (child != nullptr && expanded)
-            pushSiblings(child, entry.depth + 1, entry.lines + (last ? "  " : "\u2502 "));
-    }
-    return rows;
+std::string DumpTrees(const TreeView& source, const TreeView& change, bool decisionColours) {
+    return DumpTrees(source, change, [decisionColours](const TreeView& tree, HTREEITEM row, bool sourceSide) {
+        char text[24];
+        std::snprintf(text, sizeof text, "%08X %08X",
+                      static_cast<unsigned>(RowColour(tree, row, sourceSide, decisionColours)),
+                      static_cast<unsigned>(kWhite));
+        return std::string(text);
+    });
 }
 
-std::string DumpTrees(const TreeView& source, const TreeView& change) {
-    return DumpTree(source, "source", true) + DumpTree(change, "change", false);
+std::string DumpTrees(const TreeView& source, const TreeView& change, const RowColourText& colours) {
+    return DumpTree(source, "source", true, colours) + DumpTree(change, "change", false, colours);
 }
 
 std::string PrintTrees(const TreeView& source, const TreeView& change, const PrintOptions& options) {
@@ -137,9 +120,9 @@ std::string PrintTrees(const TreeView& source, const TreeView& change, const Pri
     const std::size_t half = static_cast<std::size_t>(std::max(options.width - 3, 20)) / 2;
     std::string out;
     for (std::size_t i = 0; i < std::max(left.size(), right.size()); ++i) {
-        out += SideCell(source, i < left.size() ? &left[i] : nullptr, true, half, options.colour);
+        out += SideCell(source, i < left.size() ? &left[i] : nullptr, true, half, options);
         out += " \u2502 ";
-        std::string cell = SideCell(change, i < right.size() ? &right[i] : nullptr, false, half, options.colour);
+        std::string cell = SideCell(change, i < right.size() ? &right[i] : nullptr, false, half, options);
         while (!cell.empty() && cell.back() == ' ') cell.pop_back();
         out += cell;
         out += '\n';

@@ -2,32 +2,28 @@
 // side-by-side picture for people.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/tree_view.h"
+#include "tree/tree_rows.h"
 
 namespace tessel::cli {
 
-// One row of a tree whose ancestors are all expanded, in display order.
-struct VisibleRow {
-    HTREEITEM row;
-    int depth;
-    bool hasChildren;
-    bool expanded;
-    // The tree lines in front of the row's button, one cell per level.
-    std::string lines;
-};
-std::vector<VisibleRow> VisibleRows(const TreeView& tree);
-
 // For each tree, source first: "tree <name> vscroll=N hscroll=N", then one
 // line per visible row: "<row> <depth> <flags> <image> <fg> <bg> <text>".
-// fg is the node's own text colour, without decision colours.
-std::string DumpTrees(const TreeView& source, const TreeView& change);
+// fg is the node's text colour, with the grey of merge decisions when
+// decisionColours is set.
+std::string DumpTrees(const TreeView& source, const TreeView& change, bool decisionColours = false);
+// The same with fg and bg as colours answers them for a row ("fg bg").
+using RowColourText = std::function<std::string(const TreeView& tree, HTREEITEM row, bool sourceSide)>;
+std::string DumpTrees(const TreeView& source, const TreeView& change, const RowColourText& colours);
 
 struct PrintOptions {
     int width = 120;
     bool colour = false;
+    bool decisionColours = false;
 };
 // Both trees side by side, row by row.
 std::string PrintTrees(const TreeView& source, const TreeView& change, const PrintOptions& options);

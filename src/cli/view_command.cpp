@@ -1,19 +1,15 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/check_format.h"
 #include "cli/commands.h"
+#include "cli/show_result.h"
 #include "cli/tree_print.h"
-#include "cli/view_model.h"
-
-#ifdef _WIN32
-#include <io.h>
-#define isatty _isatty
-#define fileno _fileno
-#else
-#include <unistd.h>
-#endif
+#include "platform/process.h"
+#include "tree/text_export.h"
 
 namespace tessel::cli {
 namespace {
@@ -30,7 +26,49 @@ struct ViewArguments {
     int width = 120;
     std::string colour = "auto";
     bool dump = false;
+    bool text = false;
+    std::vector<std::string> naming;
+    std::vector<std::string> inlining;
+    std::vector<std::string> inverseInlining;
+    std::vector<std::string> ignoring;
+    std::vector<std::string> hiding;
+    std::vector<std::string> grouping;
+    bool keepAll = false;
+    bool overwriteAll = false;
+    bool decisionColours = false;
 };
+
+// "KEY=VALUE", split at the first "=" (atLast: the last one).
+std::pair<std::string, std::string> SplitPair(const std::string& text, bool atLast) {
+    const std::size_t equals = atLast ? text.rfind('=') : text.find('=');
+    return {text.substr(0, equals), text.substr(equals + 1)};
+}
+
+RuleSet RulesOf(const ViewArguments& arguments) {
+    RuleSet rules;
+    for (const std::string& rule : arguments.naming) {
+        auto [tag, name] = SplitPair(rule, false);
+        rules.namingRules[tag] = std::move(name);
+    }
+    rules.inliningTags = arguments.inlining;
+    rules.inverseInliningTags = arguments.inverseInlining;
+    rules.ignoringTags = arguments.ignoring;
+    rules.hidingTags = arguments.hiding;
+    // A group path may hold "=", a tag never does.
+    for (const std::string& rule : arguments.grouping) {
+        auto [path, tag] = SplitPair(rule, true);
+        rules.groupingRules[path].push_back(std::move(tag));
+    }
+    return rules;
+}
+
+// The whole tree as the control exports it: both labels, every node.
+std::string TreeText(const DiffView& view) {
+    std::string text;
+    if (view.rootNode() != nullptr)
+        AppendText(*view.rootNode(), TextExportOptions{.source = true, .change = true, .children = true}, text);
+    return text;
+}
 
 int RunView(const ViewArguments& arguments) {
     ViewOptions options;
@@ -41,22 +79,30 @@ int RunView(const ViewArguments& arguments) {
     options.filters.showParentPathChanges = !arguments.hideParentPath;
     options.developmentSession = arguments.session == "dev";
     options.expandAll = arguments.expandAll;
+    options.rules = RulesOf(arguments);
+    if (arguments.keepAll) options.decideAll = KeepWorkspaceObject;
+    if (arguments.overwriteAll) options.decideAll = OverwriteWorkspaceObject;
 
-    ViewModel view;
-    const HRESULT result = view.Show(arguments.fileName, options);
+    DiffView view;
+    const HRESULT result = ShowResult(view, arguments.fileName, options);
     if (FAILED(result)) {
         std::fputs(FormatLoadFailure(result).c_str(), stdout);
         return 1;
     }
     std::string text;
-    if (arguments.dump) {
-        text = DumpTrees(view.SourceTree(), view.ChangeTree());
+    if (arguments.text) {
+        text = TreeText(view);
+    } else if (arguments.dump) {
+        text = DumpTrees(*view.sourceTree(), *view.changeTree(), arguments.decisionColours);
     } else {
         PrintOptions print;
         print.width = arguments.width;
-        print.colour = arguments.colour == "always" || (arguments.colour == "auto" && isatty(fileno(stdout)));
-        text = PrintTrees(view.SourceTree(), view.ChangeTree(), print);
+        print.colour = arguments.colour == "always" || (arguments.colour == "auto" && IsTerminal(stdout));
+        print.decisionColours = arguments.decisionColours;
+        text = PrintTrees(*view.sourceTree(), *view.changeTree(), print);
     }
+    // The export's own CR LF reach the output unchanged on Windows too.
+    if (arguments.text) return WriteBytes(stdout, text) ? 0 : 1;
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
 }
@@ -78,7 +124,37 @@ void AddViewCommand(CLI::App& app, int& exitCode) {
     view->add_option("--width", arguments->width, "Width of the picture in columns")->check(CLI::Range(20, 1000));
     view->add_option("--color", arguments->colour, "Colours: auto, always or never")
         ->check(CLI::IsMember({"auto", "always", "never"}));
-    view->add_flag("--dump", arguments->dump, "Print the rows of both trees in the machine-readable form");
+    CLI::Option* dump =
+        view->add_flag("--dump", arguments->dump, "Print the rows of both trees in the machine-readable form");
+    view->add_flag("--text", arguments->text, "Print the whole tree as the control exports text: TAB between the labels, CR LF")
+        ->excludes(dump);
+    const auto pairOf = [](const std::string& what) {
+        return CLI::Validator(
+            [what](std::string& value) {
+                const std::size_t equals = value.find('=');
+                return equals == std::string::npos || equals == 0 ? "expected " + what : std::string();
+            },
+            what);
+    };
+    // One value per occurrence, so that a rule never swallows FILE.
+    const auto rule = [view](const char* name, std::vector<std::string>& values, const char* help) {
+        return view->add_option(name, values, help)->allow_extra_args(false);
+    };
+    rule("--naming", arguments->naming, "Show TAG as NAME in the labels (repeatable)")->check(pairOf("TAG=NAME"));
+    rule("--inline", arguments->inlining, "Show what a TAG reference names beside it (repeatable)");
+    rule("--inverse-inline", arguments->inverseInlining,
+         "Show the object holding a TAG reference below what it names (repeatable)");
+    rule("--ignore", arguments->ignoring, "Leave out elements with TAG (repeatable)");
+    rule("--hide", arguments->hiding, "Hide the level of TAG, keeping its content (repeatable)");
+    rule("--group", arguments->grouping, "Gather the elements with TAG under the group row PATH (repeatable)")
+        ->check(pairOf("PATH=TAG"));
+    CLI::Option* keepAll =
+        view->add_flag("--keep-all", arguments->keepAll, "In a development session, keep every workspace object");
+    view->add_flag("--overwrite-all", arguments->overwriteAll,
+                   "In a development session, overwrite every workspace object")
+        ->excludes(keepAll);
+    view->add_flag("--decision-colours", arguments->decisionColours,
+                   "Show merge decisions as grey text, as view mode 1 does");
     view->callback([arguments, &exitCode] { exitCode = RunView(*arguments); });
 }
 

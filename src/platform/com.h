@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <ole2.h>
 #include <oleauto.h>
+#include <olectl.h>
 #else
 #include "platform/native/com_native.h"
 #endif

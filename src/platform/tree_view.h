@@ -4,10 +4,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/com.h"
+#include "platform/host_window.h"
+#include "platform/window_messages.h"
 
 #ifdef _WIN32
 #include <commctrl.h>
@@ -41,6 +44,13 @@ using HTREEITEM = _TREEITEM*;
 #define SB_HORZ 0
 #define SB_VERT 1
 
+#define CDDS_PREPAINT 0x00000001
+#define CDDS_POSTPAINT 0x00000002
+#define CDDS_ITEMPREPAINT 0x00010001
+#define CDDS_ITEMPOSTPAINT 0x00010002
+#define CDRF_DODEFAULT 0x00000000
+#define CDRF_NOTIFYITEMDRAW 0x00000020
+
 struct POINT {
     LONG x;
     LONG y;
@@ -49,7 +59,6 @@ struct POINT {
 
 namespace tessel {
 
-class HostWindow;
 class ImageList;
 class TreeView;
 
@@ -57,34 +66,91 @@ class TreeView;
 // caller's value; negative when the first row goes first.
 using TreeCompareFunction = int (*)(LPARAM first, LPARAM second, LPARAM caller);
 
+// One question of a painting view to its parent (NM_CUSTOMDRAW with
+// NMTVCUSTOMDRAW), in the terms the parent answers in: the colours start as
+// the view would paint the row and may be changed; rowFill asks for the
+// row's whole rectangle to be filled with that colour before the row is
+// drawn.
+struct TreeCustomDraw {
+    DWORD stage = 0;                // CDDS_*
+    int treeId = 0;                 // the sender's id
+    HTREEITEM row = nullptr;        // at the item stages
+    COLORREF textColour = 0;
+    COLORREF backgroundColour = 0;  // behind the label's text
+    std::optional<COLORREF> rowFill;
+};
+
 // What the tree view's parent window hears from it.
 class TreeViewObserver {
 public:
     // A row was expanded or collapsed (action TVE_EXPAND or TVE_COLLAPSE),
     // sent after the change and only when the state changed.
     virtual void OnItemExpanded(TreeView& view, HTREEITEM item, UINT action) = 0;
+    // Asked while the view paints, as comctl32 asks: once at CDDS_PREPAINT,
+    // then, if that answered CDRF_NOTIFYITEMDRAW, at CDDS_ITEMPREPAINT for
+    // every row that shows in the client area (a cut row at the bottom too),
+    // top down. Answers a CDRF_* value.
+    virtual LRESULT OnCustomDraw(TreeView& view, TreeCustomDraw& draw) = 0;
+    // An input message to the view before the view processes it: one of
+    // IsTreeInput's. The answer is the window procedure's; what the view
+    // does by default happens only if the observer calls
+    // view.DefaultProcessing, as this default answer does.
+    virtual LRESULT OnInput(TreeView& view, UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
     ~TreeViewObserver() = default;
 };
 
+// The messages a view hands its observer first: WM_LBUTTONDOWN,
+// WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_VSCROLL, WM_HSCROLL,
+// WM_KEYUP and WM_MOUSEWHEEL.
+bool IsTreeInput(UINT message);
+
 class TreeView {
 public:
     virtual ~TreeView() = default;
 
-    // A tree view as child id of parent; null when the window cannot be created.
+    // A tree view as child id of parent over the parent's whole client area;
+    // null when the window cannot be created. The style is the control's:
+    // buttons, lines (at the root too), a border, a tab stop and no dragging
+    // (WS_BORDER takes a pixel off each side of the client area).
     static std::unique_ptr<TreeView> Create(HostWindow& parent, int id, TreeViewObserver* observer);
 
     virtual bool HasWindow() const = 0;
     virtual int Id() const = 0;
+    // On Windows the real window; natively a handle unique to this view. It
+    // is the wParam of the WM_CONTEXTMENU the view raises.
+    virtual HWND Handle() const = 0;
 
-    // The view starts at (0, 0) with kDefaultWidth by kDefaultHeight pixels.
-    static constexpr int kDefaultWidth = 200;
-    static constexpr int kDefaultHeight = 160;
+    // Delivers a message as the system would (SendMessageW on Windows): the
+    // observer sees the input messages first, everything else goes straight
+    // to the default processing.
+    virtual LRESULT SendInput(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    // What the view does with a message by itself: comctl32's window
+    // procedure on Windows. Natively: WM_LBUTTONDOWN (the caret to the
+    // clicked label or icon; a row's button toggles it), WM_LBUTTONDBLCLK
+    // (toggles the row), WM_KEYDOWN (the caret keys, LEFT and RIGHT),
+    // WM_VSCROLL, WM_HSCROLL, WM_MOUSEWHEEL, WM_RBUTTONUP (raises
+    // WM_CONTEXTMENU at the view), WM_CONTEXTMENU (handed to the parent
+    // window as it came).
+    virtual LRESULT DefaultProcessing(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    // A mouse button pressed and released at a client point, as a mouse
+    // does: the release (up) is queued before the press (down) is delivered,
+    // so that a press that waits for its release finds it, and whatever the
+    // pair raises has been handled when this returns.
+    virtual void PressAndRelease(UINT down, UINT up, POINT point) = 0;
+
+    // The window's rectangle in the parent's client coordinates, border
+    // included; a negative size counts as 0.
     virtual void SetBounds(int x, int y, int width, int height) = 0;
+    virtual WindowRect Bounds() const = 0;
     // Pixels per row: hit testing and paging follow from it.
     virtual int ItemHeight() const = 0;
-    // The rows that fit completely into the client area (TVM_GETVISIBLECOUNT).
+    // Pixels a level of rows is indented by (TVM_GETINDENT); a row's expand
+    // button sits in the last indent before its image.
+    virtual int Indent() const = 0;
+    // The rows that fit completely into the client area (TVM_GETVISIBLECOUNT),
+    // which a shown horizontal scroll bar makes lower.
     virtual int VisibleCount() const = 0;
 
     // The list is not copied: it must outlive the view.
@@ -127,6 +193,9 @@ public:
 
     // The row under a client point, or null.
     virtual HTREEITEM HitTest(POINT point) const = 0;
+    // The row's rectangle in client coordinates (TVM_GETITEMRECT): the
+    // label's text alone or the whole row; nothing for a row not shown.
+    virtual std::optional<WindowRect> ItemRect(HTREEITEM item, bool textOnly) const = 0;
 
     virtual void SetRedraw(bool on) = 0;
     virtual void Invalidate(bool erase) = 0;
@@ -138,7 +207,30 @@ public:
     virtual int GetScrollPos(int bar) const = 0;
     // Sends the scroll message that moves the content to the position.
     virtual void ScrollTo(int bar, int position) = 0;
+    // Moves the bar alone (SetScrollPos), as Win32 does: the content stays
+    // until the view processes a scroll message.
+    virtual void SetScrollPos(int bar, int position, bool redraw) = 0;
+    // comctl32 leaves a bar shown from outside as it is while nothing needs
+    // scrolling: a shown horizontal bar takes its height off the client area.
     virtual void ShowScrollBar(int bar, bool show) = 0;
 };
+
+inline bool IsTreeInput(UINT message) {
+    switch (message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_VSCROLL:
+        case WM_HSCROLL:
+        case WM_KEYUP:
+        case WM_MOUSEWHEEL: return true;
+        default: return false;
+    }
+}
+
+inline LRESULT TreeViewObserver::OnInput(TreeView& view, UINT message, WPARAM wParam, LPARAM lParam) {
+    return view.DefaultProcessing(message, wParam, lParam);
+}
 
 }  // namespace tessel

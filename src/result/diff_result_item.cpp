@@ -1,7 +1,6 @@
 #include "result/diff_result_item.h"
 
 #include "result/destroy_subtree.h"
-#include "tree/node_merge_result.h"
 
 namespace tessel {
 
@@ -23,20 +22,22 @@ DiffResultItem::~DiffResultItem() {
     DestroySubtree(*this, [](DiffResultItem& item) -> auto& { return item.children_; });
 }
 
-ZNodeMergeResult* DiffResultItem::CreateMergeResult() {
-    if (mergeResult_) return mergeResult_.Get();
-    ComPtr<ZNodeMergeResult> object =
-        ZNodeMergeResult::Create({shortName_, xpath_, tag_, typeInfo_, parentInfo_});
-    if (!object) return nullptr;
-    if (parent_ != nullptr && parent_->mergeResult_) parent_->mergeResult_->AppendChild(*object.Get());
-    mergeResult_ = std::move(object);
-    return mergeResult_.Get();
-}
-
 DiffResultItem& DiffResultItem::AddChild(std::unique_ptr<DiffResultItem> child) {
     child->parent_ = this;
     children_.push_back(std::move(child));
     return *children_.back();
+}
+
+std::unique_ptr<DiffResultItem> DiffResultItem::DetachChild(const DiffResultItem& child) {
+    for (auto it = children_.end(); it != children_.begin();) {
+        --it;
+        if (it->get() != &child) continue;
+        std::unique_ptr<DiffResultItem> detached = std::move(*it);
+        children_.erase(it);
+        detached->parent_ = nullptr;
+        return detached;
+    }
+    return nullptr;
 }
 
 }  // namespace tessel

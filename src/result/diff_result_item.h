@@ -5,14 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "com/merge_result_interface.h"
 #include "platform/com_ptr.h"
 #include "result/diff_result_kind.h"
 
-struct INodeMergeResult;
-
 namespace tessel {
-
-class ZNodeMergeResult;
 
 class DiffResultItem {
 public:
@@ -62,19 +59,17 @@ public:
 
     // Appends child, takes it over and becomes its parent.
     DiffResultItem& AddChild(std::unique_ptr<DiffResultItem> child);
+    // Takes child out of the children and hands it back without a parent;
+    // null when it is not a child. The search starts at the last child.
+    std::unique_ptr<DiffResultItem> DetachChild(const DiffResultItem& child);
 
     // A changed element whose own value differs: both OLD and NEW are present.
     bool IsValueChange() const { return kind_ == CHANGED && hasOldText_ && hasNewText_; }
 
-    // The item's merge-result object; null until CreateMergeResult.
-    ZNodeMergeResult* mergeResult() const { return mergeResult_.Get(); }
-    // Makes the item's merge-result object, with copies of the short-name,
-    // xpath, tag, type-info and parent-info, and appends it to the children of
-    // the parent item's object. Nodes are made top-down, so that object exists;
-    // should it not, the new object has no parent rather than one made here
-    // that nobody set a state for. An item keeps the object it already has.
-    // Null when memory runs out.
-    ZNodeMergeResult* CreateMergeResult();
+    // The item's merge-result object; null until the tree gives it one.
+    INodeMergeResult* mergeResult() const { return mergeResult_.Get(); }
+    // Holds a reference to object until the item goes (or another is set).
+    void SetMergeResult(INodeMergeResult* object) { mergeResult_ = ComPtr<INodeMergeResult>(object); }
 
 private:
     std::vector<std::unique_ptr<DiffResultItem>> children_;
@@ -101,7 +96,7 @@ private:
     bool hasContextInfo_ = false;
     DiffResultItem* parent_ = nullptr;
     // The item's reference to its object, released when the item goes.
-    ComPtr<ZNodeMergeResult> mergeResult_;
+    ComPtr<INodeMergeResult> mergeResult_;
 };
 
 // The caller's list of top-level items, which owns them.

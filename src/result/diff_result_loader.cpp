@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "module/messages.h"
+#include "com/messages.h"
 #include "platform/resources.h"
 #include "platform/xml.h"
 #include "result/report_error.h"
@@ -17,7 +17,7 @@ constexpr const char* kOutOfMemoryText = "Not enough memory resources are availa
 // The embedded schema as a collection, or none when any part of preparing it
 // fails without raising: the file is then loaded without one.
 std::unique_ptr<xml::SchemaCollection> PrepareSchemas() {
-    const std::optional<std::string> text = LoadSchemaResource();
+    const std::optional<std::string> text = LoadDataResource("XML_SCHEMA", IDR_RESULT_SCHEMA);
     if (!text) return nullptr;
     const std::unique_ptr<xml::Document> schema = xml::Document::Create();
     if (!schema || !schema->LoadXml(*text)) return nullptr;
@@ -26,10 +26,11 @@ std::unique_ptr<xml::SchemaCollection> PrepareSchemas() {
     return schemas;
 }
 
-HRESULT ReportParseError(const xml::ParseErrorRecord& record, std::string_view fileName) {
-    const std::string url = record.url.empty() ? std::string(fileName) : record.url;
-    return ZReportError(IDS_XML_PARSER_ERROR, record.errorCode, MessageCode(record.errorCode), url.c_str(),
-                        record.reason.c_str(), record.line, record.column);
+HRESULT ReportParseError(const ErrorSource& source, const xml::ParseErrorRecord& record,
+                         std::string_view fileName) {
+    const std::string_view url = record.url.empty() ? fileName : std::string_view(record.url);
+    return ZReportError(source, IDS_XML_PARSER_ERROR, record.errorCode,
+                        {record.errorCode, url, record.reason, record.line, record.column});
 }
 
 void ReadChildText(const xml::Node& element, const char* name, std::string& out) {
@@ -106,7 +107,7 @@ bool ParseElement(const xml::Node& element, const std::string& parentPath, DiffR
     return true;
 }
 
-DiffResultLoader::DiffResultLoader() = default;
+DiffResultLoader::DiffResultLoader(ErrorSource errorSource) : errorSource_(std::move(errorSource)) {}
 DiffResultLoader::~DiffResultLoader() = default;
 
 HRESULT DiffResultLoader::Load(std::string_view fileName, DiffResultItemList* items) {
@@ -114,10 +115,9 @@ HRESULT DiffResultLoader::Load(std::string_view fileName, DiffResultItemList* it
     try {
         return LoadDocument(fileName, *items);
     } catch (const xml::XmlFailure& failure) {
-        return ZReportError(IDS_TESSEL_CALL_ERROR, failure.code, MessageCode(failure.code),
-                            failure.description.c_str());
+        return ZReportError(errorSource_, IDS_TESSEL_CALL_ERROR, failure.code, {failure.code, failure.description});
     } catch (const std::bad_alloc&) {
-        return ZReportError(IDS_TESSEL_CALL_ERROR, E_OUTOFMEMORY, MessageCode(E_OUTOFMEMORY), kOutOfMemoryText);
+        return ZReportError(errorSource_, IDS_TESSEL_CALL_ERROR, E_OUTOFMEMORY, {E_OUTOFMEMORY, kOutOfMemoryText});
     }
 }
 
@@ -131,10 +131,10 @@ HRESULT DiffResultLoader::LoadDocument(std::string_view fileName, DiffResultItem
     if (!document_->Load(fileName)) {
         const xml::ParseErrorRecord record = document_->ParseError();
         if (record.errorCode == S_OK) return S_OK;
-        return ReportParseError(record, fileName);
+        return ReportParseError(errorSource_, record, fileName);
     }
     const xml::ParseErrorRecord validation = document_->Validate();
-    if (validation.errorCode != S_OK) return ReportParseError(validation, fileName);
+    if (validation.errorCode != S_OK) return ReportParseError(errorSource_, validation, fileName);
 
     file_.content = document_->Xml();
 

@@ -9,6 +9,7 @@
 #include "platform/com.h"
 #include "result/diff_result_file.h"
 #include "result/diff_result_item.h"
+#include "result/report_error.h"
 
 namespace tessel {
 
@@ -19,7 +20,8 @@ class Node;
 
 class DiffResultLoader {
 public:
-    DiffResultLoader();
+    // Failures are reported for the source: the object that called the loader.
+    explicit DiffResultLoader(ErrorSource errorSource);
     ~DiffResultLoader();
     DiffResultLoader(const DiffResultLoader&) = delete;
     DiffResultLoader& operator=(const DiffResultLoader&) = delete;
@@ -38,6 +40,7 @@ public:
 private:
     HRESULT LoadDocument(std::string_view fileName, DiffResultItemList& items);
 
+    ErrorSource errorSource_;
     DiffResultFile file_;
     std::unique_ptr<xml::Document> document_;
 };

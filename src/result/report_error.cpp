@@ -1,11 +1,8 @@
 #include "result/report_error.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <new>
-#include <string>
 
-#include "module/guids.h"
 #include "platform/com_ptr.h"
 #include "platform/resources.h"
 #include "platform/text.h"
@@ -16,27 +13,34 @@ namespace {
 constexpr std::size_t kTemplateLimit = 511;
 constexpr std::size_t kMessageLimit = 4095;
 
-std::string FormatTemplate(const std::string& format, va_list args) {
-    char buffer[kMessageLimit + 1];
-    std::vsnprintf(buffer, sizeof buffer, format.c_str(), args);
-    return std::string(Utf8Prefix(buffer, kMessageLimit));
+bool IsFlag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// One conversion with its flags, width and "l", formatted from a number.
+std::string FormatNumber(std::string_view spec, char conversion, std::int64_t number) {
+    char format[32];
+    char text[64];
+    std::snprintf(format, sizeof format, "%%%.*sll%c", static_cast<int>(spec.size()), spec.data(), conversion);
+    if (conversion == 'X' || conversion == 'x')
+        std::snprintf(text, sizeof text, format, static_cast<unsigned long long>(static_cast<std::uint32_t>(number)));
+    else
+        std::snprintf(text, sizeof text, format, static_cast<long long>(number));
+    return text;
 }
 
-HRESULT SetThreadError(const std::string& message) {
+HRESULT SetThreadError(const ErrorSource& source, const std::string& message) {
     std::u16string description;
+    std::u16string sourceText;
     try {
         description = Utf16FromUtf8(message);
+        sourceText = Utf16FromUtf8(source.source);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
     ComPtr<ICreateErrorInfo> creator;
     if (FAILED(CreateErrorInfo(creator.Put()))) return E_OUTOFMEMORY;
-    creator->SetGUID(IID_ITesselWnd);
-    LPOLESTR progId = nullptr;
-    if (SUCCEEDED(ProgIDFromCLSID(CLSID_TesselWnd, &progId)) && progId != nullptr) {
-        creator->SetSource(progId);
-        CoTaskMemFree(progId);
-    }
+    creator->SetGUID(source.iid);
+    if (!sourceText.empty()) creator->SetSource(reinterpret_cast<LPOLESTR>(sourceText.data()));
     creator->SetDescription(reinterpret_cast<LPOLESTR>(description.data()));
     ComPtr<IErrorInfo> info;
     if (SUCCEEDED(creator.As(IID_IErrorInfo, info))) SetErrorInfo(0, info.Get());
@@ -45,16 +49,55 @@ HRESULT SetThreadError(const std::string& message) {
 
 }  // namespace
 
-HRESULT ZReportError(UINT messageId, HRESULT code, ...) {
-    std::string format = LoadMessageTemplate(messageId).value_or(std::string());
-    if (format.size() > kTemplateLimit) format = std::string(Utf8Prefix(format, kTemplateLimit));
+std::string FormatMessageTemplate(std::string_view format, std::initializer_list<MessageArgument> arguments) {
+    std::string out;
+    const MessageArgument* next = arguments.begin();
+    std::size_t i = 0;
+    while (i < format.size()) {
+        const std::size_t percent = format.find('%', i);
+        out.append(format.substr(i, percent - i));
+        if (percent == std::string_view::npos) break;
+        if (percent + 1 < format.size() && format[percent + 1] == '%') {
+            out += '%';
+            i = percent + 2;
+            continue;
+        }
+        // %[flags][width][l]conversion
+        std::size_t end = percent + 1;
+        while (end < format.size() && IsFlag(format[end])) ++end;
+        while (end < format.size() && IsDigit(format[end])) ++end;
+        const std::string_view spec = format.substr(percent + 1, end - percent - 1);
+        if (end < format.size() && format[end] == 'l') ++end;
+        const char conversion = end < format.size() ? format[end] : '\0';
+        const bool numeric = conversion == 'd' || conversion == 'X' || conversion == 'x' || conversion == 'u';
+        const bool text = conversion == 's';
+        if ((numeric || text) && next != arguments.end() && next->IsText() == text) {
+            if (text)
+                out.append(next->Text());
+            else
+                out += FormatNumber(spec, conversion, next->Number());
+            ++next;
+            i = end + 1;
+        } else {
+            out += '%';
+            i = percent + 1;
+        }
+    }
+    return out;
+}
 
-    va_list args;
-    va_start(args, code);
-    const std::string message = FormatTemplate(format, args);
-    va_end(args);
-
-    if (SetThreadError(message) == E_OUTOFMEMORY) return E_OUTOFMEMORY;
+HRESULT ZReportError(const ErrorSource& source, UINT messageId, HRESULT code,
+                     std::initializer_list<MessageArgument> arguments) {
+    std::string message;
+    try {
+        std::string format = LoadStringResource(messageId).value_or(std::string());
+        if (format.size() > kTemplateLimit) format.resize(Utf8Prefix(format, kTemplateLimit).size());
+        message = FormatMessageTemplate(format, arguments);
+        if (message.size() > kMessageLimit) message.resize(Utf8Prefix(message, kMessageLimit).size());
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    if (SetThreadError(source, message) == E_OUTOFMEMORY) return E_OUTOFMEMORY;
     return code == S_OK ? DISP_E_EXCEPTION : code;
 }
 

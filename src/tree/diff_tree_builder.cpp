@@ -43,19 +43,23 @@ std::string DiffTreeBuilder::ArPath(const DiffResultItem* item) {
 }
 
 std::string DiffTreeBuilder::RowText(const DiffTreeNode& node) const {
-    const DiffResultItem& item = node.Item();
+    const DiffResultItem& item = node.item();
     std::string text;
     if (item.hasTag()) text += item.tag();
-    if (const auto rule = rules_.NamingRules.find(text); rule != rules_.NamingRules.end()) text = rule->second;
+    if (const auto rule = rules_.namingRules.find(text); rule != rules_.namingRules.end()) text = rule->second;
     if (item.hasShortName()) text += " short-name: " + item.shortName();
     if (item.hasContextInfo()) text += " context-info: " + item.contextInfo();
     return WithText(std::move(text), item.hasValueText(), item.valueText());
 }
 
+Flags<NodeRole> DiffTreeBuilder::NodeRoles() const {
+    return developmentSession_ ? NodeRole::kMergeEnabled | NodeRole::kClimbToObject : Flags<NodeRole>();
+}
+
 void DiffTreeBuilder::FinishNode(DiffTreeNode& node, const std::string& path) {
-    const DiffResultItem& item = node.Item();
-    if (Listed(rules_.HidingTags, item.tag())) node.hidden = true;
-    if (Listed(rules_.IgnoringTags, item.tag())) node.suppressed = true;
+    const DiffResultItem& item = node.item();
+    if (Listed(rules_.hidingTags, item.tag())) node.hidden = true;
+    if (Listed(rules_.ignoringTags, item.tag())) node.suppressed = true;
     pathIndex_.try_emplace(path, &node);
 
     const std::string row = RowText(node);
@@ -93,14 +97,14 @@ void DiffTreeBuilder::BuildSubtree(DiffTreeNode& top, const std::string& topPath
     std::vector<Frame> stack{{&top, topPath, 0}};
     while (!stack.empty()) {
         Frame& frame = stack.back();
-        const auto& items = frame.node->Item().children();
+        const auto& items = frame.node->item().children();
         if (frame.next == items.size()) {
             stack.pop_back();
             continue;
         }
         DiffResultItem& childItem = *items[frame.next++];
         DiffTreeNode& child =
-            DiffTreeNode::Create(childItem, *frame.node, developmentSession_, developmentSession_, false);
+            DiffTreeNode::Create(childItem, *frame.node, NodeRoles());
         std::string path = ChildPath(frame.path, childItem);
         FinishNode(child, path);
         stack.push_back({&child, std::move(path), 0});
@@ -112,7 +116,7 @@ bool DiffTreeBuilder::BuildTree(const DiffResultItemList& items, std::unique_ptr
     try {
         for (const auto& item : items) {
             std::unique_ptr<DiffTreeNode> top =
-                DiffTreeNode::CreateRoot(*item, views_, developmentSession_, developmentSession_, false);
+                DiffTreeNode::CreateRoot(*item, views_, NodeRoles());
             BuildSubtree(*top, ChildPath("/", *item));
             // Further top-level items are built but are not part of the
             // displayed tree (a result file has one top-level element); the
@@ -122,20 +126,19 @@ bool DiffTreeBuilder::BuildTree(const DiffResultItemList& items, std::unique_ptr
             else
                 detached_.push_back(std::move(top));
         }
+        if (root && rulePasses_) rulePasses_(*this, *root);
     } catch (const std::bad_alloc&) {
         root.reset();
         return false;
     }
-    if (!root) return true;
-    if (rulePasses_) rulePasses_(*this, *root);
     return true;
 }
 
 std::vector<DiffTreeNode*> DiffTreeBuilder::CollectTopmost(DiffTreeNode& node, std::string_view tag) {
     std::vector<DiffTreeNode*> found;
-    for (const auto& child : node.Children()) {
+    for (const auto& child : node.children()) {
         WalkPreOrder(*child, [&](DiffTreeNode& current) {
-            if (current.Item().tag() != tag) return true;
+            if (current.item().tag() != tag) return true;
             found.push_back(&current);
             return false;
         });

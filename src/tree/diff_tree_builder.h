@@ -41,9 +41,12 @@ public:
     static std::vector<DiffTreeNode*> CollectTopmost(DiffTreeNode& node, std::string_view tag);
 
     // ArPath to the outermost node that has it (the first registration wins).
-    const PathIndexMap& PathIndex() const { return pathIndex_; }
-    const RuleSet& Rules() const { return rules_; }
-    bool DevelopmentSession() const { return developmentSession_; }
+    const PathIndexMap& pathIndex() const { return pathIndex_; }
+    const RuleSet& rules() const { return rules_; }
+    bool developmentSession() const { return developmentSession_; }
+    // How the nodes of this build take part: in a development session every
+    // node takes part in merge decisions.
+    Flags<NodeRole> NodeRoles() const;
 
 private:
     // Sets the flags, registers the path and writes the labels of a new node.

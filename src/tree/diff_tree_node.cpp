@@ -1,6 +1,7 @@
 #include "tree/diff_tree_node.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "result/destroy_subtree.h"
@@ -19,61 +20,87 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 
 }  // namespace
 
+void DiffTreeViews::InvalidateBoth() const {
+    if (!HasTrees()) return;
+    sourceTree->Invalidate(true);
+    changeTree->Invalidate(true);
+}
+
+void DiffTreeViews::PaintBoth() const {
+    if (!HasTrees()) return;
+    sourceTree->Update();
+    changeTree->Update();
+}
+
 void DiffTreeSelection::ClearSelection() {
     DiffTreeNode* node = selectedNode_;
     if (node == nullptr) return;
-    const DiffTreeViews& views = node->Views();
-    if (views.sourceTree->HasWindow() && views.changeTree->HasWindow()) {
+    const DiffTreeViews& views = node->views();
+    if (views.HasTrees() && views.sourceTree->HasWindow() && views.changeTree->HasWindow()) {
         node->Unmark();
-        views.sourceTree->Invalidate(true);
-        views.changeTree->Invalidate(true);
-        views.sourceTree->Update();
-        views.changeTree->Update();
+        views.InvalidateBoth();
+        views.PaintBoth();
     }
     selectedNode_ = nullptr;
 }
 
-DiffTreeNode::DiffTreeNode(DiffResultItem& item, DiffTreeNode* parent, const DiffTreeViews& views,
-                           bool mergeEnabled, bool climbToObject, bool isGroup)
-    : climbToObject(climbToObject),
-      mergeEnabled(mergeEnabled),
-      isGroup(isGroup),
-      item(&item),
-      parent(parent),
-      views(views) {}
+RedrawPause::RedrawPause(TreeView& sourceTree, TreeView& changeTree)
+    : sourceTree_(sourceTree), changeTree_(changeTree) {
+    sourceTree_.SetRedraw(false);
+    changeTree_.SetRedraw(false);
+}
+
+RedrawPause::~RedrawPause() {
+    sourceTree_.SetRedraw(true);
+    changeTree_.SetRedraw(true);
+}
+
+DiffTreeNode::DiffTreeNode(Private, DiffResultItem& item, DiffTreeNode* parent, const DiffTreeViews& views,
+                           Flags<NodeRole> role)
+    : climbToObject(role.Has(NodeRole::kClimbToObject)),
+      mergeEnabled(role.Has(NodeRole::kMergeEnabled)),
+      isGroup(role.Has(NodeRole::kGroup)),
+      item_(&item),
+      parent_(parent),
+      views_(views) {}
 
 std::unique_ptr<DiffTreeNode> DiffTreeNode::CreateRoot(DiffResultItem& item, const DiffTreeViews& views,
-                                                       bool mergeEnabled, bool climbToObject, bool isGroup) {
-    std::unique_ptr<DiffTreeNode> node(new DiffTreeNode(item, nullptr, views, mergeEnabled, climbToObject, isGroup));
+                                                       Flags<NodeRole> role) {
+    auto node = std::make_unique<DiffTreeNode>(Private{}, item, nullptr, views, role);
     node->TakeMergeStep();
     return node;
 }
 
-DiffTreeNode& DiffTreeNode::Create(DiffResultItem& item, DiffTreeNode& parent, bool mergeEnabled,
-                                   bool climbToObject, bool isGroup) {
-    parent.children.push_back(std::unique_ptr<DiffTreeNode>(
-        new DiffTreeNode(item, &parent, parent.views, mergeEnabled, climbToObject, isGroup)));
-    DiffTreeNode& node = *parent.children.back();
+DiffTreeNode& DiffTreeNode::Create(DiffResultItem& item, DiffTreeNode& parent, Flags<NodeRole> role) {
+    parent.children_.push_back(std::make_unique<DiffTreeNode>(Private{}, item, &parent, parent.views_, role));
+    DiffTreeNode& node = *parent.children_.back();
     node.TakeMergeStep();
     return node;
 }
 
+Flags<NodeRole> DiffTreeNode::role() const {
+    Flags<NodeRole> role;
+    if (mergeEnabled) role = role.With(NodeRole::kMergeEnabled);
+    if (climbToObject) role = role.With(NodeRole::kClimbToObject);
+    if (isGroup) role = role.With(NodeRole::kGroup);
+    return role;
+}
+
 void DiffTreeNode::TakeMergeStep() {
-    if (!mergeEnabled || item->mergeResult() != nullptr) return;
-    ZNodeMergeResult* object = item->CreateMergeResult();
+    if (!mergeEnabled || item_->mergeResult() != nullptr) return;
+    ZNodeMergeResult* object = CreateMergeResult(*item_);
     if (object == nullptr) return;
     object->SetState(OverwriteWorkspaceObject);
-    SourceTree().Invalidate(true);
-    ChangeTree().Invalidate(true);
+    views_.InvalidateBoth();
 }
 
 DiffTreeNode::~DiffTreeNode() {
-    DestroySubtree(*this, [](DiffTreeNode& node) -> auto& { return node.children; });
+    DestroySubtree(*this, [](DiffTreeNode& node) -> auto& { return node.children_; });
 }
 
 DiffTreeNode& DiffTreeNode::CloneUnder(DiffTreeNode& newParent) const {
     auto copyOne = [](const DiffTreeNode& source, DiffTreeNode& under) -> DiffTreeNode& {
-        DiffTreeNode& copy = Create(*source.item, under, source.mergeEnabled, source.climbToObject, false);
+        DiffTreeNode& copy = Create(*source.item_, under, source.role().Without(NodeRole::kGroup));
         copy.sourceText = source.sourceText;
         copy.changeText = source.changeText;
         copy.suppressed = source.suppressed;
@@ -87,28 +114,60 @@ DiffTreeNode& DiffTreeNode::CloneUnder(DiffTreeNode& newParent) const {
         const auto [source, copy] = stack.back();
         stack.pop_back();
         std::vector<std::pair<const DiffTreeNode*, DiffTreeNode*>> copied;
-        for (const auto& child : source->children) copied.emplace_back(child.get(), &copyOne(*child, *copy));
+        for (const auto& child : source->children_) copied.emplace_back(child.get(), &copyOne(*child, *copy));
         for (auto it = copied.rbegin(); it != copied.rend(); ++it) stack.push_back(*it);
     }
     return top;
 }
 
 void DiffTreeNode::MoveUnder(DiffTreeNode* newParent) {
-    if (newParent == nullptr || parent == nullptr) return;
-    auto& siblings = parent->children;
+    if (newParent == nullptr || parent_ == nullptr) return;
+    auto& siblings = parent_->children_;
     const auto found =
         std::find_if(siblings.begin(), siblings.end(), [this](const auto& child) { return child.get() == this; });
     if (found == siblings.end()) return;
     std::unique_ptr<DiffTreeNode> self = std::move(*found);
     siblings.erase(found);
-    parent = newParent;
-    newParent->children.push_back(std::move(self));
+    parent_ = newParent;
+    newParent->children_.push_back(std::move(self));
+}
+
+void DiffTreeNode::MoveAllUnder(const std::vector<DiffTreeNode*>& nodes, DiffTreeNode& newParent) {
+    // Everything that allocates comes first, so that running out of memory
+    // leaves the tree as it was.
+    std::unordered_map<const DiffTreeNode*, std::size_t> slotOf;
+    std::vector<DiffTreeNode*> oldParents;
+    std::unordered_set<const DiffTreeNode*> seenParents;
+    for (DiffTreeNode* node : nodes) {
+        if (node->parent_ == nullptr || !slotOf.try_emplace(node, slotOf.size()).second) continue;
+        if (seenParents.insert(node->parent_).second) oldParents.push_back(node->parent_);
+    }
+    std::vector<std::unique_ptr<DiffTreeNode>> moved(slotOf.size());
+    newParent.children_.reserve(newParent.children_.size() + moved.size());
+
+    for (DiffTreeNode* parent : oldParents) {
+        auto& siblings = parent->children_;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < siblings.size(); ++i) {
+            if (const auto slot = slotOf.find(siblings[i].get()); slot != slotOf.end()) {
+                moved[slot->second] = std::move(siblings[i]);
+            } else {
+                if (kept != i) siblings[kept] = std::move(siblings[i]);
+                ++kept;
+            }
+        }
+        siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(kept), siblings.end());
+    }
+    for (std::unique_ptr<DiffTreeNode>& node : moved) {
+        node->parent_ = &newParent;
+        newParent.children_.push_back(std::move(node));
+    }
 }
 
 DiffTreeNode* DiffTreeNode::NextShownNode() const {
     const DiffTreeNode* current = this;
-    for (const DiffTreeNode* above = parent; above != nullptr; current = above, above = above->parent) {
-        const auto& siblings = above->children;
+    for (const DiffTreeNode* above = parent_; above != nullptr; current = above, above = above->parent_) {
+        const auto& siblings = above->children_;
         auto it = std::find_if(siblings.begin(), siblings.end(),
                                [current](const auto& child) { return child.get() == current; });
         if (it == siblings.end()) continue;
@@ -119,53 +178,50 @@ DiffTreeNode* DiffTreeNode::NextShownNode() const {
 }
 
 bool DiffTreeNode::TreesHaveWindows() const {
-    return views.sourceTree != nullptr && views.changeTree != nullptr && SourceTree().HasWindow() &&
-           ChangeTree().HasWindow();
+    return views_.HasTrees() && sourceTree().HasWindow() && changeTree().HasWindow();
 }
 
 void DiffTreeNode::Select() {
     if (!TreesHaveWindows()) return;
-    DiffTreeSelection& selection = Selection();
-    if (selection.selectedNode() == this) {
+    DiffTreeSelection& current = selection();
+    if (current.selectedNode() == this) {
         marked = true;
-        selection.SetSelectedNode(this);
-        SourceTree().SelectCaret(sourceRow);
-        ChangeTree().SelectCaret(changeRow);
+        current.SetSelectedNode(this);
+        sourceTree().SelectCaret(rows_.source);
+        changeTree().SelectCaret(rows_.change);
         return;
     }
-    selection.ClearSelection();
-    SourceTree().SetRedraw(false);
-    ChangeTree().SetRedraw(false);
-    MarkSelected(mergeEnabled, climbToObject);
-    if (selection.selectedNode() == nullptr && HasRows()) {
-        selection.SetSelectedNode(this);
-        MarkSelected(mergeEnabled, false);
+    current.ClearSelection();
+    const RedrawPause pause(sourceTree(), changeTree());
+    const Flags<Marking> subtree = mergeEnabled ? Flags<Marking>(Marking::kSubtree) : Flags<Marking>();
+    MarkSelected(climbToObject ? subtree.With(Marking::kClimb) : subtree);
+    if (current.selectedNode() == nullptr && HasRows()) {
+        current.SetSelectedNode(this);
+        MarkSelected(subtree);
     }
-    SourceTree().SetRedraw(true);
-    ChangeTree().SetRedraw(true);
 }
 
-void DiffTreeNode::MarkSelected(bool markSubtree, bool climb) {
+void DiffTreeNode::MarkSelected(Flags<Marking> marking) {
     DiffTreeNode* start = this;
-    if (climb) {
+    if (marking.Has(Marking::kClimb)) {
         DiffTreeNode* stop = this;
-        while (stop != nullptr && !ElementTypeCatalogue::IsFirstLevelObjectType(stop->item->tag()) &&
-               !ElementTypeCatalogue::IsSelectionStopType(stop->item->tag()))
-            stop = stop->parent;
+        while (stop != nullptr && !ElementTypeCatalogue::IsFirstLevelObjectType(stop->item_->tag()) &&
+               !ElementTypeCatalogue::IsSelectionStopType(stop->item_->tag()))
+            stop = stop->parent_;
         if (stop == nullptr) return;
         stop->marked = true;
-        Selection().SetSelectedNode(stop);
-        SourceTree().SelectCaret(stop->sourceRow);
-        ChangeTree().SelectCaret(stop->changeRow);
+        selection().SetSelectedNode(stop);
+        sourceTree().SelectCaret(stop->rows_.source);
+        changeTree().SelectCaret(stop->rows_.change);
         start = stop;
     }
     WalkPreOrder(*start, [&](DiffTreeNode& node) {
         node.marked = true;
         if (node.HasRows()) {
-            SourceTree().SetItemState(node.sourceRow, TVIS_SELECTED, TVIS_SELECTED);
-            ChangeTree().SetItemState(node.changeRow, TVIS_SELECTED, TVIS_SELECTED);
+            sourceTree().SetItemState(node.rows_.source, TVIS_SELECTED, TVIS_SELECTED);
+            changeTree().SetItemState(node.rows_.change, TVIS_SELECTED, TVIS_SELECTED);
         }
-        return markSubtree;
+        return marking.Has(Marking::kSubtree);
     });
 }
 
@@ -173,19 +229,19 @@ void DiffTreeNode::Unmark() {
     WalkPreOrder(*this, [&](DiffTreeNode& node) {
         if (node.HasRows()) {
             node.marked = false;
-            SourceTree().SetItemState(node.sourceRow, 0, TVIS_SELECTED);
-            ChangeTree().SetItemState(node.changeRow, 0, TVIS_SELECTED);
+            sourceTree().SetItemState(node.rows_.source, 0, TVIS_SELECTED);
+            changeTree().SetItemState(node.rows_.change, 0, TVIS_SELECTED);
         }
         return true;
     });
 }
 
 void DiffTreeNode::ApplyToRows(UINT action) {
-    SourceTree().Expand(sourceRow, action);
-    ChangeTree().Expand(changeRow, action);
+    sourceTree().Expand(rows_.source, action);
+    changeTree().Expand(rows_.change, action);
 }
 
-void DiffTreeNode::ExpandCollapse(UINT action, bool recursive, bool skipSelf) {
+void DiffTreeNode::ExpandCollapse(UINT action, Flags<Expansion> expansion) {
     // Package levels and group rows pass the walk on to their children and,
     // when collapsing, close themselves afterwards; elements act before
     // their children. The explicit stack records which post-step is owed.
@@ -199,7 +255,7 @@ void DiffTreeNode::ExpandCollapse(UINT action, bool recursive, bool skipSelf) {
         Frame frame = stack.back();
         stack.pop_back();
         DiffTreeNode& node = *frame.node;
-        const bool passThrough = ElementTypeCatalogue::IsPackageStructureType(node.item->tag()) || node.isGroup;
+        const bool passThrough = ElementTypeCatalogue::IsPackageStructureType(node.item_->tag()) || node.isGroup;
         if (frame.childrenDone) {
             if (action == TVE_COLLAPSE && node.HasRows()) node.ApplyToRows(TVE_COLLAPSE);
             continue;
@@ -212,61 +268,60 @@ void DiffTreeNode::ExpandCollapse(UINT action, bool recursive, bool skipSelf) {
                 if (action == TVE_EXPAND) {
                     // Every ancestor up to the root is expanded; a chain met
                     // again was opened earlier in this walk, up to the root.
-                    for (DiffTreeNode* above = node.parent; above != nullptr && opened.insert(above).second;
-                         above = above->parent)
+                    for (DiffTreeNode* above = node.parent_; above != nullptr && opened.insert(above).second;
+                         above = above->parent_)
                         if (above->HasRows()) above->ApplyToRows(TVE_EXPAND);
                 }
-                if (!skipSelf) node.ApplyToRows(action);
+                if (!expansion.Has(Expansion::kSkipSelf)) node.ApplyToRows(action);
             }
-            descend = recursive && !(node.HasRows() && node.item->kind() != CHANGED);
+            descend = expansion.Has(Expansion::kRecursive) && !(node.HasRows() && node.item_->kind() != CHANGED);
         }
         if (!descend) continue;
-        for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) stack.push_back({it->get(), false});
+        for (auto it = node.children_.rbegin(); it != node.children_.rend(); ++it) stack.push_back({it->get(), false});
     }
 }
 
-void DiffTreeNode::ExpandPair(bool recursive, bool skipSelf) {
-    if (expanding) return;
+void DiffTreeNode::ExpandPair(Flags<Expansion> expansion) {
+    if (expanding || !TreesHaveWindows()) return;
     expanding = true;
-    SourceTree().SetRedraw(false);
-    ChangeTree().SetRedraw(false);
-    ExpandCollapse(TVE_EXPAND, recursive, skipSelf);
-    SourceTree().SetRedraw(true);
-    ChangeTree().SetRedraw(true);
+    {
+        const RedrawPause pause(sourceTree(), changeTree());
+        ExpandCollapse(TVE_EXPAND, expansion);
+    }
     expanding = false;
 }
 
-void DiffTreeNode::CollapsePair() { ExpandCollapse(TVE_COLLAPSE, true, false); }
+void DiffTreeNode::CollapsePair() { ExpandCollapse(TVE_COLLAPSE, Expansion::kRecursive); }
 
-VARIANT_BOOL DiffTreeNode::IsChange() const {
+bool DiffTreeNode::IsChange() const {
     // An added or removed first-level object is not counted as a change;
     // every other element that is not equal is.
     const auto ownChange = [](const DiffTreeNode& node) {
-        return !ElementTypeCatalogue::IsFirstLevelObjectType(node.item->tag()) || node.item->kind() == CHANGED;
+        return !ElementTypeCatalogue::IsFirstLevelObjectType(node.item_->tag()) || node.item_->kind() == CHANGED;
     };
-    if (item->kind() != EQUAL) return ownChange(*this) ? VARIANT_TRUE : VARIANT_FALSE;
+    if (item_->kind() != EQUAL) return ownChange(*this);
     // An equal element is a change exactly when something below it is: the
     // search runs down through equal elements only.
     std::vector<const DiffTreeNode*> stack;
-    for (const auto& child : children) stack.push_back(child.get());
+    for (const auto& child : children_) stack.push_back(child.get());
     while (!stack.empty()) {
         const DiffTreeNode& node = *stack.back();
         stack.pop_back();
-        if (node.item->kind() == EQUAL) {
-            for (const auto& child : node.children) stack.push_back(child.get());
+        if (node.item_->kind() == EQUAL) {
+            for (const auto& child : node.children_) stack.push_back(child.get());
         } else if (ownChange(node)) {
-            return VARIANT_TRUE;
+            return true;
         }
     }
-    return VARIANT_FALSE;
+    return false;
 }
 
 COLORREF DiffTreeNode::TextColour(bool decisionColours, bool sourceSide) const {
     if (parentPathGrey) return kLightGrey;
-    if (item->IsValueChange()) return kRed;
+    if (item_->IsValueChange()) return kRed;
     if (!mergeEnabled || !decisionColours) return kBlack;
     MergeObjectState state;
-    if (!ReadMergeState(*item, state)) return kBlack;
+    if (!ReadMergeState(*item_, state)) return kBlack;
     if (state == MergeWorkspaceObjectImport) return kDarkGrey;
     if (sourceSide && state == OverwriteWorkspaceObject) return kLightGrey;
     if (!sourceSide && state == KeepWorkspaceObject) return kLightGrey;

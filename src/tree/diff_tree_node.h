@@ -10,6 +10,7 @@
 
 #include "platform/com.h"
 #include "platform/tree_view.h"
+#include "tree/flags.h"
 
 namespace tessel {
 
@@ -32,22 +33,75 @@ private:
 };
 
 // What every node of one control shares: the two tree views and the selection.
+// A tree built before the control has its window has no views: its nodes
+// get no rows, and nothing is painted.
 struct DiffTreeViews {
     TreeView* sourceTree = nullptr;
     TreeView* changeTree = nullptr;
     DiffTreeSelection* selection = nullptr;
+
+    bool HasTrees() const { return sourceTree != nullptr && changeTree != nullptr; }
+    // Both trees, source first, when there are trees.
+    void InvalidateBoth() const;
+    void PaintBoth() const;
+};
+
+// Switches redrawing of both trees off for its lifetime and back on after,
+// whatever leaves the scope.
+class RedrawPause {
+public:
+    RedrawPause(TreeView& sourceTree, TreeView& changeTree);
+    ~RedrawPause();
+    RedrawPause(const RedrawPause&) = delete;
+    RedrawPause& operator=(const RedrawPause&) = delete;
+
+private:
+    TreeView& sourceTree_;
+    TreeView& changeTree_;
+};
+
+// How a node takes part, fixed when it is created.
+enum class NodeRole : unsigned {
+    kMergeEnabled = 1,   // takes part in merge decisions; a selection marks its subtree
+    kClimbToObject = 2,  // a selection climbs to the enclosing object
+    kGroup = 4,          // a group row made by a grouping rule
+};
+template <>
+struct IsFlagEnum<NodeRole> : std::true_type {};
+
+enum class Expansion : unsigned {
+    kRecursive = 1,  // on through the changed descendants
+    kSkipSelf = 2,   // the node's own rows stay as they are
+};
+template <>
+struct IsFlagEnum<Expansion> : std::true_type {};
+
+enum class Marking : unsigned {
+    kSubtree = 1,  // every descendant is marked too
+    kClimb = 2,    // the mark starts at the enclosing object
+};
+template <>
+struct IsFlagEnum<Marking> : std::true_type {};
+
+// A node's row in each tree: both null or both set.
+struct RowPair {
+    HTREEITEM source = nullptr;
+    HTREEITEM change = nullptr;
 };
 
 class DiffTreeNode {
+    struct Private {};
+
 public:
     // A node without parent: the root of a tree. In a merge-enabled node, an
     // item without a merge-result object gets one, set to overwrite the
     // workspace object.
     static std::unique_ptr<DiffTreeNode> CreateRoot(DiffResultItem& item, const DiffTreeViews& views,
-                                                    bool mergeEnabled, bool climbToObject, bool isGroup);
+                                                    Flags<NodeRole> role);
     // A node appended to the end of parent's children, on parent's trees.
-    static DiffTreeNode& Create(DiffResultItem& item, DiffTreeNode& parent, bool mergeEnabled,
-                                bool climbToObject, bool isGroup);
+    static DiffTreeNode& Create(DiffResultItem& item, DiffTreeNode& parent, Flags<NodeRole> role);
+    DiffTreeNode(Private, DiffResultItem& item, DiffTreeNode* parent, const DiffTreeViews& views,
+                 Flags<NodeRole> role);
     ~DiffTreeNode();
     DiffTreeNode(const DiffTreeNode&) = delete;
     DiffTreeNode& operator=(const DiffTreeNode&) = delete;
@@ -57,27 +111,35 @@ public:
     DiffTreeNode& CloneUnder(DiffTreeNode& newParent) const;
     // Moves the node with its subtree to the end of newParent's children.
     void MoveUnder(DiffTreeNode* newParent);
+    // Moves each node with its subtree to the end of newParent's children, in
+    // the order given, taking each old parent's children apart only once.
+    // A node listed twice moves once; one without a parent stays. newParent
+    // is neither one of the nodes nor inside one.
+    static void MoveAllUnder(const std::vector<DiffTreeNode*>& nodes, DiffTreeNode& newParent);
 
-    bool HasRows() const { return sourceRow != nullptr && changeRow != nullptr; }
+    bool HasRows() const { return rows_.source != nullptr && rows_.change != nullptr; }
     // The node the down-arrow key moves a selected object to.
     DiffTreeNode* NextShownNode() const;
 
     void Select();
-    void MarkSelected(bool markSubtree, bool climb);
+    void MarkSelected(Flags<Marking> marking);
     void Unmark();
 
-    void ExpandPair(bool recursive, bool skipSelf);
+    void ExpandPair(Flags<Expansion> expansion);
     void CollapsePair();
 
-    VARIANT_BOOL IsChange() const;
+    bool IsChange() const;
     COLORREF SourceTextColour(bool decisionColours) const;
     COLORREF ChangeTextColour(bool decisionColours) const;
 
-    DiffResultItem& Item() const { return *item; }
-    DiffTreeNode* Parent() const { return parent; }
-    const std::vector<std::unique_ptr<DiffTreeNode>>& Children() const { return children; }
-    const DiffTreeViews& Views() const { return views; }
-    DiffTreeSelection& Selection() const { return *views.selection; }
+    DiffResultItem& item() const { return *item_; }
+    DiffTreeNode* parent() const { return parent_; }
+    const std::vector<std::unique_ptr<DiffTreeNode>>& children() const { return children_; }
+    const DiffTreeViews& views() const { return views_; }
+    DiffTreeSelection& selection() const { return *views_.selection; }
+    // Set only by the visibility pass, which inserts and deletes the rows.
+    HTREEITEM sourceRow() const { return rows_.source; }
+    HTREEITEM changeRow() const { return rows_.change; }
 
     bool expanding = false;
     bool marked = false;
@@ -86,27 +148,28 @@ public:
     bool parentPathGrey = false;
     std::string sourceText;
     std::string changeText;
-    HTREEITEM sourceRow = nullptr;
-    HTREEITEM changeRow = nullptr;
     bool suppressed = false;
     bool hidden = false;
     bool isGroup = false;
 
 private:
-    DiffTreeNode(DiffResultItem& item, DiffTreeNode* parent, const DiffTreeViews& views, bool mergeEnabled,
-                 bool climbToObject, bool isGroup);
+    friend void InsertRows(DiffTreeNode& node);
+    friend void ForgetRows(DiffTreeNode& node);
+
     void TakeMergeStep();
-    void ExpandCollapse(UINT action, bool recursive, bool skipSelf);
+    void ExpandCollapse(UINT action, Flags<Expansion> expansion);
     void ApplyToRows(UINT action);
-    TreeView& SourceTree() const { return *views.sourceTree; }
-    TreeView& ChangeTree() const { return *views.changeTree; }
+    TreeView& sourceTree() const { return *views_.sourceTree; }
+    TreeView& changeTree() const { return *views_.changeTree; }
     bool TreesHaveWindows() const;
     COLORREF TextColour(bool decisionColours, bool sourceSide) const;
+    Flags<NodeRole> role() const;
 
-    DiffResultItem* item;
-    DiffTreeNode* parent;
-    std::vector<std::unique_ptr<DiffTreeNode>> children;
-    DiffTreeViews views;
+    DiffResultItem* item_;
+    DiffTreeNode* parent_;
+    std::vector<std::unique_ptr<DiffTreeNode>> children_;
+    DiffTreeViews views_;
+    RowPair rows_;
 };
 
 }  // namespace tessel

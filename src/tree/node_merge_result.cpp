@@ -1,6 +1,6 @@
 #include "tree/node_merge_result.h"
 
-#include "module/guids.h"
+#include "com/guids.h"
 #include "result/diff_result_item.h"
 
 namespace tessel {
@@ -41,6 +41,16 @@ ZNodeMergeResult::~ZNodeMergeResult() {
 void ZNodeMergeResult::AppendChild(ZNodeMergeResult& child) {
     children_.emplace_back(&child);
     child.parent_ = this;
+}
+
+void ZNodeMergeResult::DetachChild(ZNodeMergeResult& child) {
+    for (auto it = children_.end(); it != children_.begin();) {
+        --it;
+        if (it->Get() != &child) continue;
+        child.parent_ = nullptr;
+        children_.erase(it);
+        return;
+    }
 }
 
 STDMETHODIMP ZNodeMergeResult::GetObjectName(BSTR* pVal) { return CopyText(texts_.name, pVal); }
@@ -85,21 +95,37 @@ std::span<const ComInterfaceEntry<ZNodeMergeResult>> ZNodeMergeResult::Interface
 
 std::span<const DispatchMember> ZNodeMergeResult::DispatchMembers() {
     static constexpr DispatchMember members[] = {
-        {"GetObjectName", 1, InvokerOf<&INodeMergeResult::GetObjectName>()},
-        {"GetObjectPath", 2, InvokerOf<&INodeMergeResult::GetObjectPath>()},
-        {"GetObjectState", 3, InvokerOf<&INodeMergeResult::GetObjectState>()},
-        {"GetObjectChildren", 4, InvokerOf<&INodeMergeResult::GetObjectChildren>()},
-        {"GetChildCount", 5, InvokerOf<&INodeMergeResult::GetChildCount>()},
-        {"GetObjectTypeInfo", 6, InvokerOf<&INodeMergeResult::GetObjectTypeInfo>()},
-        {"GetObjectType", 7, InvokerOf<&INodeMergeResult::GetObjectType>()},
-        {"GetParentMergeResult", 8, InvokerOf<&INodeMergeResult::GetParentMergeResult>()},
-        {"GetParentTypeInfo", 9, InvokerOf<&INodeMergeResult::GetParentTypeInfo>()},
+        {"GetObjectName", 1, DispatchKind::kMethod, InvokerOf<&INodeMergeResult::GetObjectName>()},
+        {"GetObjectPath", 2, DispatchKind::kMethod, InvokerOf<&INodeMergeResult::GetObjectPath>()},
+        {"GetObjectState", 3, DispatchKind::kMethod, InvokerOf<&INodeMergeResult::GetObjectState>()},
+        {"GetObjectChildren", 4, DispatchKind::kMethod, InvokerOf<&INodeMergeResult::GetObjectChildren>()},
+        {"GetChildCount", 5, DispatchKind::kMethod, InvokerOf<&INodeMergeResult::GetChildCount>()},
+        {"GetObjectTypeInfo", 6, DispatchKind::kMethod, InvokerOf<&INodeMergeResult::GetObjectTypeInfo>()},
+        {"GetObjectType", 7, DispatchKind::kMethod, InvokerOf<&INodeMergeResult::GetObjectType>()},
+        {"GetParentMergeResult", 8, DispatchKind::kMethod, InvokerOf<&INodeMergeResult::GetParentMergeResult>()},
+        {"GetParentTypeInfo", 9, DispatchKind::kMethod, InvokerOf<&INodeMergeResult::GetParentTypeInfo>()},
     };
     return members;
 }
 
+ZNodeMergeResult* MergeResultOf(const DiffResultItem& item) {
+    return static_cast<ZNodeMergeResult*>(item.mergeResult());
+}
+
+ZNodeMergeResult* CreateMergeResult(DiffResultItem& item) {
+    if (ZNodeMergeResult* existing = MergeResultOf(item)) return existing;
+    const ComPtr<ZNodeMergeResult> object = ZNodeMergeResult::Create(
+        {item.shortName(), item.xpath(), item.tag(), item.typeInfo(), item.parentInfo()});
+    if (!object) return nullptr;
+    if (item.parent() != nullptr) {
+        if (ZNodeMergeResult* parentObject = MergeResultOf(*item.parent())) parentObject->AppendChild(*object.Get());
+    }
+    item.SetMergeResult(object.Get());
+    return object.Get();
+}
+
 bool ReadMergeState(const DiffResultItem& item, MergeObjectState& state) {
-    ZNodeMergeResult* object = item.mergeResult();
+    ZNodeMergeResult* object = MergeResultOf(item);
     return object != nullptr && object->GetObjectState(&state) == S_OK;
 }
 

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "module/com_object.h"
-#include "module/dispatch.h"
+#include "com/com_object.h"
+#include "com/dispatch.h"
 #include "platform/com_ptr.h"
 #include "platform/tree_view.h"
-#include "tree/merge_result_interface.h"
+#include "com/merge_result_interface.h"
 
 namespace tessel {
 
@@ -53,6 +53,9 @@ public:
     void SetState(MergeObjectState state) { state_ = state; }
     // Appends child, which has no parent yet, and becomes its parent.
     void AppendChild(ZNodeMergeResult& child);
+    // Takes child out of the children, searching from the last one, and
+    // leaves it without a parent.
+    void DetachChild(ZNodeMergeResult& child);
 
     static std::span<const ComInterfaceEntry<ZNodeMergeResult>> Interfaces();
     static std::span<const DispatchMember> DispatchMembers();
@@ -67,6 +70,18 @@ private:
     std::vector<ComPtr<ZNodeMergeResult>> children_;
     ZNodeMergeResult* parent_ = nullptr;
 };
+
+// The item's merge-result object. Only the tree gives items their objects,
+// so every object an item holds is one of ours.
+ZNodeMergeResult* MergeResultOf(const DiffResultItem& item);
+
+// Makes the item's merge-result object, with copies of the short-name,
+// xpath, tag, type-info and parent-info, and appends it to the children of
+// the parent item's object. Nodes are made top-down, so that object exists;
+// should it not, the new object has no parent rather than one made here
+// that nobody set a state for. An item keeps the object it already has.
+// Null when memory runs out.
+ZNodeMergeResult* CreateMergeResult(DiffResultItem& item);
 
 // The state of the item's merge-result object; false when the item has none.
 bool ReadMergeState(const DiffResultItem& item, MergeObjectState& state);

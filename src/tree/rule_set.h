@@ -9,13 +9,13 @@ namespace tessel {
 
 struct RuleSet {
     // Tag to display name.
-    std::map<std::string, std::string> NamingRules;
-    std::vector<std::string> InliningTags;
-    std::vector<std::string> InverseInliningTags;
-    std::vector<std::string> IgnoringTags;
-    std::vector<std::string> HidingTags;
+    std::map<std::string, std::string> namingRules;
+    std::vector<std::string> inliningTags;
+    std::vector<std::string> inverseInliningTags;
+    std::vector<std::string> ignoringTags;
+    std::vector<std::string> hidingTags;
     // Group path ("A" or "A/B") to the tags gathered under it, in call order.
-    std::map<std::string, std::vector<std::string>> GroupingRules;
+    std::map<std::string, std::vector<std::string>> groupingRules;
 };
 
 }  // namespace tessel

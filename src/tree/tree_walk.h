@@ -15,7 +15,7 @@ void WalkPreOrder(Node& node, Visit visit) {
         Node* current = stack.back();
         stack.pop_back();
         if (!visit(*current)) continue;
-        const auto& children = current->Children();
+        const auto& children = current->children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
     }
 }

@@ -59,7 +59,7 @@ void RemoveShownRows(DiffTreeNode& node) {
     if (!node.HasRows() && !node.hidden) return;
     WalkPreOrder(node, [](DiffTreeNode& current) {
         if (!current.HasRows()) return true;
-        RemoveRows(current, false);
+        RemoveRows(current, RowRemoval::kDelete);
         return false;
     });
 }
@@ -79,19 +79,19 @@ MatchTable ComputeMatches(const DiffTreeNode& top, const FilterFlags& flags) {
         const DiffTreeNode& node = *frame.node;
         if (!frame.childrenDone) {
             stack.push_back({&node, true});
-            for (const auto& child : node.Children()) stack.push_back({child.get(), false});
+            for (const auto& child : node.children()) stack.push_back({child.get(), false});
             continue;
         }
-        const DiffResultItem& item = node.Item();
+        const DiffResultItem& item = node.item();
         const bool structure = ElementTypeCatalogue::IsPackageStructureType(item.tag());
         Matches matches;
         if (node.isGroup ||
             (!structure && ElementTypeCatalogue::IsObjectType(item.tag()) && KindAsked(item.kind(), flags))) {
             matches = {true, true};
-        } else if (!structure && node.Children().empty()) {
+        } else if (!structure && node.children().empty()) {
             matches = {flags.showChanges && item.kind() == CHANGED, flags.showChanges && item.kind() != EQUAL};
         } else {
-            for (const auto& child : node.Children()) {
+            for (const auto& child : node.children()) {
                 const Matches& below = table.at(child.get());
                 matches.withoutAnyLeaf = matches.withoutAnyLeaf || below.withoutAnyLeaf;
                 matches.withAnyLeaf = matches.withAnyLeaf || below.withAnyLeaf;
@@ -105,47 +105,51 @@ MatchTable ComputeMatches(const DiffTreeNode& top, const FilterFlags& flags) {
 }  // namespace
 
 void InsertRows(DiffTreeNode& node) {
-    TreeView& source = *node.Views().sourceTree;
-    TreeView& change = *node.Views().changeTree;
+    TreeView& source = *node.views().sourceTree;
+    TreeView& change = *node.views().changeTree;
     if (!source.HasWindow() || !change.HasWindow()) return;
-    DiffTreeNode* shownAncestor = node.Parent();
-    while (shownAncestor != nullptr && shownAncestor->sourceRow == nullptr) shownAncestor = shownAncestor->Parent();
-    node.sourceRow =
-        source.InsertItem(node.sourceText, shownAncestor ? shownAncestor->sourceRow : TVI_ROOT, TVI_LAST);
-    node.changeRow =
-        change.InsertItem(node.changeText, shownAncestor ? shownAncestor->changeRow : TVI_ROOT, TVI_LAST);
-    source.SetItemData(node.sourceRow, reinterpret_cast<LPARAM>(&node));
-    change.SetItemData(node.changeRow, reinterpret_cast<LPARAM>(&node));
+    DiffTreeNode* shownAncestor = node.parent();
+    while (shownAncestor != nullptr && shownAncestor->sourceRow() == nullptr) shownAncestor = shownAncestor->parent();
+    RowPair& rows = node.rows_;
+    rows.source = source.InsertItem(node.sourceText, shownAncestor ? shownAncestor->sourceRow() : TVI_ROOT, TVI_LAST);
+    rows.change = change.InsertItem(node.changeText, shownAncestor ? shownAncestor->changeRow() : TVI_ROOT, TVI_LAST);
+    if (rows.source == nullptr || rows.change == nullptr) {
+        // One tree took the row and the other did not: rows exist in pairs.
+        if (rows.source != nullptr) source.DeleteItem(rows.source);
+        if (rows.change != nullptr) change.DeleteItem(rows.change);
+        rows = {};
+        return;
+    }
+    source.SetItemData(rows.source, reinterpret_cast<LPARAM>(&node));
+    change.SetItemData(rows.change, reinterpret_cast<LPARAM>(&node));
     if (node.mergeEnabled) {
         MergeObjectState state;
-        if (ReadMergeState(node.Item(), state)) ShowDecision(state, source, node.sourceRow, change, node.changeRow);
+        if (ReadMergeState(node.item(), state)) ShowDecision(state, source, rows.source, change, rows.change);
     }
-    const DiffResultItem* parentItem = node.Parent() != nullptr ? &node.Parent()->Item() : nullptr;
-    ElementTypeCatalogue::ApplyIcon(node.Item(), parentItem, source, node.sourceRow, change, node.changeRow);
+    const DiffResultItem* parentItem = node.parent() != nullptr ? &node.parent()->item() : nullptr;
+    ElementTypeCatalogue::ApplyIcon(node.item(), parentItem, source, rows.source, change, rows.change);
 }
 
-void RemoveRows(DiffTreeNode& node, bool keepRows) {
+void ForgetRows(DiffTreeNode& node) { node.rows_ = {}; }
+
+void RemoveRows(DiffTreeNode& node, RowRemoval removal) {
     // The rows of the descendants lie below the node's rows and go with them:
     // the descendants only forget their handles.
     WalkPreOrder(node, [&node](DiffTreeNode& current) {
         if (current.marked) current.Unmark();
-        if (&current != &node) {
-            current.sourceRow = nullptr;
-            current.changeRow = nullptr;
-        }
+        if (&current != &node) ForgetRows(current);
         return true;
     });
-    if (!keepRows) {
-        node.Views().sourceTree->DeleteItem(node.sourceRow);
-        node.Views().changeTree->DeleteItem(node.changeRow);
+    if (removal == RowRemoval::kDelete) {
+        node.views().sourceTree->DeleteItem(node.sourceRow());
+        node.views().changeTree->DeleteItem(node.changeRow());
     }
-    node.sourceRow = nullptr;
-    node.changeRow = nullptr;
+    ForgetRows(node);
 }
 
 int CompareSiblings(const DiffTreeNode& a, const DiffTreeNode& b, bool compareTags) {
-    const DiffResultItem& x = a.Item();
-    const DiffResultItem& y = b.Item();
+    const DiffResultItem& x = a.item();
+    const DiffResultItem& y = b.item();
     if (x.hasTag() != y.hasTag()) return x.hasTag() ? -1 : 1;
     if (x.hasTag()) {
         if (x.hasShortName() != y.hasShortName()) return x.hasShortName() ? -1 : 1;
@@ -165,25 +169,22 @@ int CompareSiblings(const DiffTreeNode& a, const DiffTreeNode& b, bool compareTa
 
 void SortChildren(DiffTreeNode& node) {
     if (!node.HasRows()) return;
-    TreeView& source = *node.Views().sourceTree;
-    TreeView& change = *node.Views().changeTree;
-    const bool compareTags = !ElementTypeCatalogue::IsEcuConfigurationType(node.Item().tag());
-    source.SortChildren(node.sourceRow, CompareSourceRows, compareTags ? 1 : 0);
+    TreeView& source = *node.views().sourceTree;
+    TreeView& change = *node.views().changeTree;
+    const bool compareTags = !ElementTypeCatalogue::IsEcuConfigurationType(node.item().tag());
+    source.SortChildren(node.sourceRow(), CompareSourceRows, compareTags ? 1 : 0);
     // The change tree takes the order the source tree's sort produced, so
     // both show the children in the same order even where siblings compare equal.
     RowOrder order;
     int number = 0;
-    for (HTREEITEM row = source.GetNextItem(node.sourceRow, TVGN_CHILD); row != nullptr;
+    for (HTREEITEM row = source.GetNextItem(node.sourceRow(), TVGN_CHILD); row != nullptr;
          row = source.GetNextItem(row, TVGN_NEXT))
         order[&NodeOf(source.GetItemData(row))] = number++;
-    change.SortChildren(node.changeRow, CompareByRecordedOrder, reinterpret_cast<LPARAM>(&order));
+    change.SortChildren(node.changeRow(), CompareByRecordedOrder, reinterpret_cast<LPARAM>(&order));
 }
 
 void ApplyFilters(DiffTreeNode& root, const FilterFlags& flags) {
-    TreeView& source = *root.Views().sourceTree;
-    TreeView& change = *root.Views().changeTree;
-    source.SetRedraw(false);
-    change.SetRedraw(false);
+    const RedrawPause pause(*root.views().sourceTree, *root.views().changeTree);
 
     struct Frame {
         DiffTreeNode* node;
@@ -198,10 +199,10 @@ void ApplyFilters(DiffTreeNode& root, const FilterFlags& flags) {
         stack.pop_back();
         DiffTreeNode& node = *frame.node;
         if (frame.childrenDone) {
-            if (!node.Children().empty() && node.HasRows() && !node.hidden) SortChildren(node);
+            if (!node.children().empty() && node.HasRows() && !node.hidden) SortChildren(node);
             continue;
         }
-        const std::string& tag = node.Item().tag();
+        const std::string& tag = node.item().tag();
         const bool shown = (!node.suppressed && (node.isGroup || matches.at(&node).Get(frame.anyLeaf))) ||
                            (frame.insideObject && !ElementTypeCatalogue::IsObjectType(tag));
         if (!shown) {
@@ -212,14 +213,12 @@ void ApplyFilters(DiffTreeNode& root, const FilterFlags& flags) {
         if (!node.HasRows() && !node.hidden) InsertRows(node);
         const bool inside = frame.insideObject || ElementTypeCatalogue::IsObjectType(tag);
         stack.push_back({&node, frame.anyLeaf, frame.insideObject, true});
-        for (auto it = node.Children().rbegin(); it != node.Children().rend(); ++it)
+        for (auto it = node.children().rbegin(); it != node.children().rend(); ++it)
             stack.push_back({it->get(), inside, inside, false});
     }
 
-    DiffTreeSelection& selection = root.Selection();
+    DiffTreeSelection& selection = root.selection();
     if (selection.selectedNode() != nullptr && !selection.selectedNode()->HasRows()) selection.ClearSelection();
-    source.SetRedraw(true);
-    change.SetRedraw(true);
 }
 
 }  // namespace tessel

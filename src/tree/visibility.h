@@ -21,9 +21,14 @@ void ApplyFilters(DiffTreeNode& root, const FilterFlags& flags);
 
 // Gives the node its two rows, as last children of its nearest shown ancestor.
 void InsertRows(DiffTreeNode& node);
-// Takes the node's rows away with those of its subtree; with keepRows the
-// handles are only forgotten (an ancestor's deletion takes the rows).
-void RemoveRows(DiffTreeNode& node, bool keepRows);
+enum class RowRemoval {
+    kDelete,  // the node's rows are deleted from both trees
+    kForget,  // the handles are only forgotten: an ancestor's deletion takes the rows
+};
+// Takes the node's rows away with those of its subtree.
+void RemoveRows(DiffTreeNode& node, RowRemoval removal);
+// Forgets the node's row handles, deleting nothing.
+void ForgetRows(DiffTreeNode& node);
 // Puts the rows below the node's rows into one sorted order in both trees.
 void SortChildren(DiffTreeNode& node);
 // Negative when a goes before b.

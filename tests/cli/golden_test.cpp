@@ -8,7 +8,7 @@
 
 #include "cli/check_format.h"
 #include "cli/tree_print.h"
-#include "cli/view_model.h"
+#include "cli/show_result.h"
 #include "support/fixtures.h"
 
 namespace tessel {
@@ -27,6 +27,7 @@ struct GoldenCase {
     const char* name;
     std::string input;
     cli::ViewOptions options;
+    bool decisionColours = false;
 };
 
 void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
@@ -39,11 +40,32 @@ cli::ViewOptions Options(bool development, bool showEqual, bool expandAll) {
     return options;
 }
 
+// Every kind of rule at once on the sample.
+cli::ViewOptions RuleOptions() {
+    cli::ViewOptions options = Options(false, true, false);
+    options.rules.namingRules["ECUC-MODULE-CONFIGURATION-VALUES"] = "Module";
+    options.rules.inliningTags = {"TYPE-TREF"};
+    options.rules.inverseInliningTags = {"REQUIRED-INTERFACE-TREF"};
+    options.rules.ignoringTags = {"CATEGORY"};
+    options.rules.hidingTags = {"ELEMENTS"};
+    options.rules.groupingRules["Types"] = {"IMPLEMENTATION-DATA-TYPE", "COMPU-METHOD"};
+    options.rules.groupingRules["Types/Interfaces"] = {"SENDER-RECEIVER-INTERFACE"};
+    return options;
+}
+
+cli::ViewOptions KeepAllOptions() {
+    cli::ViewOptions options = Options(true, true, true);
+    options.decideAll = KeepWorkspaceObject;
+    return options;
+}
+
 std::vector<GoldenCase> Cases() {
     return {
         {"sample", SamplePath(), Options(false, false, false)},
         {"sample-dev-all", SamplePath(), Options(true, true, true)},
         {"parent-path", test::FixturePath("parent-path.xml"), Options(false, false, true)},
+        {"sample-rules", SamplePath(), RuleOptions()},
+        {"sample-dev-keep-all", SamplePath(), KeepAllOptions(), true},
     };
 }
 
@@ -51,11 +73,12 @@ class ViewDumpTest : public testing::TestWithParam<GoldenCase> {};
 
 TEST_P(ViewDumpTest, MatchesTheGoldenFile) {
     const GoldenCase& c = GetParam();
-    cli::ViewModel view;
-    const HRESULT result = view.Show(c.input, c.options);
+    DiffView view;
+    const HRESULT result = cli::ShowResult(view, c.input, c.options);
     if (result == E_FAIL && test::RunningUnderWine()) GTEST_SKIP() << "no display";
     ASSERT_EQ(result, S_OK);
-    EXPECT_EQ(cli::DumpTrees(view.SourceTree(), view.ChangeTree()), ReadFile(test::FixturePath(std::string(c.name) + ".dump")));
+    EXPECT_EQ(cli::DumpTrees(*view.sourceTree(), *view.changeTree(), c.decisionColours),
+              ReadFile(test::FixturePath(std::string(c.name) + ".dump")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ViewDumpTest, testing::ValuesIn(Cases()),
@@ -68,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ViewDumpTest, testing::ValuesIn(Cases()),
 
 TEST(CheckGoldenTest, SampleMatchesTheGoldenFile) {
     DiffResultItemList items;
-    DiffResultLoader loader;
+    DiffResultLoader loader(ControlErrorSource());
     ASSERT_EQ(loader.Load(SamplePath(), &items), S_OK);
     EXPECT_EQ(cli::FormatLoadedResult(loader, items), ReadFile(test::FixturePath("sample.check")));
 }

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "platform/headless_tree_view.h"
+#include "platform/native/headless_tree_view.h"
 #include "platform/host_window.h"
 
 namespace tessel {
@@ -50,7 +50,9 @@ TEST_F(HeadlessTreeViewTest, PaintsOnUpdateOnlyWithRedrawOnAndSomethingPending) 
 }
 
 TEST_F(HeadlessTreeViewTest, RecordsTheScrollBarsShown) {
-    view_.ShowScrollBar(SB_VERT, false);
+    EXPECT_FALSE(view_.ScrollBarShown(SB_VERT));
+    EXPECT_FALSE(view_.ScrollBarShown(SB_HORZ));
+    view_.ShowScrollBar(SB_HORZ, true);
     EXPECT_FALSE(view_.ScrollBarShown(SB_VERT));
     EXPECT_TRUE(view_.ScrollBarShown(SB_HORZ));
 }

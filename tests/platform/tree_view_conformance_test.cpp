@@ -1,14 +1,17 @@
-// One suite for both tree views: natively it runs against the in-memory view,
-// under Wine against comctl32's SysTreeView32. Where the two disagree, this is
-// where it shows.
+// One suite for both tree views and the windows that host them: natively it
+// runs against the in-memory view and host, under Wine against comctl32's
+// SysTreeView32 in real windows. Where the two disagree, this is where it
+// shows.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/host_window.h"
 #include "platform/image_list.h"
+#include "platform/system_colours.h"
 #include "platform/tree_view.h"
 
 #ifdef _WIN32
@@ -21,6 +24,9 @@ namespace {
 constexpr int kViewId = 101;
 // Rows per page in the scrolling tests, whatever the platform's item height.
 constexpr int kPageRows = 10;
+// The width the tests give a view, and what WS_BORDER takes on each side.
+constexpr int kViewWidth = 200;
+constexpr int kBorder = 1;
 
 struct Expansion {
     HTREEITEM item;
@@ -28,11 +34,59 @@ struct Expansion {
     bool operator==(const Expansion&) const = default;
 };
 
+// One question of a paint, as it was asked.
+struct Draw {
+    DWORD stage;
+    int treeId;
+    HTREEITEM row;
+    COLORREF textColour;
+    COLORREF backgroundColour;
+    bool operator==(const Draw&) const = default;
+};
+
 class Recorder final : public TreeViewObserver {
 public:
     void OnItemExpanded(TreeView& view, HTREEITEM item, UINT action) override { events.push_back({item, action}); }
+    // The colours matter for rows only.
+    LRESULT OnCustomDraw(TreeView& view, TreeCustomDraw& draw) override {
+        const bool row = draw.stage == CDDS_ITEMPREPAINT;
+        draws.push_back({draw.stage, draw.treeId, draw.row, row ? draw.textColour : 0, row ? draw.backgroundColour : 0});
+        return draw.stage == CDDS_PREPAINT ? prepaintAnswer : CDRF_DODEFAULT;
+    }
+    LRESULT OnInput(TreeView& view, UINT message, WPARAM wParam, LPARAM lParam) override {
+        inputs.push_back(message);
+        if (kept.contains(message)) return 0;
+        return view.DefaultProcessing(message, wParam, lParam);
+    }
     std::vector<Expansion> events;
+    std::vector<Draw> draws;
+    LRESULT prepaintAnswer = CDRF_DODEFAULT;
+    std::vector<UINT> inputs;
+    // Messages kept from the view's default processing.
+    std::set<UINT> kept;
 };
+
+// What a host window hears of input to itself.
+struct HostInput {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool operator==(const HostInput&) const = default;
+};
+
+class HostRecorder final : public HostWindowObserver {
+public:
+    void OnSize() override {}
+    void OnInput(UINT message, WPARAM wParam, LPARAM lParam) override { inputs.push_back({message, wParam, lParam}); }
+    std::vector<HostInput> inputs;
+};
+
+std::string Text(const WindowRect& rect) {
+    return std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" +
+           std::to_string(rect.height);
+}
+
+std::string Text(const std::optional<WindowRect>& rect) { return rect ? Text(*rect) : "none"; }
 
 class TreeViewTest : public testing::Test {
 protected:
@@ -120,7 +174,16 @@ protected:
     HTREEITEM Caret() const { return view_->GetNextItem(nullptr, TVGN_CARET); }
     HTREEITEM FirstVisible() const { return view_->GetNextItem(nullptr, TVGN_FIRSTVISIBLE); }
 
-    void UsePageOf(int rows) { view_->SetBounds(0, 0, TreeView::kDefaultWidth, rows * view_->ItemHeight()); }
+    void UsePageOf(int rows) { view_->SetBounds(0, 0, kViewWidth, rows * view_->ItemHeight() + 2 * kBorder); }
+
+    // A new view in a visible frame: only a shown window paints on Windows.
+    void UseFrame() {
+        view_.reset();
+        host_ = HostWindow::CreateFrame("conformance", kViewWidth, 300);
+        ASSERT_NE(host_, nullptr);
+        view_ = TreeView::Create(*host_, kViewId, &recorder_);
+        ASSERT_NE(view_, nullptr);
+    }
 
     // Top-level rows named prefix0, prefix1, ...
     void AddRows(const std::string& prefix, int count, HTREEITEM parent = TVI_ROOT) {
@@ -141,9 +204,87 @@ TEST_F(TreeViewTest, CreatesTheViewWithItsId) {
     EXPECT_EQ(view_->Id(), kViewId);
     EXPECT_TRUE(view_->HasWindow());
     EXPECT_GT(view_->ItemHeight(), 0);
-    EXPECT_EQ(view_->VisibleCount(), TreeView::kDefaultHeight / view_->ItemHeight());
     EXPECT_EQ(view_->GetNextItem(nullptr, TVGN_ROOT), nullptr);
     EXPECT_EQ(FirstVisible(), nullptr);
+}
+
+TEST_F(TreeViewTest, CoversItsParentsClientAreaWithTheBorderInside) {
+    EXPECT_EQ(Text(host_->ClientRect()), "0,0 400x300");
+    EXPECT_EQ(Text(view_->Bounds()), "0,0 400x300");
+    EXPECT_EQ(view_->VisibleCount(), (300 - 2 * kBorder) / view_->ItemHeight());
+}
+
+TEST_F(TreeViewTest, KeepsItsBoundsInTheParentsClientCoordinates) {
+    struct Case {
+        WindowRect set;
+        const char* bounds;
+        int visibleCount;
+    };
+    const int height = view_->ItemHeight();
+    const Case cases[] = {
+        {{10, 20, 150, 6 * height + 2 * kBorder}, "10,20 150x98", 6},
+        {{150, 0, 151, 4 * height + 2 * kBorder + 1}, "150,0 151x67", 4},
+        {{-5, -7, 40, 30}, "-5,-7 40x30", 1},
+        {{0, 0, 0, 0}, "0,0 0x0", 0},
+        {{3, 4, -20, -1}, "3,4 0x0", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bounds);
+        view_->SetBounds(c.set.x, c.set.y, c.set.width, c.set.height);
+        EXPECT_EQ(Text(view_->Bounds()), c.bounds);
+        EXPECT_EQ(view_->VisibleCount(), c.visibleCount);
+    }
+}
+
+// comctl32 hides only a bar it showed itself, so one shown from outside
+// stays with nothing to scroll, and the page is that much shorter.
+TEST_F(TreeViewTest, AHorizontalBarShownFromOutsideStaysAndShortensThePage) {
+    UsePageOf(kPageRows + 2);
+    ASSERT_EQ(view_->VisibleCount(), kPageRows + 2);
+    view_->ShowScrollBar(SB_HORZ, true);
+    EXPECT_EQ(view_->VisibleCount(), kPageRows);
+    AddRows("r", 40);
+    view_->ScrollTo(SB_VERT, 1000);
+    EXPECT_EQ(view_->GetScrollPos(SB_VERT), 40 - kPageRows);
+    view_->DeleteAllItems();
+    EXPECT_EQ(view_->VisibleCount(), kPageRows);
+    view_->ShowScrollBar(SB_HORZ, false);
+    EXPECT_EQ(view_->VisibleCount(), kPageRows + 2);
+}
+
+// The parent is asked before the paint and, if it wants, about each row
+// that shows, top down, with the colours the row would have. Without focus
+// a selected row has the window's colours too.
+TEST_F(TreeViewTest, PaintingAsksTheParentAboutEveryRowThatShows) {
+    UseFrame();
+    const int height = view_->ItemHeight();
+    view_->SetBounds(0, 0, kViewWidth, 5 * height + height / 2 + 2 * kBorder);
+    AddRows("r", 12);
+    view_->SetItemState(Row("r4"), TVIS_SELECTED, TVIS_SELECTED);
+    struct Case {
+        const char* name;
+        LRESULT answer;
+        int scrolled;
+        std::vector<const char*> rows;
+    };
+    const Case cases[] = {
+        {"rows asked for, the cut one too", CDRF_NOTIFYITEMDRAW, 0, {"r0", "r1", "r2", "r3", "r4", "r5"}},
+        {"scrolled", CDRF_NOTIFYITEMDRAW, 3, {"r3", "r4", "r5", "r6", "r7", "r8"}},
+        {"rows not asked for", CDRF_DODEFAULT, 0, {}},
+    };
+    const COLORREF text = SystemColour(COLOR_WINDOWTEXT);
+    const COLORREF background = SystemColour(COLOR_WINDOW);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view_->ScrollTo(SB_VERT, c.scrolled);
+        recorder_.prepaintAnswer = c.answer;
+        recorder_.draws.clear();
+        view_->Invalidate(true);
+        view_->Update();
+        std::vector<Draw> expected{{CDDS_PREPAINT, kViewId, nullptr, 0, 0}};
+        for (const char* row : c.rows) expected.push_back({CDDS_ITEMPREPAINT, kViewId, Row(row), text, background});
+        EXPECT_EQ(recorder_.draws, expected);
+    }
 }
 
 TEST_F(TreeViewTest, InsertsWhereInsertAfterSays) {
@@ -365,10 +506,16 @@ TEST_F(TreeViewTest, CaretCarriesTheSelectedBit) {
 
     EXPECT_TRUE(view_->SelectCaret(Row("c")));
     EXPECT_EQ(Caret(), Row("c"));
+    // Choosing the caret row again leaves its state as it was set.
+    EXPECT_TRUE(view_->SetItemState(Row("c"), 0, TVIS_SELECTED));
+    view_->SelectCaret(Row("c"));
+    EXPECT_EQ(view_->GetItemState(Row("c"), TVIS_SELECTED), 0u);
+    EXPECT_TRUE(view_->SelectCaret(Row("b")));
+    EXPECT_EQ(view_->GetItemState(Row("b"), TVIS_SELECTED), UINT{TVIS_SELECTED});
 
     EXPECT_TRUE(view_->SelectCaret(nullptr));
     EXPECT_EQ(Caret(), nullptr);
-    EXPECT_EQ(view_->GetItemState(Row("c"), TVIS_SELECTED), 0u);
+    EXPECT_EQ(view_->GetItemState(Row("b"), TVIS_SELECTED), 0u);
 }
 
 TEST_F(TreeViewTest, SelectingAHiddenRowExpandsItsAncestorsInnermostFirst) {
@@ -531,6 +678,22 @@ TEST_F(TreeViewTest, HitTestsTheScrolledRows) {
     EXPECT_EQ(view_->HitTest(RowCentre(3)), Row("r8"));
 }
 
+TEST_F(TreeViewTest, HitTestsNoRowOutsideTheClientArea) {
+    UsePageOf(kPageRows);
+    AddRows("r", 30);
+    const LONG middle = RowCentre(2).y;
+    const POINT outside[] = {
+        RowCentre(kPageRows + 3),                      // below the page, where rows go on
+        POINT{kViewWidth + 60, middle},  // far right of a row
+        POINT{kViewWidth + 60, RowCentre(kPageRows + 3).y},
+    };
+    for (const POINT& point : outside) {
+        SCOPED_TRACE("at " + std::to_string(point.x) + "," + std::to_string(point.y));
+        EXPECT_EQ(view_->HitTest(point), nullptr);
+    }
+    EXPECT_EQ(view_->HitTest(RowCentre(2)), Row("r2"));
+}
+
 TEST_F(TreeViewTest, ScrollsVerticallyInRows) {
     UsePageOf(kPageRows);
     ASSERT_EQ(view_->VisibleCount(), kPageRows);
@@ -579,6 +742,10 @@ TEST_F(TreeViewTest, ExpandingScrollsTheChildrenIntoView) {
             AddRows("g", c.grandchildren, Row("c0"));
             view_->SetItemState(Row("c0"), TVIS_EXPANDED, TVIS_EXPANDED);
         }
+        view_->Expand(Row(c.expands), TVE_EXPAND);
+        EXPECT_EQ(Name(FirstVisible()), c.firstVisible);
+        // Expanding the expanded row again scrolls the same way.
+        view_->ScrollTo(SB_VERT, 0);
         view_->Expand(Row(c.expands), TVE_EXPAND);
         EXPECT_EQ(Name(FirstVisible()), c.firstVisible);
     }
@@ -788,6 +955,258 @@ TEST_F(TreeViewTest, TakesAnImageListOfTheModulesImages) {
     EXPECT_EQ(view_->GetItemImage(item), 2);
 }
 
+TEST_F(TreeViewTest, TheObserverSeesTheInputFirstAndMayKeepItFromTheView) {
+    UsePageOf(kPageRows);
+    AddRows("r", 30);
+    view_->SelectCaret(Row("r0"));
+    recorder_.kept = {WM_VSCROLL};
+    view_->SendInput(WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(view_->GetScrollPos(SB_VERT), 0);
+    recorder_.kept.clear();
+    view_->SendInput(WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(view_->GetScrollPos(SB_VERT), 1);
+    // Keys go down unseen; only their release is handed over.
+    view_->SendInput(WM_KEYDOWN, VK_DOWN, 0);
+    view_->SendInput(WM_KEYUP, VK_DOWN, 0);
+    EXPECT_EQ(Caret(), Row("r1"));
+    view_->SendInput(WM_HSCROLL, SB_ENDSCROLL, 0);
+    view_->SendInput(WM_MOUSEWHEEL, MAKEWPARAM(0, 0), 0);
+    EXPECT_EQ(recorder_.inputs, (std::vector<UINT>{WM_VSCROLL, WM_VSCROLL, WM_KEYUP, WM_HSCROLL, WM_MOUSEWHEEL}));
+}
+
+// A click on a label moves the caret, on a row's button toggles the row;
+// a double click on a label toggles it.
+TEST_F(TreeViewTest, ClicksMoveTheCaretAndToggleRows) {
+    Build("a(b c) d(e) f");
+    view_->SelectCaret(Row("f"));
+    recorder_.events.clear();
+    enum class Where { kLabel, kButton, kBelow };
+    struct Step {
+        UINT message;
+        Where where;
+        const char* row;
+        const char* caret;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {WM_LBUTTONDOWN, Where::kLabel, "d", "d", "a d f"},
+        {WM_LBUTTONDOWN, Where::kButton, "a", "d", "a b c d f"},
+        {WM_LBUTTONDOWN, Where::kLabel, "c", "c", "a b c d f"},
+        {WM_LBUTTONDOWN, Where::kButton, "a", "a", "a d f"},
+        {WM_LBUTTONDOWN, Where::kButton, "f", "a", "a d f"},
+        {WM_LBUTTONDBLCLK, Where::kLabel, "d", "a", "a d e f"},
+        {WM_LBUTTONDBLCLK, Where::kLabel, "d", "a", "a d f"},
+        {WM_LBUTTONDOWN, Where::kBelow, "f", "a", "a d f"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.row) + " " + std::to_string(static_cast<int>(step.where)));
+        const std::optional<WindowRect> text = view_->ItemRect(Row(step.row), true);
+        ASSERT_TRUE(text.has_value());
+        POINT point{text->x + text->width / 2, text->y + text->height / 2};
+        if (step.where == Where::kButton) point.x = text->x - view_->Indent() / 2;
+        if (step.where == Where::kBelow) point.y += 3 * view_->ItemHeight();
+        view_->PressAndRelease(step.message, WM_LBUTTONUP, point);
+        EXPECT_EQ(Name(Caret()), step.caret);
+        EXPECT_EQ(VisibleRows(), step.shown);
+    }
+    EXPECT_EQ(recorder_.events, (std::vector<Expansion>{{Row("a"), TVE_EXPAND},
+                                                        {Row("a"), TVE_COLLAPSE},
+                                                        {Row("d"), TVE_EXPAND},
+                                                        {Row("d"), TVE_COLLAPSE}}));
+}
+
+// A click gives the view the focus, and a view that gets it without a caret
+// gives the caret to its first visible row.
+TEST_F(TreeViewTest, TheFocusGivesTheFirstVisibleRowTheCaret) {
+    UsePageOf(kPageRows);
+    Build("a b(c d) e f g h i j k l m n o");
+    view_->ScrollTo(SB_VERT, 1);
+    std::unique_ptr<TreeView> other = TreeView::Create(*host_, kViewId + 1, nullptr);
+    ASSERT_NE(other, nullptr);
+    other->InsertItem("x", TVI_ROOT, TVI_LAST);
+    other->PressAndRelease(WM_LBUTTONDOWN, WM_LBUTTONUP, POINT{40, 3 * view_->ItemHeight()});
+    EXPECT_EQ(Caret(), nullptr);
+    const std::optional<WindowRect> text = view_->ItemRect(Row("e"), true);
+    ASSERT_TRUE(text.has_value());
+    view_->PressAndRelease(WM_LBUTTONDOWN, WM_LBUTTONUP, POINT{text->x - view_->Indent() / 2, text->y + 3});
+    EXPECT_EQ(Name(Caret()), "b");
+    EXPECT_EQ(VisibleRows(), "a b e f g h i j k l m n o");
+}
+
+TEST_F(TreeViewTest, KeysMoveTheCaretByRowsAndPages) {
+    UsePageOf(kPageRows);
+    AddRows("r", 30);
+    struct Case {
+        const char* from;
+        int firstVisible;
+        WPARAM key;
+        const char* caret;
+        int firstVisibleAfter;
+    };
+    const Case cases[] = {
+        {"r5", 0, VK_DOWN, "r6", 0},      {"r5", 0, VK_UP, "r4", 0},       {"r0", 0, VK_UP, "r0", 0},
+        {"r29", 20, VK_DOWN, "r29", 20},  {"r9", 0, VK_DOWN, "r10", 1},    {"r5", 0, VK_NEXT, "r15", 6},
+        {"r15", 6, VK_PRIOR, "r5", 5},    {"r25", 20, VK_NEXT, "r29", 20}, {"r3", 0, VK_PRIOR, "r0", 0},
+        {"r5", 0, VK_END, "r29", 20},     {"r25", 20, VK_HOME, "r0", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " key " + std::to_string(c.key));
+        view_->SelectCaret(Row(c.from));
+        view_->ScrollTo(SB_VERT, c.firstVisible);
+        view_->SendInput(WM_KEYDOWN, c.key, 0);
+        EXPECT_EQ(Name(Caret()), c.caret);
+        EXPECT_EQ(view_->GetScrollPos(SB_VERT), c.firstVisibleAfter);
+    }
+}
+
+TEST_F(TreeViewTest, LeftAndRightOpenAndCloseOrMoveAlongTheLevels) {
+    Build("a(b(c) d) e");
+    view_->SelectCaret(Row("a"));
+    recorder_.events.clear();
+    struct Step {
+        WPARAM key;
+        const char* caret;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {VK_RIGHT, "a", "a b d e"}, {VK_RIGHT, "b", "a b d e"}, {VK_RIGHT, "b", "a b c d e"},
+        {VK_RIGHT, "c", "a b c d e"}, {VK_RIGHT, "c", "a b c d e"}, {VK_LEFT, "b", "a b c d e"},
+        {VK_LEFT, "b", "a b d e"},  {VK_LEFT, "a", "a b d e"},   {VK_LEFT, "a", "e"},
+        {VK_LEFT, "a", "a e"},
+    };
+    // The last LEFT finds a collapsed top-level row: nothing to do.
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.caret) + " " + step.shown);
+        view_->SendInput(WM_KEYDOWN, step.key, 0);
+        EXPECT_EQ(Name(Caret()), step.caret);
+    }
+    EXPECT_EQ(recorder_.events, (std::vector<Expansion>{{Row("a"), TVE_EXPAND},
+                                                        {Row("b"), TVE_EXPAND},
+                                                        {Row("b"), TVE_COLLAPSE},
+                                                        {Row("a"), TVE_COLLAPSE}}));
+}
+
+TEST_F(TreeViewTest, ScrollMessagesMoveTheContent) {
+    UsePageOf(kPageRows);
+    AddRows("r", 30);
+    struct Case {
+        WPARAM code;
+        int expected;
+    };
+    const Case cases[] = {
+        {SB_LINEDOWN, 6},
+        {SB_LINEUP, 4},
+        {SB_PAGEDOWN, 15},
+        {SB_PAGEUP, 0},
+        {MAKEWPARAM(SB_THUMBTRACK, 12), 12},
+        {MAKEWPARAM(SB_THUMBPOSITION, 7), 7},
+        {MAKEWPARAM(SB_THUMBTRACK, 400), 20},
+        {SB_TOP, 0},
+        {SB_BOTTOM, 20},
+        {SB_ENDSCROLL, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("code " + std::to_string(c.code));
+        view_->ScrollTo(SB_VERT, 5);
+        view_->SendInput(WM_VSCROLL, c.code, 0);
+        EXPECT_EQ(view_->GetScrollPos(SB_VERT), c.expected);
+        EXPECT_EQ(FirstVisible(), Row("r" + std::to_string(c.expected)));
+    }
+}
+
+// The bar is what GetScrollPos reads; while the thumb is dragged
+// (SB_THUMBTRACK) comctl32 moves the content alone, which the label's place
+// shows.
+TEST_F(TreeViewTest, HorizontalScrollMessagesMoveTheContentAndTheBar) {
+    Insert("a row with a text that is much longer than the two hundred pixels of the view, truly much longer",
+           TVI_ROOT);
+    view_->ScrollTo(SB_HORZ, 0);
+    const int left = view_->ItemRect(Row("a row with a text that is much longer than the two hundred pixels of the view, truly much longer"), true)->x;
+    struct Case {
+        WPARAM code;
+        int content;
+        int bar;
+    };
+    const int line = view_->ItemHeight();
+    const Case cases[] = {
+        {SB_LINERIGHT, 40 + line, 40 + line},
+        {SB_LINELEFT, 40 - line, 40 - line},
+        {SB_PAGELEFT, 0, 0},
+        {MAKEWPARAM(SB_THUMBPOSITION, 30), 30, 30},
+        {MAKEWPARAM(SB_THUMBTRACK, 30), 30, 40},
+        {SB_ENDSCROLL, 40, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("code " + std::to_string(c.code));
+        view_->ScrollTo(SB_HORZ, 40);
+        view_->SendInput(WM_HSCROLL, c.code, 0);
+        EXPECT_EQ(view_->GetScrollPos(SB_HORZ), c.bar);
+        EXPECT_EQ(left - view_->ItemRect(view_->GetNextItem(nullptr, TVGN_ROOT), true)->x, c.content);
+    }
+    view_->ScrollTo(SB_HORZ, 10);
+    view_->SetScrollPos(SB_HORZ, 50, true);
+    EXPECT_EQ(view_->GetScrollPos(SB_HORZ), 50);
+    EXPECT_EQ(left - view_->ItemRect(view_->GetNextItem(nullptr, TVGN_ROOT), true)->x, 10);
+}
+
+// Three lines a notch; what is left of a part notch counts towards the
+// next turn in the same direction.
+// In a shown window the end of the scroll brings the bar to the content.
+TEST_F(TreeViewTest, TheEndOfAScrollBringsTheBarToTheContent) {
+    UseFrame();
+    Insert("a row with a text that is much longer than the two hundred pixels of the view, truly much longer",
+           TVI_ROOT);
+    view_->SendInput(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 25), 0);
+    view_->SendInput(WM_HSCROLL, SB_ENDSCROLL, 0);
+    EXPECT_EQ(view_->GetScrollPos(SB_HORZ), 25);
+}
+
+TEST_F(TreeViewTest, TheWheelScrollsThreeLinesANotch) {
+    UsePageOf(kPageRows);
+    AddRows("r", 30);
+    view_->ScrollTo(SB_VERT, 10);
+    struct Step {
+        short delta;
+        int expected;
+    };
+    const Step steps[] = {{WHEEL_DELTA, 7}, {-WHEEL_DELTA, 10}, {-2 * WHEEL_DELTA, 16}, {60, 15},
+                          {60, 13},         {-40, 14},          {10 * WHEEL_DELTA, 0},   {-20 * WHEEL_DELTA, 20}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE("delta " + std::to_string(step.delta));
+        view_->SendInput(WM_MOUSEWHEEL, MAKEWPARAM(0, step.delta), 0);
+        EXPECT_EQ(view_->GetScrollPos(SB_VERT), step.expected);
+    }
+}
+
+// A context-menu request goes up to the parent as it came; a right click
+// raises one, from the press when the view processes it, else from the
+// release.
+TEST_F(TreeViewTest, ContextMenuRequestsReachTheParent) {
+    HostRecorder host;
+    host_->SetObserver(&host);
+    Build("a b");
+    const WPARAM self = reinterpret_cast<WPARAM>(view_->Handle());
+    view_->SendInput(WM_CONTEXTMENU, self, -1);
+    EXPECT_EQ(host.inputs, (std::vector<HostInput>{{WM_CONTEXTMENU, self, -1}}));
+    struct Case {
+        std::set<UINT> kept;
+        std::size_t requests;
+    };
+    const Case cases[] = {{{}, 1}, {{WM_RBUTTONDOWN}, 1}, {{WM_RBUTTONDOWN, WM_RBUTTONUP}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kept.size());
+        host.inputs.clear();
+        recorder_.kept = c.kept;
+        view_->PressAndRelease(WM_RBUTTONDOWN, WM_RBUTTONUP, RowCentre(1));
+        EXPECT_EQ(host.inputs.size(), c.requests);
+        for (const HostInput& input : host.inputs) {
+            EXPECT_EQ(input.message, static_cast<UINT>(WM_CONTEXTMENU));
+            EXPECT_EQ(input.wParam, self);
+        }
+    }
+    host_->SetObserver(nullptr);
+}
+
 #ifdef _WIN32
 // What the user does reaches the observer through the host's WM_NOTIFY, once.
 TEST_F(TreeViewTest, UserExpansionReachesTheObserverOnce) {
@@ -801,6 +1220,102 @@ TEST_F(TreeViewTest, UserExpansionReachesTheObserverOnce) {
     SendMessageW(window, WM_KEYDOWN, VK_SUBTRACT, 0);
     EXPECT_FALSE(Expanded("a"));
     EXPECT_EQ(recorder_.events, (std::vector<Expansion>{{Row("a"), TVE_EXPAND}, {Row("a"), TVE_COLLAPSE}}));
+}
+#endif
+
+class HostWindowTest : public testing::Test, protected HostWindowObserver {
+protected:
+    void SetUp() override {
+        frame_ = HostWindow::CreateFrame("host", 600, 400);
+        if (!frame_) GTEST_SKIP() << "no window can be created here (no display?)";
+    }
+
+    void OnSize() override { ++sizes_; }
+
+    std::unique_ptr<HostWindow> frame_;
+    int sizes_ = 0;
+};
+
+TEST_F(HostWindowTest, ItsObserverHearsTheInputToTheWindow) {
+    std::unique_ptr<HostWindow> child = HostWindow::CreateChild(frame_->Handle(), {0, 0, 301, 200});
+    ASSERT_NE(child, nullptr);
+    HostRecorder host;
+    child->SetObserver(&host);
+    const std::vector<HostInput> sent = {{WM_CONTEXTMENU, 77, MAKELPARAM(5, 6)},
+                                         {WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(7, 8)},
+                                         {WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(9, 10)}};
+    for (const HostInput& input : sent) child->SendInput(input.message, input.wParam, input.lParam);
+    child->SendInput(WM_KEYUP, VK_DOWN, 0);
+    EXPECT_EQ(host.inputs, sent);
+    child->SetObserver(nullptr);
+}
+
+TEST_F(HostWindowTest, AFrameHasTheClientSizeAskedFor) {
+    EXPECT_EQ(Text(frame_->ClientRect()), "0,0 600x400");
+    EXPECT_NE(frame_->Handle(), nullptr);
+    EXPECT_EQ(frame_->Parent(), nullptr);
+}
+
+TEST_F(HostWindowTest, AChildSitsInItsParentAndItsTreesFillIt) {
+    std::unique_ptr<HostWindow> child = HostWindow::CreateChild(frame_->Handle(), {10, 20, 301, 200});
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->Parent(), frame_->Handle());
+    EXPECT_EQ(Text(child->ClientRect()), "0,0 301x200");
+    std::unique_ptr<TreeView> view = TreeView::Create(*child, kViewId, nullptr);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Text(view->Bounds()), "0,0 301x200");
+
+    EXPECT_EQ(HostWindow::CreateChild(nullptr, {0, 0, 301, 200}), nullptr);
+}
+
+// As WM_SIZE: a move alone is not a new size, and a negative size is 0.
+TEST_F(HostWindowTest, ResizingTellsTheObserverOfEachNewClientSize) {
+    std::unique_ptr<HostWindow> child = HostWindow::CreateChild(frame_->Handle(), {0, 0, 301, 200});
+    ASSERT_NE(child, nullptr);
+    child->SetObserver(this);
+    struct Step {
+        WindowRect bounds;
+        int sizes;
+        const char* client;
+    };
+    const Step steps[] = {
+        {{0, 0, 301, 200}, 0, "0,0 301x200"},
+        {{12, 22, 301, 200}, 0, "0,0 301x200"},
+        {{12, 22, 400, 250}, 1, "0,0 400x250"},
+        {{0, 0, 400, 251}, 1, "0,0 400x251"},
+        {{0, 0, -5, -7}, 1, "0,0 0x0"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.client);
+        sizes_ = 0;
+        EXPECT_TRUE(child->SetBounds(step.bounds));
+        EXPECT_EQ(sizes_, step.sizes);
+        EXPECT_EQ(Text(child->ClientRect()), step.client);
+    }
+    child->SetObserver(nullptr);
+    sizes_ = 0;
+    EXPECT_TRUE(child->SetBounds({0, 0, 20, 20}));
+    EXPECT_EQ(sizes_, 0);
+}
+
+#ifdef _WIN32
+// The window classes and styles the control's windows are made with.
+TEST_F(HostWindowTest, TheControlsWindowsHaveTheirStyles) {
+    std::unique_ptr<HostWindow> child = HostWindow::CreateChild(frame_->Handle(), {0, 0, 301, 200});
+    ASSERT_NE(child, nullptr);
+    HWND window = child->Handle();
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), 0x56000000u);
+    EXPECT_EQ(GetWindowLongW(window, GWL_EXSTYLE), 0);
+    EXPECT_EQ(GetWindowTextLengthW(window), 0);
+    EXPECT_EQ(GetClassLongPtrW(window, GCL_STYLE), static_cast<ULONG_PTR>(CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS));
+    EXPECT_EQ(GetClassLongPtrW(window, GCLP_HBRBACKGROUND), static_cast<ULONG_PTR>(COLOR_WINDOW + 1));
+    EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrW(window, GCLP_HCURSOR)), LoadCursorW(nullptr, IDC_ARROW));
+
+    std::unique_ptr<TreeView> view = TreeView::Create(*child, kViewId, nullptr);
+    ASSERT_NE(view, nullptr);
+    HWND tree = TreeViewWindow(*view);
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(tree, GWL_STYLE)), 0x50810017u);
+    EXPECT_EQ(GetDlgCtrlID(tree), kViewId);
 }
 #endif
 

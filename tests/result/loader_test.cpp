@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/check_format.h"
-#include "module/guids.h"
+#include "com/guids.h"
 #include "result/diff_result_loader.h"
 #include "support/error_info.h"
 #include "support/fixtures.h"
@@ -14,7 +14,7 @@ namespace {
 struct Loaded {
     HRESULT result = E_FAIL;
     DiffResultItemList items;
-    DiffResultLoader loader;
+    DiffResultLoader loader{test::TestErrorSource()};
     // The item lines of tessel check, without the four header lines.
     std::string ItemLines() const {
         std::string text = cli::FormatLoadedResult(loader, items);
@@ -153,7 +153,7 @@ TEST(LoaderTest, AppendsBehindItemsAlreadyInTheList) {
 }
 
 TEST(LoaderTest, WithoutAListAnswersFalseAndDoesNothing) {
-    DiffResultLoader loader;
+    DiffResultLoader loader{test::TestErrorSource()};
     SetErrorInfo(0, nullptr);
     EXPECT_EQ(loader.Load(test::FixturePath("does-not-exist.xml"), nullptr), S_FALSE);
     EXPECT_FALSE(test::TakeThreadError().present);
@@ -214,7 +214,8 @@ TEST_P(LoaderFailureTest, ReportsParserMessageAndKeepsEverything) {
 
     const test::ThreadError error = test::TakeThreadError();
     ASSERT_TRUE(error.present);
-    EXPECT_TRUE(IsEqualGUID(error.guid, IID_ITesselWnd));
+    EXPECT_TRUE(IsEqualGUID(error.guid, test::TestErrorSource().iid));
+    EXPECT_EQ(error.source, test::TestErrorSource().source);
     const test::ParserMessage message = test::ParseParserMessage(error.description);
     ASSERT_TRUE(message.matched) << error.description;
     EXPECT_EQ(message.code, static_cast<unsigned long>(static_cast<ULONG>(loaded.result)));
@@ -231,6 +232,18 @@ TEST_P(LoaderFailureTest, ReportsParserMessageAndKeepsEverything) {
 
 INSTANTIATE_TEST_SUITE_P(Files, LoaderFailureTest, testing::ValuesIn(FailureCases()),
                          [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST(LoaderTest, LongFileNamesAreCutOnACharacterBoundary) {
+    std::string name = "a";
+    for (int i = 0; i < 2100; ++i) name += "\xC3\xA9";
+    Loaded loaded;
+    loaded.result = loaded.loader.Load(name, &loaded.items);
+    EXPECT_TRUE(FAILED(loaded.result));
+    const std::string description = test::TakeThreadError().description;
+    EXPECT_LE(description.size(), 4095u);
+    EXPECT_NE(description.find("in file a\xC3\xA9"), std::string::npos) << description.substr(0, 80);
+    EXPECT_EQ(description.find("\xEF\xBF\xBD"), std::string::npos) << "a character that was never in the name";
+}
 
 #ifndef _WIN32
 TEST(LoaderNativeCodes, MissingFileIsFileNotFound) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "result/diff_result_loader.h"
+#include "support/error_info.h"
 #include "support/fixtures.h"
 #include "support/result_files.h"
 
@@ -79,7 +80,7 @@ TEST_P(SchemaTest, AcceptsExactlyTheValidDocuments) {
     const SchemaCase& c = GetParam();
     const std::string path = test::WriteScratchFile(std::string("schema-") + c.name + ".xml", c.document);
     DiffResultItemList items;
-    DiffResultLoader loader;
+    DiffResultLoader loader{test::TestErrorSource()};
     const HRESULT result = loader.Load(path, &items);
     if (c.valid) {
         EXPECT_EQ(result, S_OK);

@@ -34,4 +34,10 @@ ParserMessage ParseParserMessage(const std::string& description) {
     return message;
 }
 
+ErrorSource TestErrorSource() {
+    // {6B1E4C2A-0D7F-4F43-9A51-2C8E7D3B9F10}
+    constexpr IID kTestIid = {0x6B1E4C2A, 0x0D7F, 0x4F43, {0x9A, 0x51, 0x2C, 0x8E, 0x7D, 0x3B, 0x9F, 0x10}};
+    return {kTestIid, "Tessel.Test.1"};
+}
+
 }  // namespace tessel::test

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/com.h"
+#include "result/report_error.h"
 
 namespace tessel::test {
 
@@ -14,6 +15,10 @@ struct ThreadError {
     std::string description;
 };
 ThreadError TakeThreadError();
+
+// The source the tests load for: an IID and a text of their own, so that a
+// test sees whose source a message carries.
+ErrorSource TestErrorSource();
 
 // The parts of an "XML-Parser Error" message; matched is false when the text
 // does not have that layout.

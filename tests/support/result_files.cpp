@@ -13,4 +13,17 @@ std::string ResultDocument(std::string_view body, std::string_view configuration
     return text;
 }
 
+DiffResultItemList DeepItemChain(int depth) {
+    DiffResultItemList items;
+    items.push_back(std::make_unique<DiffResultItem>());
+    DiffResultItem* tip = items[0].get();
+    tip->SetKind(CHANGED);
+    for (int i = 0; i < depth; ++i) {
+        tip = &tip->AddChild(std::make_unique<DiffResultItem>());
+        tip->SetKind(CHANGED);
+        tip->SetTag("X");
+    }
+    return items;
+}
+
 }  // namespace tessel::test

@@ -1,10 +1,16 @@
 // Building small result documents for the loader tests.
 #pragma once
 
+#include "result/diff_result_item.h"
+
 #include <string>
 #include <string_view>
 
 namespace tessel::test {
+
+// One top-level changed item with a chain of depth changed "X" items below
+// it: deeper than the parser accepts, so made by hand.
+DiffResultItemList DeepItemChain(int depth);
 
 // A RESULT document with the two file headers, an optional configuration and
 // the given body at position 4.

@@ -1,18 +1,13 @@
-// A loaded result built into a node tree on two tree views, for the tests
-// of nodes, builder and filters.
+// A loaded result shown in a view, as after a load (built, filtered and
+// expanded), for the tests of nodes, builder and filters.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/host_window.h"
-#include "platform/tree_view.h"
-#include "result/diff_result_item.h"
+#include "control/diff_view.h"
 #include "tree/diff_tree_builder.h"
-#include "tree/diff_tree_node.h"
-#include "tree/rule_set.h"
-#include "tree/visibility.h"
 
 namespace tessel::test {
 
@@ -21,36 +16,38 @@ public:
     TreeFixture();
     ~TreeFixture();
 
-    // Loads a RESULT document with body at position 4 and builds the tree.
-    void Build(const std::string& body, bool developmentSession = false);
-    // Builds, then applies the filters and expands as after a load.
+    // Loads a RESULT document with body at position 4 and displays it as
+    // after a load: built, filtered and expanded.
     void Show(const std::string& body, const FilterFlags& flags = {}, bool developmentSession = false);
 
-    DiffTreeNode& Root() const { return *root_; }
+    DiffTreeNode& root() const { return *view_.rootNode(); }
     // The first node, depth first, whose item has this short-name (or tag
     // when no item has such a short-name).
     DiffTreeNode& Node(const std::string& name) const;
 
-    TreeView& SourceTree() const { return *source_; }
-    TreeView& ChangeTree() const { return *change_; }
-    DiffTreeSelection& Selection() { return selection_; }
-    RuleSet& Rules() { return rules_; }
-    const DiffTreeBuilder& Builder() const { return *builder_; }
+    TreeView& sourceTree() const { return *view_.sourceTree(); }
+    TreeView& changeTree() const { return *view_.changeTree(); }
+    DiffTreeSelection& selection() { return view_.selection(); }
+    RuleSet& rules() { return view_.rules; }
+    DiffView& view() { return view_; }
+    // A builder that built a second node tree (without rows) from the
+    // loaded items under the same rules, for what only a builder knows.
+    const DiffTreeBuilder& Builder();
 
     // The visible source rows as "<depth> <source text> | <change text>",
     // after checking that both trees show the same nodes row by row.
     std::vector<std::string> PairedRows() const;
 
 private:
-    std::unique_ptr<HostWindow> host_;
-    std::unique_ptr<TreeView> source_;
-    std::unique_ptr<TreeView> change_;
-    DiffTreeSelection selection_;
-    RuleSet rules_;
-    DiffResultItemList items_;
+    mutable DiffView view_;
     std::unique_ptr<DiffTreeBuilder> builder_;
-    std::unique_ptr<DiffTreeNode> root_;
+    std::unique_ptr<DiffTreeNode> builderRoot_;
 };
+
+// The first node below root (root included), depth first, whose item has
+// this short-name, else the first with this tag; a test failure and root
+// when there is neither.
+DiffTreeNode& FindNode(DiffTreeNode& root, const std::string& name);
 
 // Joins lines with "\n" for readable expectations.
 std::string Lines(const std::vector<std::string>& lines);

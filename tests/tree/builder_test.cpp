@@ -1,6 +1,7 @@
 // The tree builder: labels of both sides, short-name paths, the path index.
 #include <gtest/gtest.h>
 
+#include "support/result_files.h"
 #include "support/tree_fixture.h"
 
 namespace tessel {
@@ -14,7 +15,7 @@ std::string NodeLines(const DiffTreeNode& root) {
         const auto [node, depth] = stack.back();
         stack.pop_back();
         text += std::to_string(depth) + " " + node->sourceText + " | " + node->changeText + "\n";
-        for (auto it = node->Children().rbegin(); it != node->Children().rend(); ++it)
+        for (auto it = node->children().rbegin(); it != node->children().rend(); ++it)
             stack.push_back({it->get(), depth + 1});
     }
     return text;
@@ -32,8 +33,8 @@ const char* const kWorkedExample =
 
 TEST(BuilderTest, WorkedExampleLabels) {
     test::TreeFixture tree;
-    tree.Build(kWorkedExample);
-    EXPECT_EQ(NodeLines(tree.Root()),
+    tree.Show(kWorkedExample);
+    EXPECT_EQ(NodeLines(tree.root()),
               "0 AUTOSAR | AUTOSAR\n"
               "1 AR-PACKAGES | AR-PACKAGES\n"
               "2 AR-PACKAGE short-name: Pkg | AR-PACKAGE short-name: Pkg\n"
@@ -48,9 +49,9 @@ TEST(BuilderTest, WorkedExampleLabels) {
 
 TEST(BuilderTest, WorkedExamplePathIndex) {
     test::TreeFixture tree;
-    tree.Build(kWorkedExample);
+    tree.Show(kWorkedExample);
     std::string index;
-    for (const auto& [path, node] : tree.Builder().PathIndex()) index += path + " -> " + node->sourceText + "\n";
+    for (const auto& [path, node] : tree.Builder().pathIndex()) index += path + " -> " + node->sourceText + "\n";
     EXPECT_EQ(index,
               "/ -> AUTOSAR\n"
               "/Pkg -> AR-PACKAGE short-name: Pkg\n"
@@ -58,7 +59,7 @@ TEST(BuilderTest, WorkedExamplePathIndex) {
               "/Pkg/If1 -> SENDER-RECEIVER-INTERFACE short-name: If1\n"
               "/Pkg/If1/De1 -> VARIABLE-DATA-PROTOTYPE short-name: De1\n"
               "/Pkg/Swc -> n.a.\n");
-    EXPECT_EQ(DiffTreeBuilder::ArPath(&tree.Node("TYPE-TREF").Item()), "/Pkg/If1/De1");
+    EXPECT_EQ(DiffTreeBuilder::ArPath(&tree.Node("TYPE-TREF").item()), "/Pkg/If1/De1");
 }
 
 struct LabelCase {
@@ -75,10 +76,10 @@ class LabelTest : public testing::TestWithParam<LabelCase> {};
 TEST_P(LabelTest, LabelsOfBothSides) {
     const LabelCase& c = GetParam();
     test::TreeFixture tree;
-    tree.Rules().NamingRules["ECUC-CONTAINER-VALUE"] = "Container";
-    tree.Rules().NamingRules["ECUC"] = "Prefix";
-    tree.Build(std::string("<CHANGED type=\"ROOT\">") + c.element + "</CHANGED>");
-    const DiffTreeNode& node = *tree.Root().Children().at(0);
+    tree.rules().namingRules["ECUC-CONTAINER-VALUE"] = "Container";
+    tree.rules().namingRules["ECUC"] = "Prefix";
+    tree.Show(std::string("<CHANGED type=\"ROOT\">") + c.element + "</CHANGED>");
+    const DiffTreeNode& node = *tree.root().children().at(0);
     EXPECT_EQ(node.sourceText, c.source);
     EXPECT_EQ(node.changeText, c.change);
 }
@@ -104,29 +105,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BuilderTest, OtherKindsHaveEmptyLabels) {
     test::TreeFixture tree;
-    tree.Build("<NO_CHANGES/>");
-    EXPECT_EQ(tree.Root().sourceText, "");
-    EXPECT_EQ(tree.Root().changeText, "");
+    tree.Show("<NO_CHANGES/>");
+    EXPECT_EQ(tree.root().sourceText, "");
+    EXPECT_EQ(tree.root().changeText, "");
 }
 
 TEST(BuilderTest, FirstRegistrationOfAPathWins) {
     test::TreeFixture tree;
-    tree.Build("<CHANGED type=\"A\" short-name=\"P\"><ADDED type=\"X\" short-name=\"S\"/>"
+    tree.Show("<CHANGED type=\"A\" short-name=\"P\"><ADDED type=\"X\" short-name=\"S\"/>"
                "<REMOVED type=\"Y\" short-name=\"S\"/><CHANGED type=\"U\"><EQUAL type=\"Z\" short-name=\"E\"/></CHANGED>"
                "</CHANGED>");
-    const auto& index = tree.Builder().PathIndex();
-    EXPECT_EQ(index.at("/P/S")->Item().tag(), "X");
+    const auto& index = tree.Builder().pathIndex();
+    EXPECT_EQ(index.at("/P/S")->item().tag(), "X");
     // Unnamed containers are skipped: never a doubled slash.
-    EXPECT_EQ(index.at("/P/E")->Item().tag(), "Z");
+    EXPECT_EQ(index.at("/P/E")->item().tag(), "Z");
     EXPECT_EQ(index.count("/P//E"), 0u);
 }
 
 TEST(BuilderTest, HidingAndIgnoringMarkNodes) {
     test::TreeFixture tree;
-    tree.Rules().HidingTags = {"H"};
-    tree.Rules().IgnoringTags = {"I", "H"};
-    tree.Build("<CHANGED type=\"A\"><CHANGED type=\"H\"/><CHANGED type=\"I\"/><CHANGED type=\"HH\"/></CHANGED>");
-    const auto& children = tree.Root().Children();
+    tree.rules().hidingTags = {"H"};
+    tree.rules().ignoringTags = {"I", "H"};
+    tree.Show("<CHANGED type=\"A\"><CHANGED type=\"H\"/><CHANGED type=\"I\"/><CHANGED type=\"HH\"/></CHANGED>");
+    const auto& children = tree.root().children();
     EXPECT_TRUE(children[0]->hidden && children[0]->suppressed);
     EXPECT_TRUE(!children[1]->hidden && children[1]->suppressed);
     EXPECT_TRUE(!children[2]->hidden && !children[2]->suppressed);
@@ -134,43 +135,34 @@ TEST(BuilderTest, HidingAndIgnoringMarkNodes) {
 
 TEST(BuilderTest, CollectTopmostStopsAtMatches) {
     test::TreeFixture tree;
-    tree.Build("<CHANGED type=\"T\" short-name=\"root\"><CHANGED type=\"T\" short-name=\"a\"><CHANGED type=\"T\"/></CHANGED>"
+    tree.Show("<CHANGED type=\"T\" short-name=\"root\"><CHANGED type=\"T\" short-name=\"a\"><CHANGED type=\"T\"/></CHANGED>"
                "<CHANGED type=\"U\"><CHANGED type=\"T\" short-name=\"b\"/></CHANGED></CHANGED>");
-    const std::vector<DiffTreeNode*> found = DiffTreeBuilder::CollectTopmost(tree.Root(), "T");
+    const std::vector<DiffTreeNode*> found = DiffTreeBuilder::CollectTopmost(tree.root(), "T");
     ASSERT_EQ(found.size(), 2u);
-    EXPECT_EQ(found[0]->Item().shortName(), "a");
-    EXPECT_EQ(found[1]->Item().shortName(), "b");
+    EXPECT_EQ(found[0]->item().shortName(), "a");
+    EXPECT_EQ(found[1]->item().shortName(), "b");
 }
 
 TEST(BuilderTest, DeepTreesBuildAndDieWithoutRecursion) {
-    // Deeper than the parser accepts, so the items are made by hand.
     constexpr int depth = 10000;
-    DiffResultItemList items;
-    items.push_back(std::make_unique<DiffResultItem>());
-    DiffResultItem* tip = items[0].get();
-    tip->SetKind(CHANGED);
-    for (int i = 0; i < depth; ++i) {
-        tip = &tip->AddChild(std::make_unique<DiffResultItem>());
-        tip->SetKind(CHANGED);
-        tip->SetTag("X");
-    }
+    const DiffResultItemList items = test::DeepItemChain(depth);
     test::TreeFixture views;
     DiffTreeSelection selection;
     RuleSet rules;
-    DiffTreeBuilder builder(DiffTreeViews{&views.SourceTree(), &views.ChangeTree(), &selection}, false, rules);
+    DiffTreeBuilder builder(DiffTreeViews{&views.sourceTree(), &views.changeTree(), &selection}, false, rules);
     std::unique_ptr<DiffTreeNode> root;
     ASSERT_TRUE(builder.BuildTree(items, root));
     ApplyFilters(*root, FilterFlags{});
-    root->ExpandPair(true, true);
+    root->ExpandPair(Expansion::kRecursive | Expansion::kSkipSelf);
     int visible = 0;
-    for (HTREEITEM row = views.SourceTree().GetNextItem(nullptr, TVGN_ROOT); row != nullptr;
-         row = views.SourceTree().GetNextItem(row, TVGN_NEXTVISIBLE))
+    for (HTREEITEM row = views.sourceTree().GetNextItem(nullptr, TVGN_ROOT); row != nullptr;
+         row = views.sourceTree().GetNextItem(row, TVGN_NEXTVISIBLE))
         ++visible;
     EXPECT_EQ(visible, depth + 1);
     root->CollapsePair();
     EXPECT_TRUE(root->IsChange());
-    views.SourceTree().DeleteAllItems();
-    views.ChangeTree().DeleteAllItems();
+    views.sourceTree().DeleteAllItems();
+    views.changeTree().DeleteAllItems();
     root.reset();
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "module/guids.h"
+#include "com/guids.h"
 #include "platform/bstr.h"
 #include "platform/com_ptr.h"
 #include "result/diff_result_item.h"
@@ -32,7 +32,7 @@ std::unique_ptr<DiffResultItem> Item(const std::string& shortName, const std::st
 
 // Creates the objects top-down, as the tree nodes do.
 void CreateObjects(DiffResultItem& item) {
-    ASSERT_NE(item.CreateMergeResult(), nullptr);
+    ASSERT_NE(CreateMergeResult(item), nullptr);
     for (const auto& child : item.children()) CreateObjects(*child);
 }
 
@@ -73,7 +73,7 @@ TEST_P(TextTest, CopiedFromTheItemAtCreation) {
     item.SetXPath("/AUTOSAR/AR-PACKAGES/AR-PACKAGE[1]");
     item.SetTypeInfo("EcucContainerValue");
     item.SetParentInfo("EcucModuleConfigurationValues");
-    ZNodeMergeResult* object = item.CreateMergeResult();
+    ZNodeMergeResult* object = CreateMergeResult(item);
     ASSERT_NE(object, nullptr);
     item.SetShortName("changed later");
     item.SetTag("changed later");
@@ -88,7 +88,7 @@ TEST_P(TextTest, CopiedFromTheItemAtCreation) {
 
 TEST_P(TextTest, AbsentAttributeIsAnEmptyString) {
     DiffResultItem item;
-    ZNodeMergeResult* object = item.CreateMergeResult();
+    ZNodeMergeResult* object = CreateMergeResult(item);
     ASSERT_NE(object, nullptr);
     Bstr text;
     EXPECT_EQ((object->*GetParam().read)(text.Put()), S_OK);
@@ -99,7 +99,7 @@ TEST_P(TextTest, AbsentAttributeIsAnEmptyString) {
 TEST_P(TextTest, NullOutPointerAnswersFalse) {
     DiffResultItem item;
     item.SetShortName("x");
-    ZNodeMergeResult* object = item.CreateMergeResult();
+    ZNodeMergeResult* object = CreateMergeResult(item);
     ASSERT_NE(object, nullptr);
     EXPECT_EQ((object->*GetParam().read)(nullptr), S_FALSE);
 }
@@ -117,7 +117,7 @@ TEST(MergeResultTest, NonTextNullOutPointers) {
     DiffResultItem parent;
     parent.AddChild(Item("c", "X"));
     CreateObjects(parent);
-    ZNodeMergeResult* object = parent.mergeResult();
+    ZNodeMergeResult* object = MergeResultOf(parent);
     EXPECT_EQ(object->GetObjectState(nullptr), S_FALSE);
     EXPECT_EQ(object->GetChildCount(nullptr), S_FALSE);
     EXPECT_EQ(object->GetObjectChildren(0, nullptr), S_FALSE);
@@ -130,7 +130,7 @@ TEST(MergeResultTest, StateStartsAtKeepAndIsReplaced) {
     EXPECT_FALSE(ReadMergeState(item, state));
     EXPECT_EQ(state, MergeWorkspaceObject);
 
-    ZNodeMergeResult* object = item.CreateMergeResult();
+    ZNodeMergeResult* object = CreateMergeResult(item);
     ASSERT_NE(object, nullptr);
     ASSERT_TRUE(ReadMergeState(item, state));
     EXPECT_EQ(state, KeepWorkspaceObject);
@@ -148,7 +148,7 @@ TEST(MergeResultTest, ChildrenInOrderOfCreationWithTheirParent) {
     root.SetShortName("root");
     for (const char* name : {"first", "second", "third"}) root.AddChild(Item(name, "X"));
     CreateObjects(root);
-    ZNodeMergeResult* object = root.mergeResult();
+    ZNodeMergeResult* object = MergeResultOf(root);
 
     LONG count = -1;
     ASSERT_EQ(object->GetChildCount(&count), S_OK);
@@ -157,7 +157,7 @@ TEST(MergeResultTest, ChildrenInOrderOfCreationWithTheirParent) {
     for (LONG i = 0; i < count; ++i) {
         const ComPtr<INodeMergeResult> child = ChildOf(object, i);
         ASSERT_TRUE(child);
-        EXPECT_EQ(child.Get(), root.children()[static_cast<std::size_t>(i)]->mergeResult());
+        EXPECT_EQ(child.Get(), MergeResultOf(*root.children()[static_cast<std::size_t>(i)]));
         EXPECT_EQ(NameOf(child.Get()), expected[i]);
         EXPECT_EQ(ParentOf(child.Get()).Get(), object);
     }
@@ -165,7 +165,7 @@ TEST(MergeResultTest, ChildrenInOrderOfCreationWithTheirParent) {
 
 TEST(MergeResultTest, TopLevelObjectHasNoParent) {
     DiffResultItem root;
-    ZNodeMergeResult* object = root.CreateMergeResult();
+    ZNodeMergeResult* object = CreateMergeResult(root);
     ASSERT_NE(object, nullptr);
     INodeMergeResult* parent = object;
     EXPECT_EQ(object->GetParentMergeResult(&parent), S_OK);
@@ -174,7 +174,7 @@ TEST(MergeResultTest, TopLevelObjectHasNoParent) {
 
 TEST(MergeResultTest, LeafHasNoChildren) {
     DiffResultItem leaf;
-    ZNodeMergeResult* object = leaf.CreateMergeResult();
+    ZNodeMergeResult* object = CreateMergeResult(leaf);
     ASSERT_NE(object, nullptr);
     LONG count = -1;
     EXPECT_EQ(object->GetChildCount(&count), S_OK);
@@ -191,7 +191,7 @@ TEST_P(ChildIndexTest, OutsideTheChildrenWritesNothing) {
     root.AddChild(Item("a", "X"));
     root.AddChild(Item("b", "X"));
     CreateObjects(root);
-    ZNodeMergeResult* object = root.mergeResult();
+    ZNodeMergeResult* object = MergeResultOf(root);
     const ULONG before = References(object);
     INodeMergeResult* untouched = object;
     EXPECT_EQ(object->GetObjectChildren(GetParam(), &untouched), S_FALSE);
@@ -204,10 +204,10 @@ INSTANTIATE_TEST_SUITE_P(Indices, ChildIndexTest, testing::Values(-1, 2, 3, LONG
 TEST(MergeResultTest, ParentItemWithoutObjectLeavesTheObjectUnlinked) {
     DiffResultItem root;
     DiffResultItem& child = root.AddChild(Item("c", "X"));
-    ZNodeMergeResult* childObject = child.CreateMergeResult();
+    ZNodeMergeResult* childObject = CreateMergeResult(child);
     ASSERT_NE(childObject, nullptr);
     EXPECT_FALSE(ParentOf(childObject));
-    ZNodeMergeResult* rootObject = root.CreateMergeResult();
+    ZNodeMergeResult* rootObject = CreateMergeResult(root);
     ASSERT_NE(rootObject, nullptr);
     LONG count = -1;
     EXPECT_EQ(rootObject->GetChildCount(&count), S_OK);
@@ -218,11 +218,11 @@ TEST(MergeResultTest, AnItemKeepsTheObjectItHas) {
     DiffResultItem root;
     DiffResultItem& child = root.AddChild(Item("c", "X"));
     CreateObjects(root);
-    ZNodeMergeResult* first = child.mergeResult();
+    ZNodeMergeResult* first = MergeResultOf(child);
     first->SetState(OverwriteWorkspaceObject);
-    EXPECT_EQ(child.CreateMergeResult(), first);
+    EXPECT_EQ(CreateMergeResult(child), first);
     LONG count = -1;
-    EXPECT_EQ(root.mergeResult()->GetChildCount(&count), S_OK);
+    EXPECT_EQ(MergeResultOf(root)->GetChildCount(&count), S_OK);
     EXPECT_EQ(count, 1);
     MergeObjectState state = KeepWorkspaceObject;
     ASSERT_TRUE(ReadMergeState(child, state));
@@ -233,8 +233,8 @@ TEST(MergeResultTest, ReferencesAreCountedAndBalanced) {
     DiffResultItem root;
     DiffResultItem& child = root.AddChild(Item("c", "X"));
     CreateObjects(root);
-    ZNodeMergeResult* rootObject = root.mergeResult();
-    ZNodeMergeResult* childObject = child.mergeResult();
+    ZNodeMergeResult* rootObject = MergeResultOf(root);
+    ZNodeMergeResult* childObject = MergeResultOf(child);
     // The item holds the root object; the child has its item and its parent.
     EXPECT_EQ(References(rootObject), 1u);
     EXPECT_EQ(References(childObject), 2u);
@@ -282,7 +282,7 @@ TEST(MergeResultTest, HostKeepsObjectsAfterTheItemsAreGone) {
     DiffResultItem& middle = root->AddChild(Item("middle", "ELEMENTS"));
     middle.AddChild(Item("leaf", "X"));
     CreateObjects(*root);
-    const ComPtr<INodeMergeResult> kept(middle.mergeResult());
+    const ComPtr<INodeMergeResult> kept(MergeResultOf(middle));
     ComPtr<INodeMergeResult> leaf = ChildOf(kept.Get(), 0);
     ASSERT_TRUE(leaf);
 
@@ -303,7 +303,7 @@ TEST(MergeResultTest, ChildOutlivesItsParentObject) {
     auto root = Item("root", "AR-PACKAGE");
     root->AddChild(Item("leaf", "X"));
     CreateObjects(*root);
-    const ComPtr<INodeMergeResult> leaf = ChildOf(root->mergeResult(), 0);
+    const ComPtr<INodeMergeResult> leaf = ChildOf(MergeResultOf(*root), 0);
     ComPtr<INodeMergeResult> parent = ParentOf(leaf.Get());
     ASSERT_TRUE(parent);
     root.reset();
@@ -319,12 +319,12 @@ TEST(MergeResultTest, DeepObjectTreesAreReleasedWithoutRecursion) {
     constexpr int depth = 200000;
     auto root = std::make_unique<DiffResultItem>();
     DiffResultItem* tip = root.get();
-    ASSERT_NE(tip->CreateMergeResult(), nullptr);
+    ASSERT_NE(CreateMergeResult(*tip), nullptr);
     for (int i = 0; i < depth; ++i) {
         tip = &tip->AddChild(std::make_unique<DiffResultItem>());
-        ASSERT_NE(tip->CreateMergeResult(), nullptr);
+        ASSERT_NE(CreateMergeResult(*tip), nullptr);
     }
-    const ComPtr<INodeMergeResult> top(root->mergeResult());
+    const ComPtr<INodeMergeResult> top(MergeResultOf(*root));
     root.reset();
     LONG count = 0;
     EXPECT_EQ(top->GetChildCount(&count), S_OK);
@@ -351,8 +351,14 @@ public:
 
     bool HasWindow() const override { return false; }
     int Id() const override { return 0; }
+    HWND Handle() const override { return nullptr; }
+    LRESULT SendInput(UINT, WPARAM, LPARAM) override { return 0; }
+    LRESULT DefaultProcessing(UINT, WPARAM, LPARAM) override { return 0; }
+    void PressAndRelease(UINT, UINT, POINT) override {}
     void SetBounds(int, int, int, int) override {}
+    WindowRect Bounds() const override { return {}; }
     int ItemHeight() const override { return 0; }
+    int Indent() const override { return 0; }
     int VisibleCount() const override { return 0; }
     void SetImageList(const ImageList&) override {}
     HTREEITEM InsertItem(std::string_view, HTREEITEM, HTREEITEM) override { return nullptr; }
@@ -369,11 +375,13 @@ public:
     bool DeleteAllItems() override { return false; }
     bool SortChildren(HTREEITEM, TreeCompareFunction, LPARAM) override { return false; }
     HTREEITEM HitTest(POINT) const override { return nullptr; }
+    std::optional<WindowRect> ItemRect(HTREEITEM, bool) const override { return std::nullopt; }
     void SetRedraw(bool) override {}
     void Invalidate(bool) override {}
     void Update() override {}
     int GetScrollPos(int) const override { return 0; }
     void ScrollTo(int, int) override {}
+    void SetScrollPos(int, int, bool) override {}
     void ShowScrollBar(int, bool) override {}
 };
 

@@ -32,8 +32,8 @@ std::string Marked(const DiffTreeNode& root) {
     while (!stack.empty()) {
         const DiffTreeNode* node = stack.back();
         stack.pop_back();
-        if (node->marked) names += (node->Item().hasShortName() ? node->Item().shortName() : node->Item().tag()) + " ";
-        for (auto it = node->Children().rbegin(); it != node->Children().rend(); ++it) stack.push_back(it->get());
+        if (node->marked) names += (node->item().hasShortName() ? node->item().shortName() : node->item().tag()) + " ";
+        for (auto it = node->children().rbegin(); it != node->children().rend(); ++it) stack.push_back(it->get());
     }
     return names;
 }
@@ -42,14 +42,14 @@ TEST(SelectionTest, OutsideADevelopmentSessionOnlyTheClickedNode) {
     test::TreeFixture tree;
     tree.Show(kComponent, FilterFlags{}, false);
     DiffTreeNode& tref = tree.Node("REQUIRED-INTERFACE-TREF");
-    const HTREEITEM caretBefore = tree.ChangeTree().GetNextItem(nullptr, TVGN_CARET);
+    const HTREEITEM caretBefore = tree.changeTree().GetNextItem(nullptr, TVGN_CARET);
     tref.Select();
-    EXPECT_EQ(tree.Selection().selectedNode(), &tref);
-    EXPECT_EQ(Marked(tree.Root()), "REQUIRED-INTERFACE-TREF ");
-    EXPECT_TRUE(Selected(tree.SourceTree(), tref.sourceRow));
-    EXPECT_TRUE(Selected(tree.ChangeTree(), tref.changeRow));
-    EXPECT_FALSE(Selected(tree.SourceTree(), tree.Node("Rp").sourceRow));
-    EXPECT_EQ(tree.ChangeTree().GetNextItem(nullptr, TVGN_CARET), caretBefore);
+    EXPECT_EQ(tree.selection().selectedNode(), &tref);
+    EXPECT_EQ(Marked(tree.root()), "REQUIRED-INTERFACE-TREF ");
+    EXPECT_TRUE(Selected(tree.sourceTree(), tref.sourceRow()));
+    EXPECT_TRUE(Selected(tree.changeTree(), tref.changeRow()));
+    EXPECT_FALSE(Selected(tree.sourceTree(), tree.Node("Rp").sourceRow()));
+    EXPECT_EQ(tree.changeTree().GetNextItem(nullptr, TVGN_CARET), caretBefore);
 }
 
 TEST(SelectionTest, DevelopmentSessionClimbsToTheEnclosingObject) {
@@ -57,11 +57,11 @@ TEST(SelectionTest, DevelopmentSessionClimbsToTheEnclosingObject) {
     tree.Show(kComponent, FilterFlags{}, true);
     DiffTreeNode& port = tree.Node("Rp");
     tree.Node("REQUIRED-INTERFACE-TREF").Select();
-    EXPECT_EQ(tree.Selection().selectedNode(), &port);
-    EXPECT_EQ(Marked(tree.Root()), "Rp REQUIRED-INTERFACE-TREF INIT-VALUE ");
-    EXPECT_EQ(tree.SourceTree().GetNextItem(nullptr, TVGN_CARET), port.sourceRow);
-    EXPECT_EQ(tree.ChangeTree().GetNextItem(nullptr, TVGN_CARET), port.changeRow);
-    EXPECT_TRUE(Selected(tree.ChangeTree(), tree.Node("INIT-VALUE").changeRow) ||
+    EXPECT_EQ(tree.selection().selectedNode(), &port);
+    EXPECT_EQ(Marked(tree.root()), "Rp REQUIRED-INTERFACE-TREF INIT-VALUE ");
+    EXPECT_EQ(tree.sourceTree().GetNextItem(nullptr, TVGN_CARET), port.sourceRow());
+    EXPECT_EQ(tree.changeTree().GetNextItem(nullptr, TVGN_CARET), port.changeRow());
+    EXPECT_TRUE(Selected(tree.changeTree(), tree.Node("INIT-VALUE").changeRow()) ||
                 !tree.Node("INIT-VALUE").HasRows());
 }
 
@@ -69,24 +69,24 @@ TEST(SelectionTest, DevelopmentSessionWithoutObjectSelectsTheClickedSubtree) {
     test::TreeFixture tree;
     tree.Show(kComponent, FilterFlags{}, true);
     DiffTreeNode& package = tree.Node("Pkg");
-    const HTREEITEM caretBefore = tree.ChangeTree().GetNextItem(nullptr, TVGN_CARET);
+    const HTREEITEM caretBefore = tree.changeTree().GetNextItem(nullptr, TVGN_CARET);
     package.Select();
-    EXPECT_EQ(tree.Selection().selectedNode(), &package);
+    EXPECT_EQ(tree.selection().selectedNode(), &package);
     EXPECT_TRUE(package.marked);
     EXPECT_TRUE(tree.Node("Swc").marked);
     EXPECT_TRUE(tree.Node("C1").marked);
     EXPECT_FALSE(tree.Node("AR-PACKAGES").marked);
-    EXPECT_EQ(tree.ChangeTree().GetNextItem(nullptr, TVGN_CARET), caretBefore);
+    EXPECT_EQ(tree.changeTree().GetNextItem(nullptr, TVGN_CARET), caretBefore);
 }
 
 TEST(SelectionTest, SelectingTheSelectedNodeKeepsTheMarks) {
     test::TreeFixture tree;
     tree.Show(kComponent, FilterFlags{}, true);
     tree.Node("INIT-VALUE").Select();
-    const std::string before = Marked(tree.Root());
+    const std::string before = Marked(tree.root());
     tree.Node("Rp").Select();
-    EXPECT_EQ(Marked(tree.Root()), before);
-    EXPECT_EQ(tree.SourceTree().GetNextItem(nullptr, TVGN_CARET), tree.Node("Rp").sourceRow);
+    EXPECT_EQ(Marked(tree.root()), before);
+    EXPECT_EQ(tree.sourceTree().GetNextItem(nullptr, TVGN_CARET), tree.Node("Rp").sourceRow());
 }
 
 TEST(SelectionTest, ANewSelectionClearsTheOldOne) {
@@ -94,8 +94,8 @@ TEST(SelectionTest, ANewSelectionClearsTheOldOne) {
     tree.Show(kComponent, FilterFlags{}, false);
     tree.Node("Rp").Select();
     tree.Node("Pp").Select();
-    EXPECT_EQ(Marked(tree.Root()), "Pp ");
-    EXPECT_FALSE(Selected(tree.SourceTree(), tree.Node("Rp").sourceRow));
+    EXPECT_EQ(Marked(tree.root()), "Pp ");
+    EXPECT_FALSE(Selected(tree.sourceTree(), tree.Node("Rp").sourceRow()));
 }
 
 TEST(SelectionTest, TwoControlsKeepTheirOwnSelections) {
@@ -105,9 +105,9 @@ TEST(SelectionTest, TwoControlsKeepTheirOwnSelections) {
     second.Show(kComponent);
     first.Node("Rp").Select();
     second.Node("Pp").Select();
-    EXPECT_EQ(first.Selection().selectedNode(), &first.Node("Rp"));
+    EXPECT_EQ(first.selection().selectedNode(), &first.Node("Rp"));
     EXPECT_TRUE(first.Node("Rp").marked);
-    EXPECT_EQ(second.Selection().selectedNode(), &second.Node("Pp"));
+    EXPECT_EQ(second.selection().selectedNode(), &second.Node("Pp"));
 }
 
 TEST(NavigationTest, NextShownNodeSkipsHiddenSiblingsAndClimbs) {
@@ -119,12 +119,12 @@ TEST(NavigationTest, NextShownNodeSkipsHiddenSiblingsAndClimbs) {
     EXPECT_EQ(tree.Node("INIT-VALUE").NextShownNode(), &tree.Node("Pp"));
     EXPECT_EQ(tree.Node("Pp").NextShownNode(), &tree.Node("C1"));
     EXPECT_EQ(tree.Node("C1").NextShownNode(), nullptr);
-    EXPECT_EQ(tree.Root().NextShownNode(), nullptr);
+    EXPECT_EQ(tree.root().NextShownNode(), nullptr);
 }
 
 TEST(NavigationTest, FilteredOutSiblingIsSkipped) {
     test::TreeFixture tree;
-    tree.Rules().IgnoringTags = {"P-PORT-PROTOTYPE"};
+    tree.rules().ignoringTags = {"P-PORT-PROTOTYPE"};
     tree.Show(kComponent);
     EXPECT_FALSE(tree.Node("Pp").HasRows());
     EXPECT_EQ(tree.Node("Rp").NextShownNode(), &tree.Node("C1"));
@@ -142,8 +142,8 @@ class IsChangeTest : public testing::TestWithParam<ChangeCase> {};
 
 TEST_P(IsChangeTest, OfTheTopNode) {
     test::TreeFixture tree;
-    tree.Build(std::string("<NO_CHANGES/>") + GetParam().body);
-    EXPECT_EQ(tree.Root().IsChange(), GetParam().expected ? VARIANT_TRUE : VARIANT_FALSE);
+    tree.Show(std::string("<NO_CHANGES/>") + GetParam().body);
+    EXPECT_EQ(tree.root().IsChange(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,9 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(IsChangeTest, RemovedAttributeElementIsAChange) {
     test::TreeFixture tree;
-    tree.Build("<CHANGED type=\"A\"><REMOVED type=\"ATTR\"/><ADDED type=\"SYSTEM\"/></CHANGED>");
-    EXPECT_EQ(tree.Node("ATTR").IsChange(), VARIANT_TRUE);
-    EXPECT_EQ(tree.Node("SYSTEM").IsChange(), VARIANT_FALSE);
+    tree.Show("<CHANGED type=\"A\"><REMOVED type=\"ATTR\"/><ADDED type=\"SYSTEM\"/></CHANGED>");
+    EXPECT_TRUE(tree.Node("ATTR").IsChange());
+    EXPECT_FALSE(tree.Node("SYSTEM").IsChange());
 }
 
 TEST(ColourTest, ChangedValuesAreRedEvenWithDecisions) {
@@ -186,10 +186,10 @@ TEST(ColourTest, DecisionColoursGreyTheLosingSide) {
     EXPECT_EQ(port.SourceTextColour(true), RGB(192, 192, 192));
     EXPECT_EQ(port.ChangeTextColour(true), RGB(0, 0, 0));
     EXPECT_EQ(port.SourceTextColour(false), RGB(0, 0, 0));
-    port.Item().mergeResult()->SetState(KeepWorkspaceObject);
+    MergeResultOf(port.item())->SetState(KeepWorkspaceObject);
     EXPECT_EQ(port.SourceTextColour(true), RGB(0, 0, 0));
     EXPECT_EQ(port.ChangeTextColour(true), RGB(192, 192, 192));
-    port.Item().mergeResult()->SetState(MergeWorkspaceObjectImport);
+    MergeResultOf(port.item())->SetState(MergeWorkspaceObjectImport);
     EXPECT_EQ(port.SourceTextColour(true), RGB(134, 134, 134));
     EXPECT_EQ(port.ChangeTextColour(true), RGB(134, 134, 134));
     port.parentPathGrey = true;
@@ -200,7 +200,7 @@ TEST(ColourTest, OutsideADevelopmentSessionRowsAreBlack) {
     test::TreeFixture tree;
     tree.Show(kComponent, FilterFlags{}, false);
     EXPECT_EQ(tree.Node("Pp").SourceTextColour(true), RGB(0, 0, 0));
-    EXPECT_EQ(tree.Node("Pp").Item().mergeResult(), nullptr);
+    EXPECT_EQ(MergeResultOf(tree.Node("Pp").item()), nullptr);
 }
 
 TEST(ExpansionTest, AfterABuildChangedElementsAreReachable) {
@@ -225,10 +225,10 @@ TEST(ExpansionTest, ExpandingByHandOpensThePairAndItsAncestors) {
     tree.Show(kComponent);
     DiffTreeNode& port = tree.Node("Rp");
     tree.Node("Swc").CollapsePair();
-    port.ExpandPair(false, false);
+    port.ExpandPair({});
     for (const DiffTreeNode* node : {&port, &tree.Node("PORTS"), &tree.Node("Swc")}) {
-        EXPECT_TRUE(tree.SourceTree().GetItemState(node->sourceRow, TVIS_EXPANDED) & TVIS_EXPANDED);
-        EXPECT_TRUE(tree.ChangeTree().GetItemState(node->changeRow, TVIS_EXPANDED) & TVIS_EXPANDED);
+        EXPECT_TRUE(tree.sourceTree().GetItemState(node->sourceRow(), TVIS_EXPANDED) & TVIS_EXPANDED);
+        EXPECT_TRUE(tree.changeTree().GetItemState(node->changeRow(), TVIS_EXPANDED) & TVIS_EXPANDED);
     }
     tree.PairedRows();
 }
@@ -236,11 +236,11 @@ TEST(ExpansionTest, ExpandingByHandOpensThePairAndItsAncestors) {
 TEST(ExpansionTest, CollapsingAChangedElementCollapsesItsChangedChildren) {
     test::TreeFixture tree;
     tree.Show(kComponent);
-    tree.Node("Rp").ExpandPair(false, false);
+    tree.Node("Rp").ExpandPair({});
     tree.Node("Swc").CollapsePair();
-    tree.Node("Swc").ExpandPair(false, false);
-    EXPECT_FALSE(tree.SourceTree().GetItemState(tree.Node("PORTS").sourceRow, TVIS_EXPANDED) & TVIS_EXPANDED);
-    EXPECT_FALSE(tree.ChangeTree().GetItemState(tree.Node("Rp").changeRow, TVIS_EXPANDED) & TVIS_EXPANDED);
+    tree.Node("Swc").ExpandPair({});
+    EXPECT_FALSE(tree.sourceTree().GetItemState(tree.Node("PORTS").sourceRow(), TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_FALSE(tree.changeTree().GetItemState(tree.Node("Rp").changeRow(), TVIS_EXPANDED) & TVIS_EXPANDED);
     EXPECT_EQ(tree.PairedRows().size(), 7u);
 }
 
@@ -250,8 +250,8 @@ TEST(ExpansionTest, ExpandPairIgnoresANestedCallOnTheSameNode) {
     DiffTreeNode& port = tree.Node("Rp");
     port.CollapsePair();
     port.expanding = true;
-    port.ExpandPair(false, false);
-    EXPECT_FALSE(tree.SourceTree().GetItemState(port.sourceRow, TVIS_EXPANDED) & TVIS_EXPANDED);
+    port.ExpandPair({});
+    EXPECT_FALSE(tree.sourceTree().GetItemState(port.sourceRow(), TVIS_EXPANDED) & TVIS_EXPANDED);
     port.expanding = false;
 }
 
@@ -261,26 +261,26 @@ TEST(StructureTest, CloneUnderCopiesTheSubtreeWithoutRows) {
     DiffTreeNode& port = tree.Node("Rp");
     port.suppressed = true;
     DiffTreeNode& copy = port.CloneUnder(tree.Node("C1"));
-    EXPECT_EQ(&copy.Item(), &port.Item());
-    EXPECT_EQ(copy.Parent(), &tree.Node("C1"));
+    EXPECT_EQ(&copy.item(), &port.item());
+    EXPECT_EQ(copy.parent(), &tree.Node("C1"));
     EXPECT_TRUE(copy.suppressed);
     EXPECT_FALSE(copy.HasRows());
-    ASSERT_EQ(copy.Children().size(), 2u);
-    EXPECT_EQ(copy.Children()[0]->sourceText, port.Children()[0]->sourceText);
-    EXPECT_EQ(copy.Children()[1]->Parent(), &copy);
+    ASSERT_EQ(copy.children().size(), 2u);
+    EXPECT_EQ(copy.children()[0]->sourceText, port.children()[0]->sourceText);
+    EXPECT_EQ(copy.children()[1]->parent(), &copy);
 }
 
 TEST(StructureTest, MoveUnderAppendsTheSubtree) {
     test::TreeFixture tree;
-    tree.Build(kComponent);
+    tree.Show(kComponent);
     DiffTreeNode& port = tree.Node("Pp");
     DiffTreeNode& target = tree.Node("C1");
     port.MoveUnder(&target);
-    EXPECT_EQ(port.Parent(), &target);
-    EXPECT_EQ(target.Children().back().get(), &port);
-    EXPECT_EQ(tree.Node("PORTS").Children().size(), 1u);
+    EXPECT_EQ(port.parent(), &target);
+    EXPECT_EQ(target.children().back().get(), &port);
+    EXPECT_EQ(tree.Node("PORTS").children().size(), 1u);
     port.MoveUnder(nullptr);
-    EXPECT_EQ(port.Parent(), &target);
+    EXPECT_EQ(port.parent(), &target);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // order in both trees.
 #include <gtest/gtest.h>
 
-#include "cli/view_model.h"
+#include "tree/tree_rows.h"
 #include "support/tree_fixture.h"
 
 namespace tessel {
@@ -37,7 +37,7 @@ FilterFlags Flags(bool changes, bool added, bool removed, bool equal, bool paren
 
 // The shown rows in source-tree order, all rows expanded.
 std::string Shown(test::TreeFixture& tree) {
-    cli::ExpandAll(tree.Root());
+    ExpandAll(tree.root());
     std::string names;
     for (const std::string& row : tree.PairedRows()) {
         const std::size_t bar = row.find(" | ");
@@ -110,7 +110,7 @@ TEST(FilterTest, ChangedLeafOutsideObjects) {
 
 TEST(FilterTest, SuppressedObjectIsNotShownButSuppressedAttributeInsideAnObjectIs) {
     test::TreeFixture tree;
-    tree.Rules().IgnoringTags = {"CONSTANT-SPECIFICATION", "CATEGORY"};
+    tree.rules().ignoringTags = {"CONSTANT-SPECIFICATION", "CATEGORY"};
     tree.Show(kMixed, FilterFlags{});
     EXPECT_FALSE(tree.Node("C1").HasRows());
     EXPECT_TRUE(tree.Node("CATEGORY").HasRows());
@@ -118,7 +118,7 @@ TEST(FilterTest, SuppressedObjectIsNotShownButSuppressedAttributeInsideAnObjectI
 
 TEST(FilterTest, HiddenLevelGivesItsRowsToTheAncestor) {
     test::TreeFixture tree;
-    tree.Rules().HidingTags = {"PORTS"};
+    tree.rules().hidingTags = {"PORTS"};
     tree.Show(kMixed, FilterFlags{});
     EXPECT_FALSE(tree.Node("PORTS").HasRows());
     EXPECT_EQ(Shown(tree), std::string(kHead) +
@@ -131,14 +131,14 @@ TEST(FilterTest, HiddenLevelThatIsFilteredOutTakesItsContentAlong) {
     // The hidden ELEMENTS level has no rows of its own; its objects have
     // rows under the package, which stays shown for its changed leaf.
     test::TreeFixture tree;
-    tree.Rules().HidingTags = {"ELEMENTS"};
+    tree.rules().hidingTags = {"ELEMENTS"};
     tree.Show("<CHANGED type=\"AUTOSAR\"><CHANGED type=\"AR-PACKAGES\"><CHANGED type=\"AR-PACKAGE\" short-name=\"Pkg\">"
               "<CHANGED type=\"SOME-LEAF\"><OLD>1</OLD><NEW>2</NEW></CHANGED>"
               "<CHANGED type=\"ELEMENTS\"><REMOVED type=\"CONSTANT-SPECIFICATION\" short-name=\"C1\"/></CHANGED>"
               "</CHANGED></CHANGED></CHANGED>",
               FilterFlags{});
     ASSERT_TRUE(tree.Node("C1").HasRows());
-    ApplyFilters(tree.Root(), Flags(true, false, false, false));
+    ApplyFilters(tree.root(), Flags(true, false, false, false));
     EXPECT_FALSE(tree.Node("C1").HasRows());
     EXPECT_EQ(Shown(tree), "0 AUTOSAR\n1 AR-PACKAGES\n2 AR-PACKAGE short-name: Pkg\n3 SOME-LEAF: 1\n");
 }
@@ -162,10 +162,10 @@ TEST(FilterTest, TogglingKeepsRowsPairedAndSorted) {
     const std::vector<std::string> pairedBefore = tree.PairedRows();
     // With show changes on, an added leaf inside an object counts as a
     // change; only with both off does the port go.
-    ApplyFilters(tree.Root(), Flags(false, false, true, false));
+    ApplyFilters(tree.root(), Flags(false, false, true, false));
     EXPECT_FALSE(tree.Node("Pp").HasRows());
     tree.PairedRows();
-    ApplyFilters(tree.Root(), FilterFlags{});
+    ApplyFilters(tree.root(), FilterFlags{});
     EXPECT_EQ(Shown(tree), before);
     EXPECT_EQ(tree.PairedRows(), pairedBefore);
 }
@@ -173,18 +173,18 @@ TEST(FilterTest, TogglingKeepsRowsPairedAndSorted) {
 TEST(FilterTest, RunningThePassTwiceChangesNothing) {
     test::TreeFixture tree;
     tree.Show(kMixed, FilterFlags{});
-    const HTREEITEM row = tree.Node("Rp").sourceRow;
-    ApplyFilters(tree.Root(), FilterFlags{});
-    EXPECT_EQ(tree.Node("Rp").sourceRow, row);
+    const HTREEITEM row = tree.Node("Rp").sourceRow();
+    ApplyFilters(tree.root(), FilterFlags{});
+    EXPECT_EQ(tree.Node("Rp").sourceRow(), row);
 }
 
 TEST(FilterTest, FilteringOutTheSelectedNodeClearsTheSelection) {
     test::TreeFixture tree;
     tree.Show(kMixed, FilterFlags{});
     tree.Node("Pp").Select();
-    ASSERT_EQ(tree.Selection().selectedNode(), &tree.Node("Pp"));
-    ApplyFilters(tree.Root(), Flags(false, false, true, false));
-    EXPECT_EQ(tree.Selection().selectedNode(), nullptr);
+    ASSERT_EQ(tree.selection().selectedNode(), &tree.Node("Pp"));
+    ApplyFilters(tree.root(), Flags(false, false, true, false));
+    EXPECT_EQ(tree.selection().selectedNode(), nullptr);
     EXPECT_FALSE(tree.Node("Pp").marked);
 }
 
@@ -192,11 +192,11 @@ TEST(FilterTest, RowsCarryTheirNodeAndIcon) {
     test::TreeFixture tree;
     tree.Show(kMixed, FilterFlags{});
     const DiffTreeNode& swc = tree.Node("Swc");
-    EXPECT_EQ(tree.SourceTree().GetItemData(swc.sourceRow), reinterpret_cast<LPARAM>(&swc));
-    EXPECT_EQ(tree.ChangeTree().GetItemData(swc.changeRow), reinterpret_cast<LPARAM>(&swc));
-    EXPECT_EQ(tree.SourceTree().GetItemImage(swc.sourceRow), 1);
-    EXPECT_EQ(tree.ChangeTree().GetItemImage(swc.changeRow), 1);
-    EXPECT_EQ(tree.SourceTree().GetItemImage(tree.Node("PORTS").sourceRow), 0);
+    EXPECT_EQ(tree.sourceTree().GetItemData(swc.sourceRow()), reinterpret_cast<LPARAM>(&swc));
+    EXPECT_EQ(tree.changeTree().GetItemData(swc.changeRow()), reinterpret_cast<LPARAM>(&swc));
+    EXPECT_EQ(tree.sourceTree().GetItemImage(swc.sourceRow()), 1);
+    EXPECT_EQ(tree.changeTree().GetItemImage(swc.changeRow()), 1);
+    EXPECT_EQ(tree.sourceTree().GetItemImage(tree.Node("PORTS").sourceRow()), 0);
 }
 
 struct OrderCase {

@@ -95,6 +95,9 @@ constexpr HRESULT Hr(std::uint32_t value) { return static_cast<HRESULT>(value); 
 #define DISP_E_BADINDEX Hr(0x8002000Bu)
 #define DISP_E_BADPARAMCOUNT Hr(0x8002000Eu)
 #define DISP_E_PARAMNOTOPTIONAL Hr(0x8002000Fu)
+#define CONNECT_E_NOCONNECTION Hr(0x80040200u)
+#define CONNECT_E_ADVISELIMIT Hr(0x80040201u)
+#define CONNECT_E_CANNOTCONNECT Hr(0x80040202u)
 
 struct GUID {
     std::uint32_t Data1;
@@ -123,6 +126,11 @@ extern const IID IID_IUnknown;
 extern const IID IID_IDispatch;
 extern const IID IID_IErrorInfo;
 extern const IID IID_ICreateErrorInfo;
+extern const IID IID_ISupportErrorInfo;
+extern const IID IID_IConnectionPointContainer;
+extern const IID IID_IEnumConnectionPoints;
+extern const IID IID_IConnectionPoint;
+extern const IID IID_IEnumConnections;
 
 struct IUnknown {
     STDMETHOD(QueryInterface)(REFIID riid, void** ppvObject) = 0;
@@ -133,9 +141,12 @@ protected:
     ~IUnknown() = default;
 };
 
-// Never defined natively: there is no type library outside Windows, so the
-// type-information methods of IDispatch answer without one.
-struct ITypeInfo;
+// Only its IUnknown part natively: there is no type library to read outside
+// Windows, but the dispatch layer hands type information out by reference.
+struct ITypeInfo : IUnknown {
+protected:
+    ~ITypeInfo() = default;
+};
 
 // Bare BSTR handling, with the Windows semantics: the string is preceded by
 // its byte length, ends in a zero character, and a null BSTR reads as empty.
@@ -149,6 +160,8 @@ enum VARENUM : VARTYPE {
     VT_NULL = 1,
     VT_I2 = 2,
     VT_I4 = 3,
+    VT_R4 = 4,
+    VT_R8 = 5,
     VT_BSTR = 8,
     VT_DISPATCH = 9,
     VT_ERROR = 10,
@@ -182,11 +195,15 @@ struct VARIANT {
         ULONG ulVal;
         USHORT uiVal;
         char cVal;
+        float fltVal;
+        double dblVal;
         BSTR bstrVal;
         IUnknown* punkVal;
         IDispatch* pdispVal;
         LONG* plVal;
         SHORT* piVal;
+        float* pfltVal;
+        double* pdblVal;
         VARIANT_BOOL* pboolVal;
         INT* pintVal;
         BSTR* pbstrVal;
@@ -203,9 +220,16 @@ HRESULT VariantClear(VARIANT* value);
 HRESULT VariantCopy(VARIANT* destination, const VARIANT* source);
 // A copy of the value a VT_BYREF refers to (a plain copy of anything else).
 HRESULT VariantCopyInd(VARIANT* destination, const VARIANT* source);
-// Coercion between the integer, boolean and string types the dispatch layer
-// needs, through a VT_BYREF source as well; other types answer
-// DISP_E_TYPEMISMATCH.
+// Coercion to VT_I2, VT_I4, VT_INT, VT_BOOL and VT_BSTR from the integer,
+// real, boolean, string and empty types, through a VT_BYREF source as well,
+// with oleaut32's answers in an English locale: reals round half to even; a
+// value outside the target answers DISP_E_OVERFLOW; a text is read as a
+// number (white space around it, a sign, thousands commas, a decimal point,
+// an exponent, "&H" hexadecimal, "&O" octal) and, for a VT_BOOL, also as
+// "True"/"False" in any case; a VT_BOOL becomes "-1" or "0" as a text, a
+// real the text of printf's "%.15G", a null BSTR an empty one. VT_NULL,
+// VT_ERROR, a null reference and other types answer DISP_E_TYPEMISMATCH; a
+// variant reference to another one E_INVALIDARG. The flags are not read.
 HRESULT VariantChangeType(VARIANT* destination, const VARIANT* source, USHORT flags, VARTYPE type);
 
 struct DISPPARAMS {
@@ -260,6 +284,14 @@ protected:
     ~IErrorInfo() = default;
 };
 
+// Whether an object's interface reports failures with error information.
+struct ISupportErrorInfo : IUnknown {
+    STDMETHOD(InterfaceSupportsErrorInfo)(REFIID riid) = 0;
+
+protected:
+    ~ISupportErrorInfo() = default;
+};
+
 struct ICreateErrorInfo : IUnknown {
     STDMETHOD(SetGUID)(REFGUID rguid) = 0;
     STDMETHOD(SetSource)(LPOLESTR szSource) = 0;
@@ -269,6 +301,57 @@ struct ICreateErrorInfo : IUnknown {
 
 protected:
     ~ICreateErrorInfo() = default;
+};
+
+// Outgoing interfaces: an object's connection points, through which sinks
+// are advised of its events.
+struct IConnectionPoint;
+struct IConnectionPointContainer;
+
+struct CONNECTDATA {
+    IUnknown* pUnk;
+    DWORD dwCookie;
+};
+using LPCONNECTDATA = CONNECTDATA*;
+using LPCONNECTIONPOINT = IConnectionPoint*;
+
+struct IEnumConnections : IUnknown {
+    STDMETHOD(Next)(ULONG cConnections, LPCONNECTDATA rgcd, ULONG* pcFetched) = 0;
+    STDMETHOD(Skip)(ULONG cConnections) = 0;
+    STDMETHOD(Reset)() = 0;
+    STDMETHOD(Clone)(IEnumConnections** ppEnum) = 0;
+
+protected:
+    ~IEnumConnections() = default;
+};
+
+struct IConnectionPoint : IUnknown {
+    STDMETHOD(GetConnectionInterface)(IID* pIID) = 0;
+    STDMETHOD(GetConnectionPointContainer)(IConnectionPointContainer** ppCPC) = 0;
+    STDMETHOD(Advise)(IUnknown* pUnkSink, DWORD* pdwCookie) = 0;
+    STDMETHOD(Unadvise)(DWORD dwCookie) = 0;
+    STDMETHOD(EnumConnections)(IEnumConnections** ppEnum) = 0;
+
+protected:
+    ~IConnectionPoint() = default;
+};
+
+struct IEnumConnectionPoints : IUnknown {
+    STDMETHOD(Next)(ULONG cConnections, LPCONNECTIONPOINT* ppCP, ULONG* pcFetched) = 0;
+    STDMETHOD(Skip)(ULONG cConnections) = 0;
+    STDMETHOD(Reset)() = 0;
+    STDMETHOD(Clone)(IEnumConnectionPoints** ppEnum) = 0;
+
+protected:
+    ~IEnumConnectionPoints() = default;
+};
+
+struct IConnectionPointContainer : IUnknown {
+    STDMETHOD(EnumConnectionPoints)(IEnumConnectionPoints** ppEnum) = 0;
+    STDMETHOD(FindConnectionPoint)(REFIID riid, IConnectionPoint** ppCP) = 0;
+
+protected:
+    ~IConnectionPointContainer() = default;
 };
 
 // The thread's current error object: setting replaces (and releases) the

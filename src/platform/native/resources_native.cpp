@@ -1,21 +1,21 @@
-#include <cstddef>
+#include <cstring>
 
-#include "module/messages.h"
+#include "platform/native/resource_table.h"
 #include "platform/resources.h"
-
-extern const char kResultSchemaText[];
-extern const std::size_t kResultSchemaTextSize;
 
 namespace tessel {
 
-std::optional<std::string> LoadSchemaResource() { return std::string(kResultSchemaText, kResultSchemaTextSize); }
+std::optional<std::string> LoadDataResource(const char* type, UINT id) {
+    for (const NativeDataResource& resource : kNativeDataResources)
+        if (resource.id == id && std::strcmp(resource.type, type) == 0)
+            return std::string(resource.bytes, resource.size);
+    return std::nullopt;
+}
 
-std::optional<std::string> LoadMessageTemplate(UINT id) {
-    switch (id) {
-        case IDS_TESSEL_CALL_ERROR: return TEXT_TESSEL_CALL_ERROR;
-        case IDS_XML_PARSER_ERROR: return TEXT_XML_PARSER_ERROR;
-        default: return std::nullopt;
-    }
+std::optional<std::string> LoadStringResource(UINT id) {
+    for (const NativeStringResource& entry : kNativeStringTable)
+        if (entry.id == id) return std::string(entry.text);
+    return std::nullopt;
 }
 
 }  // namespace tessel

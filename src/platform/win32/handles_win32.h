@@ -1,5 +1,5 @@
-// Owning wrappers for the window-system handles of the tree views, and the
-// module whose resources and window classes are the project's own.
+// Owning wrappers for the window-system handles of the platform code, and
+// the module whose resources and window classes are the project's own.
 #pragma once
 
 #include <memory>
@@ -26,10 +26,27 @@ struct BitmapDeleter {
 };
 using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, BitmapDeleter>;
 
+struct BrushDeleter {
+    void operator()(HBRUSH brush) const noexcept { DeleteObject(brush); }
+};
+using UniqueBrush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, BrushDeleter>;
+
 struct IconDestroyer {
     void operator()(HICON icon) const noexcept { DestroyIcon(icon); }
 };
 using UniqueIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDestroyer>;
+
+// A memory device context (CreateCompatibleDC).
+struct MemoryDcDeleter {
+    void operator()(HDC dc) const noexcept { DeleteDC(dc); }
+};
+using UniqueMemoryDc = std::unique_ptr<std::remove_pointer_t<HDC>, MemoryDcDeleter>;
+
+// A global memory block, ours until handed over (to the clipboard, say).
+struct GlobalFreer {
+    void operator()(HGLOBAL block) const noexcept { GlobalFree(block); }
+};
+using UniqueGlobal = std::unique_ptr<std::remove_pointer_t<HGLOBAL>, GlobalFreer>;
 
 // The DLL or executable this code is linked into, whichever process loaded it.
 inline HMODULE CodeModule() {

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "module/messages.h"
 #include "platform/text.h"
 
 namespace tessel {
@@ -21,10 +20,11 @@ HMODULE ThisModule() {
 
 }  // namespace
 
-std::optional<std::string> LoadSchemaResource() {
+std::optional<std::string> LoadDataResource(const char* type, UINT id) {
     HMODULE module = ThisModule();
     if (module == nullptr) return std::nullopt;
-    HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(IDR_RESULT_SCHEMA), L"XML_SCHEMA");
+    const std::u16string wideType = Utf16FromUtf8(type);
+    HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(id), reinterpret_cast<LPCWSTR>(wideType.c_str()));
     if (info == nullptr) return std::nullopt;
     // Resource memory belongs to the loaded module: nothing to free.
     HGLOBAL handle = LoadResource(module, info);
@@ -35,7 +35,7 @@ std::optional<std::string> LoadSchemaResource() {
     return std::string(static_cast<const char*>(bytes), size);
 }
 
-std::optional<std::string> LoadMessageTemplate(UINT id) {
+std::optional<std::string> LoadStringResource(UINT id) {
     HMODULE module = ThisModule();
     if (module == nullptr) return std::nullopt;
     // With a zero buffer size LoadStringW hands out a read-only pointer into

@@ -5,6 +5,7 @@
 
 #include "platform/host_window.h"
 #include "platform/image_list.h"
+#include "platform/input_scope.h"
 #include "platform/text.h"
 #include "platform/win32/handles_win32.h"
 #include "platform/win32/tree_view_win32.h"
@@ -14,7 +15,11 @@ namespace {
 
 // Ties a tree-view window to its object for the notification route.
 constexpr wchar_t kViewProperty[] = L"Tessel.TreeView";
-constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
+// comctl32's window procedure, which the view's own one passes messages on to.
+constexpr wchar_t kProcProperty[] = L"Tessel.TreeViewProc";
+// No TVS_SHOWSELALWAYS: the observer paints the selection itself.
+constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES |
+                         TVS_LINESATROOT | TVS_DISABLEDRAGDROP;
 // The longest text read back, in UTF-16 units.
 constexpr std::size_t kMaxText = std::size_t{1} << 20;
 
@@ -22,6 +27,8 @@ struct SortContext {
     TreeCompareFunction compare;
     LPARAM caller;
 };
+
+LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 int CALLBACK CompareThroughContext(LPARAM first, LPARAM second, LPARAM context) {
     const auto* sort = reinterpret_cast<const SortContext*>(context);
@@ -33,6 +40,10 @@ public:
     Win32TreeView(UniqueWindow window, int id, TreeViewObserver* observer)
         : window_(std::move(window)), id_(id), observer_(observer) {
         SetPropW(window_.get(), kViewProperty, this);
+        // Subclassed so that the observer sees the input before comctl32.
+        original_ = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window_.get(), GWLP_WNDPROC));
+        SetPropW(window_.get(), kProcProperty, reinterpret_cast<HANDLE>(original_));
+        SetWindowLongPtrW(window_.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TreeViewProc));
     }
 
     ~Win32TreeView() override {
@@ -47,6 +58,11 @@ public:
 
     HWND Window() const { return window_.get(); }
 
+    LRESULT OnInput(UINT message, WPARAM wParam, LPARAM lParam) {
+        if (observer_ == nullptr) return DefaultProcessing(message, wParam, lParam);
+        return observer_->OnInput(*this, message, wParam, lParam);
+    }
+
     // comctl32 reports TVM_EXPAND only on a row's first expansion, so the
     // view's own calls notify by comparing states and silence comctl32;
     // what arrives here otherwise comes from the user.
@@ -56,11 +72,57 @@ public:
         observer_->OnItemExpanded(*this, item, IsExpanded(item) ? TVE_EXPAND : TVE_COLLAPSE);
     }
 
+    // Hands the question to the observer and the answer back to comctl32,
+    // filling the row first when asked to.
+    LRESULT OnCustomDrawNotify(NMTVCUSTOMDRAW& info) {
+        if (observer_ == nullptr) return CDRF_DODEFAULT;
+        TreeCustomDraw draw;
+        draw.stage = info.nmcd.dwDrawStage;
+        draw.treeId = static_cast<int>(info.nmcd.hdr.idFrom);
+        draw.row = reinterpret_cast<HTREEITEM>(info.nmcd.dwItemSpec);
+        draw.textColour = info.clrText;
+        draw.backgroundColour = info.clrTextBk;
+        const LRESULT answer = observer_->OnCustomDraw(*this, draw);
+        info.clrText = draw.textColour;
+        info.clrTextBk = draw.backgroundColour;
+        if (draw.rowFill) {
+            if (UniqueBrush brush{CreateSolidBrush(*draw.rowFill)}) FillRect(info.nmcd.hdc, &info.nmcd.rc, brush.get());
+        }
+        return answer;
+    }
+
     bool HasWindow() const override { return true; }
     int Id() const override { return id_; }
+    HWND Handle() const override { return Window(); }
+
+    LRESULT SendInput(UINT message, WPARAM wParam, LPARAM lParam) override { return Send(message, wParam, lParam); }
+
+    LRESULT DefaultProcessing(UINT message, WPARAM wParam, LPARAM lParam) override {
+        return CallWindowProcW(original_, Window(), message, wParam, lParam);
+    }
+
+    void PressAndRelease(UINT down, UINT up, POINT point) override {
+        const LPARAM at = MAKELPARAM(point.x, point.y);
+        PostMessageW(Window(), up, 0, at);
+        Send(down, down == WM_RBUTTONDOWN ? MK_RBUTTON : MK_LBUTTON, at);
+        MSG queued{};
+        while (PeekMessageW(&queued, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&queued);
+            DispatchMessageW(&queued);
+        }
+    }
 
     void SetBounds(int x, int y, int width, int height) override { MoveWindow(Window(), x, y, width, height, TRUE); }
+
+    WindowRect Bounds() const override {
+        RECT rect{};
+        if (!GetWindowRect(Window(), &rect)) return WindowRect{};
+        MapWindowPoints(HWND_DESKTOP, GetParent(Window()), reinterpret_cast<POINT*>(&rect), 2);
+        return WindowRect{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    }
+
     int ItemHeight() const override { return static_cast<int>(Send(TVM_GETITEMHEIGHT)); }
+    int Indent() const override { return static_cast<int>(Send(TVM_GETINDENT)); }
     int VisibleCount() const override { return static_cast<int>(Send(TVM_GETVISIBLECOUNT)); }
 
     void SetImageList(const ImageList& images) override {
@@ -200,6 +262,16 @@ public:
         return reinterpret_cast<HTREEITEM>(Send(TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)));
     }
 
+    std::optional<WindowRect> ItemRect(HTREEITEM item, bool textOnly) const override {
+        RECT rect{};
+        // TVM_GETITEMRECT takes the item in the rectangle it fills.
+        *reinterpret_cast<HTREEITEM*>(&rect) = item;
+        if (item == nullptr || Send(TVM_GETITEMRECT, textOnly ? TRUE : FALSE, reinterpret_cast<LPARAM>(&rect)) == 0) {
+            return std::nullopt;
+        }
+        return WindowRect{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    }
+
     void SetRedraw(bool on) override { Send(WM_SETREDRAW, on ? TRUE : FALSE); }
     void Invalidate(bool erase) override { InvalidateRect(Window(), nullptr, erase ? TRUE : FALSE); }
     void Update() override { UpdateWindow(Window()); }
@@ -234,6 +306,10 @@ public:
             }
             Send(TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(row));
         }
+    }
+
+    void SetScrollPos(int bar, int position, bool redraw) override {
+        ::SetScrollPos(Window(), bar, position, redraw ? TRUE : FALSE);
     }
 
     void ShowScrollBar(int bar, bool show) override { ::ShowScrollBar(Window(), bar, show ? TRUE : FALSE); }
@@ -276,8 +352,24 @@ private:
     UniqueWindow window_;
     int id_;
     TreeViewObserver* observer_;
+    WNDPROC original_ = nullptr;
     int quiet_ = 0;
 };
+
+LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const InputScope scope;
+    const auto original = reinterpret_cast<WNDPROC>(GetPropW(window, kProcProperty));
+    if (IsTreeInput(message)) {
+        if (auto* view = static_cast<Win32TreeView*>(GetPropW(window, kViewProperty))) {
+            return view->OnInput(message, wParam, lParam);
+        }
+    }
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        RemovePropW(window, kProcProperty);
+    }
+    return CallWindowProcW(original, window, message, wParam, lParam);
+}
 
 }  // namespace
 
@@ -289,8 +381,10 @@ std::unique_ptr<TreeView> TreeView::Create(HostWindow& parent, int id, TreeViewO
         return InitCommonControlsEx(&controls) != FALSE;
     }();
     if (!initialized || parent.Handle() == nullptr) return nullptr;
-    UniqueWindow window(CreateWindowExW(0, WC_TREEVIEWW, L"", kStyle, 0, 0, kDefaultWidth, kDefaultHeight, parent.Handle(),
-                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), CodeModule(), nullptr));
+    const WindowRect area = parent.ClientRect().value_or(WindowRect{});
+    UniqueWindow window(CreateWindowExW(0, WC_TREEVIEWW, L"", kStyle, area.x, area.y, area.width, area.height,
+                                        parent.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                        CodeModule(), nullptr));
     if (!window) return nullptr;
     return std::make_unique<Win32TreeView>(std::move(window), id, observer);
 }
@@ -300,13 +394,16 @@ HWND TreeViewWindow(const TreeView& view) {
     return win32 == nullptr ? nullptr : win32->Window();
 }
 
-bool RouteTreeViewNotify(const NMHDR& header) {
-    if (header.code != TVN_ITEMEXPANDEDW && header.code != TVN_ITEMEXPANDEDA) return false;
+std::optional<LRESULT> RouteTreeViewNotify(NMHDR& header) {
+    if (header.code != TVN_ITEMEXPANDEDW && header.code != TVN_ITEMEXPANDEDA && header.code != NM_CUSTOMDRAW) {
+        return std::nullopt;
+    }
     auto* view = static_cast<Win32TreeView*>(GetPropW(header.hwndFrom, kViewProperty));
-    if (view == nullptr) return false;
+    if (view == nullptr) return std::nullopt;
+    if (header.code == NM_CUSTOMDRAW) return view->OnCustomDrawNotify(reinterpret_cast<NMTVCUSTOMDRAW&>(header));
     // NMTREEVIEWA and NMTREEVIEWW share the layout of every field read.
     view->OnItemExpandedNotify(reinterpret_cast<const NMTREEVIEWW&>(header));
-    return true;
+    return 0;
 }
 
 }  // namespace tessel

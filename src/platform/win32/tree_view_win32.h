@@ -2,6 +2,8 @@
 // the real windows behind the portable objects, and the notification route.
 #pragma once
 
+#include <optional>
+
 #include "platform/com.h"
 
 #include <commctrl.h>
@@ -18,8 +20,9 @@ HWND TreeViewWindow(const TreeView& view);
 HIMAGELIST ImageListHandle(const ImageList& images);
 
 // For the window procedure of a tree view's parent, on WM_NOTIFY: hands the
-// expansion notifications of our tree views to their observers. True when the
-// notification was one of those.
-bool RouteTreeViewNotify(const NMHDR& header);
+// expansion and custom-draw notifications of our tree views to their
+// observers. The window procedure's answer when the notification was one of
+// those, else nothing.
+std::optional<LRESULT> RouteTreeViewNotify(NMHDR& header);
 
 }  // namespace tessel

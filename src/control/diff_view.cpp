@@ -1,0 +1,278 @@
+#include "control/diff_view.h"
+
+#include "com/guids.h"
+#include "platform/clipboard.h"
+#include "platform/system_colours.h"
+#include "platform/text.h"
+#include "result/diff_result_loader.h"
+#include "tree/diff_tree_builder.h"
+#include "tree/element_type_catalogue.h"
+#include "tree/merge_decisions.h"
+
+namespace tessel {
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+}  // namespace
+
+ErrorSource ControlErrorSource() {
+    ErrorSource source{IID_ITesselWnd, {}};
+    LPOLESTR progId = nullptr;
+    if (SUCCEEDED(ProgIDFromCLSID(CLSID_TesselWnd, &progId)) && progId != nullptr) {
+        source.source = Utf8FromUtf16(reinterpret_cast<const char16_t*>(progId));
+        CoTaskMemFree(progId);
+    }
+    return source;
+}
+
+DiffView::~DiffView() {
+    Clear();
+    sourceCtrl_.reset();
+    changeCtrl_.reset();
+    sourceTree_.reset();
+    changeTree_.reset();
+    window_.reset();
+}
+
+bool DiffView::OpenWindow(std::unique_ptr<HostWindow> window) {
+    if (!window) return false;
+    std::unique_ptr<TreeView> source = TreeView::Create(*window, kSourceTreeId, this);
+    std::unique_ptr<TreeView> change = TreeView::Create(*window, kChangeTreeId, this);
+    if (!source || !change) return false;
+    // The nodes refer to the trees they were built in: they go before an
+    // earlier pair of trees, which goes before its window and image list.
+    ForgetTree();
+    DiffTreeCtrlObserver* reports = this;
+    auto sourceCtrl = std::make_unique<DiffTreeCtrl>(*source, reports);
+    auto changeCtrl = std::make_unique<DiffTreeCtrl>(*change, reports);
+    sourceCtrl->SetPartner(changeCtrl.get());
+    changeCtrl->SetPartner(sourceCtrl.get());
+    sourceCtrl_ = std::move(sourceCtrl);
+    changeCtrl_ = std::move(changeCtrl);
+    sourceTree_ = std::move(source);
+    changeTree_ = std::move(change);
+    window_ = std::move(window);
+    images_ = ElementTypeCatalogue::BuildImageList();
+    if (images_) {
+        sourceTree_->SetImageList(*images_);
+        changeTree_->SetImageList(*images_);
+    }
+    sourceTree_->ShowScrollBar(SB_HORZ, true);
+    changeTree_->ShowScrollBar(SB_HORZ, true);
+    window_->SetObserver(this);
+    // The window's first WM_SIZE came while it was created, before the trees.
+    Layout();
+    // What was built before, without a window or in an earlier one, shows in
+    // the new trees.
+    if (!resultItems_.empty()) Rebuild();
+    return true;
+}
+
+void DiffView::OnItemExpanded(TreeView& view, HTREEITEM item, UINT action) {
+    if (!resultLoaded_ || expansionInProgress_) return;
+    auto* node = reinterpret_cast<DiffTreeNode*>(view.GetItemData(item));
+    if (node == nullptr) return;
+    expansionInProgress_ = true;
+    if (action == TVE_EXPAND) {
+        node->ExpandPair({});
+    } else {
+        node->CollapsePair();
+    }
+    expansionInProgress_ = false;
+}
+
+LRESULT DiffView::OnInput(TreeView& view, UINT message, WPARAM wParam, LPARAM lParam) {
+    DiffTreeCtrl* tree = &view == sourceTree_.get() ? sourceCtrl_.get() : &view == changeTree_.get() ? changeCtrl_.get() : nullptr;
+    if (tree == nullptr) return view.DefaultProcessing(message, wParam, lParam);
+    return tree->OnInput(message, wParam, lParam);
+}
+
+void DiffView::OnInput(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (events_ == nullptr) return;
+    switch (message) {
+        case WM_CONTEXTMENU: {
+            const bool source = sourceTree_ && wParam == reinterpret_cast<WPARAM>(sourceTree_->Handle());
+            events_->OnContextMenu(source ? tid_Source : tid_Change);
+            break;
+        }
+        case WM_LBUTTONDOWN: events_->OnLButtonDown(); break;
+        case WM_LBUTTONDBLCLK: events_->OnLButtonDblClick(); break;
+        default: break;
+    }
+}
+
+void DiffView::OnTreeLButtonDown(DiffTreeCtrl&) {
+    if (events_ != nullptr) events_->OnLButtonDown();
+}
+
+void DiffView::OnTreeLButtonDblClick(DiffTreeCtrl&) {
+    if (events_ != nullptr) events_->OnLButtonDblClick();
+}
+
+void DiffView::OnTreeRButtonDown(DiffTreeCtrl& tree) {
+    if (events_ != nullptr) events_->OnContextMenu(tree.view().Id() == kSourceTreeId ? tid_Source : tid_Change);
+}
+
+void DiffView::OnTreeKeyUp(DiffTreeCtrl& tree, WPARAM key) {
+    if (!HasTrees() || tree.partner() == nullptr) return;
+    if (!developmentSession) {
+        TreeView& other = tree.partner()->view();
+        const HTREEITEM caret = tree.view().GetNextItem(nullptr, TVGN_CARET);
+        const auto* node = caret == nullptr ? nullptr : reinterpret_cast<const DiffTreeNode*>(tree.view().GetItemData(caret));
+        if (node != nullptr && node->HasRows()) other.SelectCaret(&other == sourceTree_.get() ? node->sourceRow() : node->changeRow());
+    }
+    DiffTreeNode* selected = selection_.selectedNode();
+    if (selected == nullptr) return;
+    if (key == VK_DOWN) {
+        if (DiffTreeNode* next = selected->NextShownNode()) next->Select();
+    } else if (key == VK_RIGHT) {
+        selected->ExpandPair({});
+    }
+}
+
+LRESULT DiffView::OnCustomDraw(TreeView&, TreeCustomDraw& draw) { return OnTreeCustomDraw(draw); }
+
+void DiffView::OnSize() { Layout(); }
+
+void DiffView::Layout() {
+    if (!window_ || !HasTrees()) return;
+    const std::optional<WindowRect> client = window_->ClientRect();
+    if (!client) return;
+    const int left = client->width / 2;
+    sourceTree_->SetBounds(0, 0, left, client->height);
+    changeTree_->SetBounds(left, 0, client->width - left, client->height);
+    sourceTree_->ShowScrollBar(SB_HORZ, true);
+    changeTree_->ShowScrollBar(SB_HORZ, true);
+}
+
+LRESULT DiffView::OnTreeCustomDraw(TreeCustomDraw& draw) const {
+    if (draw.stage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+    if (draw.stage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
+    const std::optional<RowColours> colours = RowColoursOf(draw.treeId, draw.row);
+    if (!colours) return CDRF_DODEFAULT;
+    draw.textColour = colours->text;
+    draw.backgroundColour = colours->background;
+    draw.rowFill = colours->fill;
+    return CDRF_DODEFAULT;
+}
+
+std::optional<RowColours> DiffView::RowColoursOf(int treeId, HTREEITEM row) const {
+    if (!resultLoaded_ || !HasTrees()) return std::nullopt;
+    const bool sourceSide = treeId == kSourceTreeId;
+    if (!sourceSide && treeId != kChangeTreeId) return std::nullopt;
+    const TreeView& tree = sourceSide ? *sourceTree_ : *changeTree_;
+    const auto* node = reinterpret_cast<const DiffTreeNode*>(tree.GetItemData(row));
+    if (node == nullptr) return std::nullopt;
+    RowColours colours;
+    colours.text = sourceSide ? node->SourceTextColour(decisionColours) : node->ChangeTextColour(decisionColours);
+    colours.background = kWhite;
+    if (developmentSession) {
+        // The selected object is marked with its content, in both trees.
+        if (node->marked) {
+            colours.fill = SystemColour(COLOR_HIGHLIGHT);
+            colours.background = *colours.fill;
+        }
+    } else if (tree.GetItemState(row, TVIS_SELECTED) != 0) {
+        colours.background = SystemColour(COLOR_HIGHLIGHT);
+        // A changed value stays red on the highlight.
+        if (colours.text != kRed) colours.text = SystemColour(COLOR_HIGHLIGHTTEXT);
+    }
+    return colours;
+}
+
+bool DiffView::HasTrees() const {
+    return sourceTree_ && changeTree_ && sourceTree_->HasWindow() && changeTree_->HasWindow();
+}
+
+void DiffView::ForgetTree() {
+    selection_.ClearSelection();
+    rootNode_.reset();
+    groupItems_.Remove();
+}
+
+void DiffView::Clear() {
+    ForgetTree();
+    resultItems_.clear();
+    resultLoaded_ = false;
+    if (HasTrees()) {
+        sourceTree_->DeleteAllItems();
+        changeTree_->DeleteAllItems();
+    }
+}
+
+HRESULT DiffView::DisplayDifferences(std::string_view fileName) {
+    Clear();
+    resultFileName_ = fileName;
+    DiffResultLoader loader(ControlErrorSource());
+    const HRESULT loaded = loader.Load(resultFileName_, &resultItems_);
+    if (FAILED(loaded)) return loaded;
+    loader.GetMasterFile(masterFile_);
+    loader.GetModifiedFile(modifiedFile_);
+    loader.GetUseUuid(useUuid_);
+    loader.GetElementFilter(elementFilter_);
+    loader.GetContent(content_);
+    const HRESULT built = Rebuild();
+    if (FAILED(built)) return built;
+    resultLoaded_ = true;
+    return S_OK;
+}
+
+HRESULT DiffView::Rebuild() {
+    // Before the window exists the nodes are built without rows; opening the
+    // window builds them again into its trees.
+    if (HasTrees()) {
+        changeTree_->DeleteAllItems();
+        sourceTree_->DeleteAllItems();
+    }
+    ForgetTree();
+    DiffTreeBuilder builder(views(), developmentSession, rules);
+    builder.SetRulePasses(
+        [this](DiffTreeBuilder& built, DiffTreeNode& root) { RunRulePasses(built, root, groupItems_); });
+    if (!builder.BuildTree(resultItems_, rootNode_)) return E_FAIL;
+    if (!HasTrees()) return S_OK;
+    if (rootNode_) FilterAndExpand();
+    sourceTree_->Invalidate(true);
+    changeTree_->Invalidate(true);
+    return S_OK;
+}
+
+HRESULT DiffView::UpdateView() {
+    if (!resultLoaded_) return S_FALSE;
+    if (rootNode_ && HasTrees()) FilterAndExpand();
+    return S_OK;
+}
+
+bool DiffView::DecideAll(MergeObjectState state) {
+    if (!rootNode_) return false;
+    if (developmentSession) tessel::DecideAll(*rootNode_, state);
+    return true;
+}
+
+void DiffView::DecideSelected(MergeObjectState state) {
+    if (developmentSession) tessel::DecideSelected(selection_, state);
+}
+
+bool DiffView::GetMergeResult(INodeMergeResult** out) const {
+    return rootNode_ && tessel::GetMergeResult(*rootNode_, out);
+}
+
+std::optional<std::string> DiffView::SelectedText(const TextExportOptions& options) const {
+    return tessel::SelectedText(selection_, options);
+}
+
+bool DiffView::CopySelectedTextToClipboard(bool source, bool change, bool children) {
+    const std::optional<std::string> text =
+        SelectedText({.source = source, .change = change, .children = children, .selectedOnly = true});
+    return text && window_ && SetClipboardText(*window_, *text);
+}
+
+void DiffView::FilterAndExpand() {
+    ApplyFilters(*rootNode_, filters);
+    expansionInProgress_ = true;
+    rootNode_->ExpandPair(Expansion::kRecursive | Expansion::kSkipSelf);
+    expansionInProgress_ = false;
+}
+
+}  // namespace tessel

@@ -1,0 +1,28 @@
+// The module's resources for the native build: the same schema and messages
+// as the Windows resource script, as the table the native resource loader reads.
+#include <cstddef>
+
+#include "com/messages.h"
+#include "platform/native/resource_table.h"
+
+extern const char kResultSchemaText[];
+extern const std::size_t kResultSchemaTextSize;
+
+namespace tessel {
+namespace {
+
+const NativeStringResource kStrings[] = {
+    {IDS_TESSEL_CALL_ERROR, TEXT_TESSEL_CALL_ERROR},
+    {IDS_XML_PARSER_ERROR, TEXT_XML_PARSER_ERROR},
+};
+
+const NativeDataResource kData[] = {
+    {"XML_SCHEMA", IDR_RESULT_SCHEMA, kResultSchemaText, kResultSchemaTextSize},
+};
+
+}  // namespace
+
+const std::span<const NativeStringResource> kNativeStringTable{kStrings};
+const std::span<const NativeDataResource> kNativeDataResources{kData};
+
+}  // namespace tessel

@@ -1,0 +1,83 @@
+// The native stand-ins for the windows and images of the tree views: nothing
+// to show, so a host is a rectangle with a parent and an observer, and the
+// image list only counts.
+#include <algorithm>
+
+#include "platform/host_window.h"
+#include "platform/image_list.h"
+#include "platform/input_scope.h"
+#include "platform/window_messages.h"
+
+namespace tessel {
+namespace {
+
+class HeadlessHostWindow final : public HostWindow {
+public:
+    HeadlessHostWindow(HWND parent, const WindowRect& bounds) : parent_(parent), bounds_(Clamped(bounds)) {}
+
+    HWND Handle() const override { return reinterpret_cast<HWND>(const_cast<HeadlessHostWindow*>(this)); }
+    HWND Parent() const override { return parent_; }
+
+    // Without a frame the client area is the whole window.
+    std::optional<WindowRect> ClientRect() const override { return WindowRect{0, 0, bounds_.width, bounds_.height}; }
+
+    // Synchronous, as MoveWindow sends WM_SIZE.
+    bool SetBounds(const WindowRect& bounds) override {
+        const WindowRect before = bounds_;
+        bounds_ = Clamped(bounds);
+        if ((bounds_.width != before.width || bounds_.height != before.height) && observer_ != nullptr) {
+            observer_->OnSize();
+        }
+        return true;
+    }
+
+    LRESULT SendInput(UINT message, WPARAM wParam, LPARAM lParam) override {
+        const InputScope scope;
+        const bool input = message == WM_CONTEXTMENU || message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK;
+        if (input && observer_ != nullptr) observer_->OnInput(message, wParam, lParam);
+        return 0;
+    }
+
+    void SetObserver(HostWindowObserver* observer) override { observer_ = observer; }
+    void Repaint() override {}
+
+private:
+    static WindowRect Clamped(const WindowRect& bounds) {
+        return WindowRect{bounds.x, bounds.y, std::max(bounds.width, 0), std::max(bounds.height, 0)};
+    }
+
+    HWND parent_;
+    WindowRect bounds_;
+    HostWindowObserver* observer_ = nullptr;
+};
+
+class HeadlessImageList final : public ImageList {
+public:
+    int AddBitmap(int resourceId, COLORREF transparent) override { return count_++; }
+    int AddIcon(int resourceId) override { return count_++; }
+    int Count() const override { return count_; }
+
+private:
+    int count_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<HostWindow> HostWindow::Create() {
+    return std::make_unique<HeadlessHostWindow>(nullptr, WindowRect{0, 0, kHiddenWidth, kHiddenHeight});
+}
+
+std::unique_ptr<HostWindow> HostWindow::CreateFrame(std::string_view title, int clientWidth, int clientHeight) {
+    return std::make_unique<HeadlessHostWindow>(nullptr, WindowRect{0, 0, clientWidth, clientHeight});
+}
+
+std::unique_ptr<HostWindow> HostWindow::CreateChild(HWND parent, const WindowRect& bounds) {
+    if (parent == nullptr) return nullptr;
+    return std::make_unique<HeadlessHostWindow>(parent, bounds);
+}
+
+bool SaveWindowBitmap(const HostWindow& window, const std::string& path) { return false; }
+
+std::unique_ptr<ImageList> ImageList::Create() { return std::make_unique<HeadlessImageList>(); }
+
+}  // namespace tessel

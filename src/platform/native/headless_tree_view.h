@@ -1,0 +1,174 @@
+// The in-memory tree view of the native build. It copies what comctl32's
+// SysTreeView32 does (as measured under Wine) for everything the product
+// relies on, and adds a few accessors through which tests watch what would
+// have been painted.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "platform/tree_view.h"
+
+namespace tessel {
+
+class HeadlessTreeView final : public TreeView {
+public:
+    // Wine's item height with the default font, so that tests written with
+    // ItemHeight() see the same geometry on both platforms.
+    static constexpr int kItemHeight = 16;
+    // WS_BORDER's width, and a horizontal scroll bar's height (SM_CYHSCROLL),
+    // as Wine measures them.
+    static constexpr int kBorder = 1;
+    static constexpr int kScrollBarHeight = 17;
+    // A view made without a parent's client area to fill.
+    static constexpr int kUnparentedWidth = 200;
+    static constexpr int kUnparentedHeight = 160;
+
+    // Lines scrolled per notch of the wheel (SPI_GETWHEELSCROLLLINES).
+    static constexpr int kWheelLines = 3;
+
+    // parent, if any, hears the WM_CONTEXTMENU the view passes on.
+    HeadlessTreeView(int id, TreeViewObserver* observer, HostWindow* parent = nullptr);
+    ~HeadlessTreeView() override;
+
+    // It stands for a created window: everything that needs one works on it.
+    bool HasWindow() const override { return true; }
+    int Id() const override { return id_; }
+    HWND Handle() const override { return reinterpret_cast<HWND>(const_cast<HeadlessTreeView*>(this)); }
+    LRESULT SendInput(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT DefaultProcessing(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PressAndRelease(UINT down, UINT up, POINT point) override;
+    void SetBounds(int x, int y, int width, int height) override;
+    WindowRect Bounds() const override { return bounds_; }
+    int ItemHeight() const override { return kItemHeight; }
+    int Indent() const override;
+    int VisibleCount() const override;
+    void SetImageList(const ImageList& images) override;
+
+    HTREEITEM InsertItem(std::string_view text, HTREEITEM parent, HTREEITEM after) override;
+    bool SetItemData(HTREEITEM item, LPARAM data) override;
+    LPARAM GetItemData(HTREEITEM item) const override;
+    std::string GetItemText(HTREEITEM item) const override;
+    bool SetItemImage(HTREEITEM item, int image, int selectedImage) override;
+    int GetItemImage(HTREEITEM item) const override;
+    bool SetItemState(HTREEITEM item, UINT state, UINT mask) override;
+    UINT GetItemState(HTREEITEM item, UINT mask) const override;
+
+    bool Expand(HTREEITEM item, UINT action) override;
+    bool SelectCaret(HTREEITEM item) override;
+    HTREEITEM GetNextItem(HTREEITEM item, UINT code) const override;
+
+    bool DeleteItem(HTREEITEM item) override;
+    bool DeleteAllItems() override;
+    bool SortChildren(HTREEITEM parent, TreeCompareFunction compare, LPARAM caller) override;
+
+    HTREEITEM HitTest(POINT point) const override;
+    std::optional<WindowRect> ItemRect(HTREEITEM item, bool textOnly) const override;
+
+    void SetRedraw(bool on) override;
+    void Invalidate(bool erase) override;
+    void Update() override;
+
+    int GetScrollPos(int bar) const override;
+    void ScrollTo(int bar, int position) override;
+    void SetScrollPos(int bar, int position, bool redraw) override;
+    void ShowScrollBar(int bar, bool show) override;
+
+    // What tests can watch instead of pixels.
+    bool RedrawEnabled() const { return redraw_; }
+    // Something changed since the last paint.
+    bool PaintPending() const { return paintPending_; }
+    // Update() paints only with redraw on and something pending, asking the
+    // observer about the rows as comctl32 does.
+    int PaintCount() const { return paintCount_; }
+    // What the observer answers for the row when it is painted: the colours
+    // and fill it would be drawn with. Nothing for a row that is not there.
+    std::optional<TreeCustomDraw> DrawRow(HTREEITEM row);
+    int InvalidateCount() const { return invalidateCount_; }
+    bool ScrollBarShown(int bar) const;
+    int ImageCount() const { return imageCount_; }
+    std::size_t ItemCount() const { return nodes_.size(); }
+
+private:
+    struct Node;
+
+    Node* Find(HTREEITEM item) const;
+    // The node of a parent argument: TVI_ROOT and null mean the invisible root.
+    Node* FindParent(HTREEITEM item) const;
+    static HTREEITEM Handle(const Node* node);
+    static bool ShowsChildren(const Node& node);
+    static bool IsDescendant(const Node* node, const Node* ancestor);
+    Node* NextVisible(const Node* node) const;
+    Node* PreviousVisible(const Node* node) const;
+    // The visible row after node's subtree, as if node were collapsed.
+    Node* NextVisibleAfterSubtree(const Node* node) const;
+    Node* FirstRow() const;
+    Node* LastRow() const;
+    // 1 for a top-level row.
+    static int Depth(const Node& node);
+    // The visible row count steps after node (before it when negative),
+    // stopping at the first or last row.
+    Node* StepRows(Node* node, int count) const;
+    void OnLeftButton(POINT point, bool doubleClick);
+    // A click gives the view the focus.
+    void TakeFocus();
+    void OnKeyDown(WPARAM key);
+    void OnVerticalScroll(WPARAM wParam);
+    void OnHorizontalScroll(WPARAM wParam);
+    void OnWheel(WPARAM wParam);
+    LPARAM ScreenPoint(POINT point) const;
+    int VisibleRowCount() const;
+    int RowIndex(const Node* node) const;
+    void ScrollChildrenIntoView(const Node& node);
+    void ScrollDown(int rows);
+    Node* RowAt(int index) const;
+    int ContentWidth() const;
+    int ClientWidth() const;
+    int ClientHeight() const;
+    // The question of a paint about one row, before the observer answers.
+    TreeCustomDraw RowQuestion(const Node& node) const;
+    // True when the observer wants to be asked about each row.
+    bool AskBeforePaint();
+    void Paint();
+
+    bool ExpandNode(Node& node);
+    bool CollapseNode(Node& node);
+    void MoveCaret(Node* node);
+    void EnsureVisible(const Node& node);
+    void ScrollToRow(int row);
+    // Keeps the first visible row within the rows after rows disappeared.
+    void ClampScroll();
+    void Changed();
+
+    int id_;
+    TreeViewObserver* observer_;
+    HostWindow* parent_;
+    std::unique_ptr<Node> root_;
+    std::unordered_map<std::uintptr_t, std::unique_ptr<Node>> nodes_;
+    std::uintptr_t nextSerial_ = 1;
+    Node* caret_ = nullptr;
+    Node* firstVisible_ = nullptr;
+    // The content's horizontal offset and the bar's position, which
+    // SB_THUMBTRACK and SetScrollPos set apart.
+    int horizontal_ = 0;
+    int horizontalBar_ = 0;
+    int wheelRemainder_ = 0;
+    // The view with the focus, of all in the process.
+    static inline HeadlessTreeView* focused_ = nullptr;
+    // A press that waited for its release took it from the queue.
+    bool releaseTaken_ = false;
+    WindowRect bounds_{0, 0, kUnparentedWidth, kUnparentedHeight};
+    int imageCount_ = 0;
+    bool hasImages_ = false;
+    bool redraw_ = true;
+    bool paintPending_ = true;
+    int paintCount_ = 0;
+    int invalidateCount_ = 0;
+    bool verticalBarShown_ = false;
+    bool horizontalBarShown_ = false;
+};
+
+}  // namespace tessel

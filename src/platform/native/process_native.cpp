@@ -1,0 +1,20 @@
+#include <unistd.h>
+
+#include "platform/process.h"
+
+namespace tessel {
+
+ComApartment::ComApartment() = default;
+ComApartment::~ComApartment() = default;
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) { return {argv, argv + argc}; }
+
+bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
+
+std::FILE* OpenForReading(const std::string& fileName) { return std::fopen(fileName.c_str(), "rb"); }
+
+bool WriteBytes(std::FILE* stream, const std::string& bytes) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+}
+
+}  // namespace tessel

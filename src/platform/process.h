@@ -1,0 +1,42 @@
+// What a program of the project needs from its process: the COM apartment
+// of its thread and its command line and standard streams, in UTF-8.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessel {
+
+// The calling thread in a single-threaded apartment for as long as the
+// object lives, as MSXML and the tree views need on Windows; nothing natively.
+class ComApartment {
+public:
+    ComApartment();
+    ~ComApartment();
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+private:
+    bool initialised_ = false;
+};
+
+// The program's arguments as UTF-8, the program name first. On Windows they
+// come from the UTF-16 command line, as the narrow argv is in the ANSI code page.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// Whether the stream is a terminal (and may take colour codes).
+bool IsTerminal(std::FILE* stream);
+
+// Writes the bytes to the stream as they are: on Windows, where a text-mode
+// stream turns every LF into CR LF, for the duration of the call in binary
+// mode. False when not everything was written.
+bool WriteBytes(std::FILE* stream, const std::string& bytes);
+
+// The file with the UTF-8 name opened for reading bytes; null on failure.
+std::FILE* OpenForReading(const std::string& fileName);
+// The bytes of the file with the UTF-8 name; nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& fileName);
+
+}  // namespace tessel

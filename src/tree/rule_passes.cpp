@@ -1,0 +1,157 @@
+#include "tree/rule_passes.h"
+
+#include <unordered_set>
+
+#include "tree/element_type_catalogue.h"
+#include "tree/merge_decisions.h"
+#include "tree/node_merge_result.h"
+#include "tree/tree_walk.h"
+
+namespace tessel {
+namespace {
+
+bool IsInside(const DiffTreeNode& node, const DiffTreeNode& top) {
+    for (const DiffTreeNode* current = &node; current != nullptr; current = current->parent())
+        if (current == &top) return true;
+    return false;
+}
+
+DiffTreeNode* ChildNamed(const DiffTreeNode& node, std::string_view name) {
+    for (const auto& child : node.children()) {
+        const DiffResultItem& item = child->item();
+        if (item.hasShortName() && item.shortName() == name) return child.get();
+    }
+    return nullptr;
+}
+
+// The path an inlined reference names: its NEW text when added, OLD when
+// removed, VALUE otherwise; a changed reference names none of its two.
+const std::string* ReferenceText(const DiffResultItem& item) {
+    switch (item.kind()) {
+        case ADDED: return &item.newText();
+        case REMOVED: return &item.oldText();
+        case CHANGED: return nullptr;
+        default: return &item.valueText();
+    }
+}
+
+DiffTreeNode* NodeAtPath(const DiffTreeBuilder& builder, const std::string& path) {
+    const auto found = builder.pathIndex().find(path);
+    return found != builder.pathIndex().end() ? found->second : nullptr;
+}
+
+}  // namespace
+
+DiffResultItem& GroupItems::Add(DiffResultItem& parent, std::string_view name) {
+    items_.reserve(items_.size() + 1);
+    auto item = std::make_unique<DiffResultItem>();
+    item->SetKind(EQUAL);
+    item->SetTag(std::string(name));
+    item->SetShortName(std::string(name));
+    DiffResultItem& added = parent.AddChild(std::move(item));
+    items_.push_back(&added);
+    return added;
+}
+
+void GroupItems::Remove() {
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+        DiffResultItem& item = **it;
+        DiffResultItem* parent = item.parent();
+        if (parent == nullptr) continue;
+        ZNodeMergeResult* parentObject = MergeResultOf(*parent);
+        if (ZNodeMergeResult* object = MergeResultOf(item); object != nullptr && parentObject != nullptr)
+            parentObject->DetachChild(*object);
+        parent->DetachChild(item);
+    }
+    items_.clear();
+}
+
+DiffTreeNode* FindOrCreateGroup(DiffTreeNode& start, std::string_view path, Flags<NodeRole> role,
+                                GroupItems* groups) {
+    // "A/B" is B inside A; a leading "/" names no group of its own.
+    if (path.starts_with('/')) path.remove_prefix(1);
+    DiffTreeNode* below = &start;
+    for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/')) {
+        below = ChildNamed(*below, path.substr(0, slash));
+        if (below == nullptr) return nullptr;
+        path.remove_prefix(slash + 1);
+    }
+    if (DiffTreeNode* found = ChildNamed(*below, path)) return found;
+    if (groups == nullptr) return nullptr;
+    DiffTreeNode& group = DiffTreeNode::Create(groups->Add(start.item(), path), *below, role.With(NodeRole::kGroup));
+    group.sourceText = std::string(path);
+    group.changeText = group.sourceText;
+    return &group;
+}
+
+void GroupingPass(const DiffTreeBuilder& builder, DiffTreeNode& root, GroupItems& groups) {
+    for (const auto& [path, tags] : builder.rules().groupingRules) {
+        DiffTreeNode* group = FindOrCreateGroup(root, path, builder.NodeRoles(), &groups);
+        if (group == nullptr) continue;
+        // A node that holds the group stays where it is.
+        std::unordered_set<const DiffTreeNode*> holders;
+        for (const DiffTreeNode* node = group; node != nullptr; node = node->parent()) holders.insert(node);
+        for (const std::string& tag : tags) {
+            std::vector<DiffTreeNode*> found = DiffTreeBuilder::CollectTopmost(root, tag);
+            std::erase_if(found, [&](const DiffTreeNode* node) { return holders.contains(node); });
+            DiffTreeNode::MoveAllUnder(found, *group);
+        }
+    }
+}
+
+void InliningPass(const DiffTreeBuilder& builder, DiffTreeNode& root) {
+    for (const std::string& tag : builder.rules().inliningTags) {
+        for (DiffTreeNode* reference : DiffTreeBuilder::CollectTopmost(root, tag)) {
+            const std::string* path = ReferenceText(reference->item());
+            DiffTreeNode* target = path != nullptr ? NodeAtPath(builder, *path) : nullptr;
+            DiffTreeNode* parent = reference->parent();
+            // A copy of an enclosing element would have to contain itself.
+            if (target == nullptr || parent == nullptr || IsInside(*parent, *target)) continue;
+            target->CloneUnder(*parent).suppressed = false;
+            target->suppressed = true;
+            reference->suppressed = true;
+        }
+    }
+}
+
+void InverseInliningPass(const DiffTreeBuilder& builder, DiffTreeNode& root) {
+    for (const std::string& tag : builder.rules().inverseInliningTags) {
+        for (DiffTreeNode* reference : DiffTreeBuilder::CollectTopmost(root, tag)) {
+            DiffTreeNode* anchor = reference;
+            while (anchor != nullptr && !ElementTypeCatalogue::IsObjectType(anchor->item().tag()))
+                anchor = anchor->parent();
+            DiffTreeNode* target = NodeAtPath(builder, reference->item().valueText());
+            if (anchor == nullptr || target == nullptr || IsInside(*target, *anchor)) continue;
+            // Marked first, so that the copy of the reference is suppressed too.
+            reference->suppressed = true;
+            anchor->CloneUnder(*target);
+            anchor->suppressed = true;
+        }
+    }
+}
+
+void ImportPresetPass(DiffTreeNode& root) {
+    std::vector<DiffTreeNode*> presets;
+    WalkPreOrder(root, [&](DiffTreeNode& node) {
+        if (!node.item().hasImportModePreset()) return true;
+        presets.push_back(&node);
+        return false;
+    });
+    bool decided = false;
+    for (DiffTreeNode* node : presets) {
+        if (node->item().importModePreset() != "Keep" || !node->mergeEnabled) continue;
+        SetDecision(*node, KeepWorkspaceObject, DecisionScope::kRecursive);
+        UpdateParentDecision(*node);
+        decided = true;
+    }
+    if (decided) root.views().PaintBoth();
+}
+
+void RunRulePasses(DiffTreeBuilder& builder, DiffTreeNode& root, GroupItems& groups) {
+    GroupingPass(builder, root, groups);
+    InliningPass(builder, root);
+    InverseInliningPass(builder, root);
+    ImportPresetPass(root);
+}
+
+}  // namespace tessel

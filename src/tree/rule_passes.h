@@ -1,0 +1,52 @@
+// The passes of the presentation rules over a built tree, run in this order:
+// grouping, inlining, inverse inlining, and the import-mode presets of the
+// result file.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "result/diff_result_item.h"
+#include "tree/diff_tree_builder.h"
+#include "tree/diff_tree_node.h"
+
+namespace tessel {
+
+// The items made for the group rows of one build. They hang below the root
+// item for as long as that build's nodes show them, and are taken out again,
+// with their merge-result objects, before the next build: a group row never
+// turns into an element of the result, nor of the merge result the host reads.
+class GroupItems {
+public:
+    GroupItems() = default;
+    GroupItems(const GroupItems&) = delete;
+    GroupItems& operator=(const GroupItems&) = delete;
+    ~GroupItems() { Remove(); }
+
+    // A new equal item with tag and short-name name, appended to parent.
+    DiffResultItem& Add(DiffResultItem& parent, std::string_view name);
+    // Takes every item made since the last call out of its parent and
+    // destroys it. The nodes that show them must be gone.
+    void Remove();
+
+private:
+    std::vector<DiffResultItem*> items_;
+};
+
+// Every pass, in order, over the tree the builder made; group items go to groups.
+void RunRulePasses(DiffTreeBuilder& builder, DiffTreeNode& root, GroupItems& groups);
+
+// The group node for path ("A" or "A/B") below start: each name before the
+// last one must name an existing child, the last one is found or, when groups
+// is given, made. A child is found by its item's short-name, whatever it is.
+// Null when there is none.
+DiffTreeNode* FindOrCreateGroup(DiffTreeNode& start, std::string_view path, Flags<NodeRole> role,
+                                GroupItems* groups);
+
+void GroupingPass(const DiffTreeBuilder& builder, DiffTreeNode& root, GroupItems& groups);
+void InliningPass(const DiffTreeBuilder& builder, DiffTreeNode& root);
+void InverseInliningPass(const DiffTreeBuilder& builder, DiffTreeNode& root);
+void ImportPresetPass(DiffTreeNode& root);
+
+}  // namespace tessel

@@ -1,0 +1,45 @@
+#include "tree/tree_rows.h"
+
+#include "tree/tree_walk.h"
+
+namespace tessel {
+
+std::vector<VisibleRow> VisibleRows(const TreeView& tree) {
+    std::vector<VisibleRow> rows;
+    struct Entry {
+        HTREEITEM row;
+        int depth;
+        std::string lines;  // the lines of the ancestors
+    };
+    std::vector<Entry> stack;
+    auto pushSiblings = [&](HTREEITEM first, int depth, const std::string& lines) {
+        std::vector<HTREEITEM> siblings;
+        for (HTREEITEM row = first; row != nullptr; row = tree.GetNextItem(row, TVGN_NEXT)) siblings.push_back(row);
+        for (auto it = siblings.rbegin(); it != siblings.rend(); ++it) stack.push_back({*it, depth, lines});
+    };
+    pushSiblings(tree.GetNextItem(nullptr, TVGN_ROOT), 0, "");
+    while (!stack.empty()) {
+        const Entry entry = stack.back();
+        stack.pop_back();
+        const HTREEITEM child = tree.GetNextItem(entry.row, TVGN_CHILD);
+        const bool last = tree.GetNextItem(entry.row, TVGN_NEXT) == nullptr;
+        const bool expanded = (tree.GetItemState(entry.row, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+        rows.push_back({entry.row, entry.depth, child != nullptr, expanded,
+                        entry.lines + (last ? "\u2514\u2500" : "\u251C\u2500")});
+        if (child != nullptr && expanded)
+            pushSiblings(child, entry.depth + 1, entry.lines + (last ? "  " : "\u2502 "));
+    }
+    return rows;
+}
+
+void ExpandAll(DiffTreeNode& root) {
+    WalkPreOrder(root, [](DiffTreeNode& node) {
+        if (node.HasRows()) {
+            node.views().sourceTree->Expand(node.sourceRow(), TVE_EXPAND);
+            node.views().changeTree->Expand(node.changeRow(), TVE_EXPAND);
+        }
+        return true;
+    });
+}
+
+}  // namespace tessel
