@@ -131,6 +131,7 @@ extern const IID IID_IConnectionPointContainer;
 extern const IID IID_IEnumConnectionPoints;
 extern const IID IID_IConnectionPoint;
 extern const IID IID_IEnumConnections;
+extern const IID IID_IClassFactory;
 
 struct IUnknown {
     STDMETHOD(QueryInterface)(REFIID riid, void** ppvObject) = 0;
@@ -139,6 +140,15 @@ struct IUnknown {
 
 protected:
     ~IUnknown() = default;
+};
+
+// The factory of a class, as a COM server hands it out.
+struct IClassFactory : IUnknown {
+    STDMETHOD(CreateInstance)(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) = 0;
+    STDMETHOD(LockServer)(BOOL fLock) = 0;
+
+protected:
+    ~IClassFactory() = default;
 };
 
 // Only its IUnknown part natively: there is no type library to read outside

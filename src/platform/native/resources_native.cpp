@@ -1,4 +1,7 @@
+#include <unistd.h>
+
 #include <cstring>
+#include <vector>
 
 #include "platform/native/resource_table.h"
 #include "platform/resources.h"
@@ -17,5 +20,17 @@ std::optional<std::string> LoadStringResource(UINT id) {
         if (entry.id == id) return std::string(entry.text);
     return std::nullopt;
 }
+
+std::optional<std::string> ModuleFileName() {
+    std::vector<char> path(256);
+    for (;;) {
+        const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+        if (length < 0) return std::nullopt;
+        if (static_cast<std::size_t>(length) < path.size()) return std::string(path.data(), static_cast<std::size_t>(length));
+        path.resize(path.size() * 2);
+    }
+}
+
+void UseSatelliteResources() {}
 
 }  // namespace tessel
