@@ -119,7 +119,7 @@ protected:
     ~ZScriptSink() = default;
 };
 
-ScriptEvents::ScriptEvents(ZTesselWnd& control, std::ostream& out, LineRunner runLine)
+ScriptEvents::ScriptEvents(IUnknown& control, std::ostream& out, LineRunner runLine)
     : control_(control), out_(out), runLine_(std::move(runLine)) {}
 
 ScriptEvents::~ScriptEvents() {

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "control/tessel_wnd.h"
+#include "platform/com_ptr.h"
 
 namespace tessel::cli {
 
@@ -31,7 +31,7 @@ public:
     using LineRunner = std::function<std::string(std::string_view line)>;
 
     // The control must outlive this object.
-    ScriptEvents(ZTesselWnd& control, std::ostream& out, LineRunner runLine);
+    ScriptEvents(IUnknown& control, std::ostream& out, LineRunner runLine);
     ScriptEvents(const ScriptEvents&) = delete;
     ScriptEvents& operator=(const ScriptEvents&) = delete;
     // Disconnects the sinks still connected.
@@ -47,7 +47,7 @@ private:
     void Heard(DWORD cookie, DISPID id, const DISPPARAMS& params);
     HRESULT FindPoint(ComPtr<IConnectionPoint>& point) const;
 
-    ZTesselWnd& control_;
+    IUnknown& control_;
     std::ostream& out_;
     LineRunner runLine_;
     std::map<DWORD, ComPtr<ZScriptSink>> sinks_;

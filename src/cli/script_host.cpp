@@ -98,22 +98,23 @@ VARIANT Empty() {
 
 ScriptHost::ScriptHost(std::string folder, std::ostream& out) : folder_(std::move(folder)), out_(out) {}
 
-bool ScriptHost::Start() {
-    frame_ = HostWindow::CreateFrame("tessel run", kWindowWidth, kWindowHeight);
-    control_ = ZTesselWnd::Create();
-    if (!frame_ || !control_) return false;
-    events_ = std::make_unique<ScriptEvents>(*control_.Get(), out_, [this](std::string_view line) { return RunLine(line); });
-    return control_->OpenWindow(HostWindow::CreateChild(frame_->Handle(), {0, 0, kWindowWidth, kWindowHeight}));
+bool ScriptHost::Start() { return Start(MakeDirectTarget(DirectSite::Create(kWindowWidth, kWindowHeight))); }
+
+bool ScriptHost::Start(std::unique_ptr<ScriptTarget> target) {
+    if (!target) return false;
+    target_ = std::move(target);
+    events_ = std::make_unique<ScriptEvents>(target_->Control(), out_, [this](std::string_view line) { return RunLine(line); });
+    return true;
 }
 
 std::string ScriptHost::InFolder(const std::string& fileName) const {
     return IsAbsolute(fileName) || folder_.empty() ? fileName : folder_ + "/" + fileName;
 }
 
-std::string ScriptHost::Dump() const {
-    const DiffView& view = control_->view();
-    return DumpTrees(*view.sourceTree(), *view.changeTree(), [&view](const TreeView& tree, HTREEITEM row, bool) {
-        const std::optional<RowColours> colours = view.RowColoursOf(tree.Id(), row);
+std::string ScriptHost::Dump() {
+    ScriptTarget& target = *target_;
+    return DumpTrees(target.SourceTree(), target.ChangeTree(), [&target](const TreeView& tree, HTREEITEM row, bool) {
+        const std::optional<PaintColours> colours = target.ColoursOf(tree, row);
         if (!colours) return std::string("default default");
         char text[24];
         std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(colours->text));
@@ -156,7 +157,6 @@ std::string ScriptHost::RunCommand(std::string_view name, std::string_view argum
     std::vector<Token> tokens;
     if (std::string error = Tokenize(arguments, tokens); !error.empty()) return error;
     known = true;
-    const DiffView& view = control_->view();
     if (name == "dump") {
         if (!tokens.empty()) return "dump takes no arguments";
         out_ << Dump();
@@ -164,7 +164,7 @@ std::string ScriptHost::RunCommand(std::string_view name, std::string_view argum
     }
     if (name == "layout") {
         if (!tokens.empty()) return "layout takes no arguments";
-        for (const auto& [side, tree] : {std::pair{"source", view.sourceTree()}, std::pair{"change", view.changeTree()}}) {
+        for (const auto& [side, tree] : {std::pair{"source", &target_->SourceTree()}, std::pair{"change", &target_->ChangeTree()}}) {
             const WindowRect bounds = tree->Bounds();
             out_ << side << " " << bounds.x << " " << bounds.y << " " << bounds.width << " " << bounds.height << "\n";
         }
@@ -176,13 +176,13 @@ std::string ScriptHost::RunCommand(std::string_view name, std::string_view argum
         if (tokens.size() != 2 || !ParseNumber(tokens[0], width) || !ParseNumber(tokens[1], height) || width < 0 ||
             height < 0 || width > 32767 || height > 32767)
             return "resize takes a width and a height";
-        view.window()->SetBounds({0, 0, static_cast<int>(width), static_cast<int>(height)});
+        target_->Resize(static_cast<int>(width), static_cast<int>(height));
         return {};
     }
     if (name == "screenshot") {
         if (tokens.size() != 1 || !tokens[0].quoted) return "screenshot takes a quoted file name";
         // Natively nothing is painted, so there is never a picture.
-        if (!SaveWindowBitmap(*view.window(), InFolder(tokens[0].text)))
+        if (!SaveWindowBitmap(target_->Window(), InFolder(tokens[0].text)))
             out_ << "screenshot needs a real, shown window: tessel.exe under Windows or Wine\n";
         return {};
     }
@@ -192,7 +192,7 @@ std::string ScriptHost::RunCommand(std::string_view name, std::string_view argum
         out_ << (text ? "\"" + EscapeText(*text) + "\"" : std::string("none")) << "\n";
         return {};
     }
-    if (IsInputCommand(name)) return RunInputCommand(control_->view(), name, tokens, out_);
+    if (IsInputCommand(name)) return RunInputCommand(target_->SourceTree(), target_->ChangeTree(), name, tokens, out_);
     known = false;
     return {};
 }
@@ -298,7 +298,7 @@ std::string ScriptHost::RunCall(std::string_view name, std::string_view text) {
     }
 
     ComPtr<IDispatch> dispatch;
-    control_->QueryInterface(IID_IDispatch, dispatch.PutVoid());
+    target_->Control().QueryInterface(IID_IDispatch, dispatch.PutVoid());
     const std::u16string wideName(method.dispName, method.dispName + std::char_traits<char>::length(method.dispName));
     LPOLESTR names[] = {const_cast<LPOLESTR>(reinterpret_cast<const OLECHAR*>(wideName.c_str()))};
     DISPID id = DISPID_UNKNOWN;

@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "cli/script_events.h"
-#include "control/tessel_wnd.h"
+#include "cli/script_target.h"
 
 namespace tessel::cli {
 
@@ -33,8 +33,11 @@ public:
     // folder is where relative file names in the script are taken from.
     ScriptHost(std::string folder, std::ostream& out);
 
-    // False when the control or its window cannot be made.
+    // A control made directly, driven straight through the C++ object;
+    // false when the control or its window cannot be made.
     bool Start();
+    // The control of the target; false for none.
+    bool Start(std::unique_ptr<ScriptTarget> target);
     // Runs every line: 0, or 2 after the first line that cannot be parsed
     // (reported as "error line N: <why>").
     int Run(std::istream& script);
@@ -45,15 +48,13 @@ private:
     std::string RunCall(std::string_view name, std::string_view arguments);
     std::string RunCommand(std::string_view name, std::string_view arguments, bool& known);
 
-    std::string Dump() const;
+    std::string Dump();
     // A file name of the script, taken relative to its folder.
     std::string InFolder(const std::string& fileName) const;
 
     std::string folder_;
     std::ostream& out_;
-    // The frame outlives the control, whose window is its child.
-    std::unique_ptr<HostWindow> frame_;
-    ComPtr<ZTesselWnd> control_;
+    std::unique_ptr<ScriptTarget> target_;
     // Disconnects its sinks before the control goes.
     std::unique_ptr<ScriptEvents> events_;
 };

@@ -111,8 +111,9 @@ bool IsInputCommand(std::string_view name) {
     return false;
 }
 
-std::string RunInputCommand(DiffView& view, std::string_view name, const std::vector<Token>& tokens, std::ostream& out) {
-    const std::pair<const char*, TreeView*> trees[] = {{"source", view.sourceTree()}, {"change", view.changeTree()}};
+std::string RunInputCommand(TreeView& source, TreeView& change, std::string_view name, const std::vector<Token>& tokens,
+                            std::ostream& out) {
+    const std::pair<const char*, TreeView*> trees[] = {{"source", &source}, {"change", &change}};
     if (name == "scroll" || name == "caret") {
         if (!tokens.empty()) return std::string(name) + " takes no arguments";
         for (const auto& [side, shown] : trees) {
@@ -131,8 +132,8 @@ std::string RunInputCommand(DiffView& view, std::string_view name, const std::ve
     const std::size_t count = name == "contextmenu" ? 1 : 2;
     if (tokens.size() != count || tokens[0].quoted) return usage;
     TreeView* tree = nullptr;
-    if (tokens[0].text == "source") tree = view.sourceTree();
-    if (tokens[0].text == "change") tree = view.changeTree();
+    if (tokens[0].text == "source") tree = &source;
+    if (tokens[0].text == "change") tree = &change;
     if (tree == nullptr) return "the tree is source or change";
 
     if (name == "row") {

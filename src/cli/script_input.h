@@ -25,12 +25,13 @@
 #include <vector>
 
 #include "cli/script_tokens.h"
-#include "control/diff_view.h"
+#include "platform/tree_view.h"
 
 namespace tessel::cli {
 
 bool IsInputCommand(std::string_view name);
-// Runs one of them on the view's trees; empty answer, or why it cannot run.
-std::string RunInputCommand(DiffView& view, std::string_view name, const std::vector<Token>& tokens, std::ostream& out);
+// Runs one of them on the control's trees; empty answer, or why it cannot run.
+std::string RunInputCommand(TreeView& source, TreeView& change, std::string_view name, const std::vector<Token>& tokens,
+                            std::ostream& out);
 
 }  // namespace tessel::cli

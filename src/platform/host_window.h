@@ -61,6 +61,11 @@ public:
     // the whole window. Null when parent is null or the window cannot be
     // made. Natively any other handle is taken as the parent.
     static std::unique_ptr<HostWindow> CreateChild(HWND parent, const WindowRect& bounds);
+    // A window someone else made (the control's own, in a DLL say), wrapped
+    // without owning it: it is never destroyed, and its maker keeps hearing
+    // of it, so SetObserver does nothing. Null when the handle names no
+    // window of the kind. Natively the window must outlive the wrapper.
+    static std::unique_ptr<HostWindow> Attach(HWND window);
 
     // On Windows the real window; natively a handle unique to this object.
     virtual HWND Handle() const = 0;

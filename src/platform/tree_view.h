@@ -115,6 +115,14 @@ public:
     // buttons, lines (at the root too), a border, a tab stop and no dragging
     // (WS_BORDER takes a pixel off each side of the client area).
     static std::unique_ptr<TreeView> Create(HostWindow& parent, int id, TreeViewObserver* observer);
+    // The tree view among parent's children with control id (GetDlgItem),
+    // made by someone else (the control in a DLL, say) and wrapped without
+    // owning it: the window is neither destroyed nor subclassed and the
+    // wrapper has no observer, so its maker hears of everything sent through
+    // it, first; DefaultProcessing is the tree-view class's own. Null when
+    // parent has no such child or the child is no tree view. Natively the
+    // view must outlive the wrapper.
+    static std::unique_ptr<TreeView> AttachChild(HWND parent, int id);
 
     virtual bool HasWindow() const = 0;
     virtual int Id() const = 0;
@@ -214,6 +222,15 @@ public:
     // scrolling: a shown horizontal bar takes its height off the client area.
     virtual void ShowScrollBar(int bar, bool show) = 0;
 };
+
+// Asks the view's parent for the colours of one row as the view's painting
+// asks (NM_CUSTOMDRAW with NMTVCUSTOMDRAW): CDDS_PREPAINT first and, when
+// that answers CDRF_NOTIFYITEMDRAW, CDDS_ITEMPREPAINT for the row, which
+// starts in COLOR_WINDOWTEXT on COLOR_WINDOW. The item question as the parent
+// left it; nothing for a row that is not there or when the parent asks for no
+// item notifications. A fill the parent paints on Windows stays in the
+// device context it was given: rowFill is not read back there.
+std::optional<TreeCustomDraw> AskRowColours(const TreeView& view, HTREEITEM row);
 
 inline bool IsTreeInput(UINT message) {
     switch (message) {

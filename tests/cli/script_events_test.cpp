@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/script_events.h"
+#include "control/tessel_wnd.h"
 
 namespace tessel {
 namespace {
@@ -39,7 +40,7 @@ protected:
     std::ostringstream out_;
     std::vector<std::string> ran_;
     // Runs the host's lines: advise and unadvise for real, the rest recorded.
-    cli::ScriptEvents events_{*control_.Get(), out_, [this](std::string_view line) -> std::string {
+    cli::ScriptEvents events_{static_cast<ITesselWnd7&>(*control_.Get()), out_, [this](std::string_view line) -> std::string {
                                   ran_.emplace_back(line);
                                   if (line.starts_with("advise") || line.starts_with("unadvise")) {
                                       bool known = false;

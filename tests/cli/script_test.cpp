@@ -1,51 +1,51 @@
 // tessel run: reviewed scripts and what the host prints for them; the same
-// files pass natively and under Wine, so the control answers the same on both.
+// files pass natively and under Wine, so the control answers the same on
+// both, and the same again when the host reaches the control only through
+// its window and interfaces.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "cli/script_host.h"
+#include "cli/script_target.h"
+#include "cli/script_cases.h"
 #include "support/fixtures.h"
 
 namespace tessel {
 namespace {
 
-std::string ScriptsFolder() { return std::string(TESSEL_SOURCE_DIR) + "/tests/scripts"; }
+using test::ScriptCase;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+enum class HostPath { kDirect, kWindows };
 
-struct ScriptCase {
-    const char* name;
-    int exitCode;
-};
-
-void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
-
-class ScriptTest : public testing::TestWithParam<ScriptCase> {};
+class ScriptTest : public testing::TestWithParam<std::tuple<ScriptCase, HostPath>> {};
 
 TEST_P(ScriptTest, PrintsTheReviewedOutput) {
-    const std::string base = ScriptsFolder() + "/" + GetParam().name;
-    std::istringstream script(ReadFile(base + ".tscript"));
+    const auto [script, path] = GetParam();
+    const std::string base = test::ScriptsFolder() + "/" + script.name;
+    std::istringstream text(test::ReadTextFile(base + ".tscript"));
     std::ostringstream out;
-    cli::ScriptHost host(ScriptsFolder(), out);
-    if (!host.Start() && test::RunningUnderWine()) GTEST_SKIP() << "no display";
-    EXPECT_EQ(host.Run(script), GetParam().exitCode);
-    EXPECT_EQ(out.str(), ReadFile(base + ".expected"));
+    cli::ScriptHost host(test::ScriptsFolder(), out);
+    const bool started =
+        path == HostPath::kDirect
+            ? host.Start()
+            : host.Start(cli::MakeWindowTarget(cli::DirectSite::Create(cli::ScriptHost::kWindowWidth,
+                                                                       cli::ScriptHost::kWindowHeight)));
+    if (!started && test::RunningUnderWine()) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(started);
+    EXPECT_EQ(host.Run(text), script.exitCode);
+    EXPECT_EQ(out.str(), test::ReadTextFile(base + ".expected"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptTest,
-                         testing::Values(ScriptCase{"methods", 0}, ScriptCase{"session", 0}, ScriptCase{"errors", 2}, ScriptCase{"window", 0},
-                                         ScriptCase{"events", 0}, ScriptCase{"input_scroll", 0},
-                                         ScriptCase{"input_keys", 0}, ScriptCase{"input_mouse", 0},
-                                         ScriptCase{"events_fired", 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::Combine(testing::ValuesIn(test::kScriptCases),
+                                          testing::Values(HostPath::kDirect, HostPath::kWindows)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == HostPath::kDirect ? "" : "_ThroughWindows");
+                         });
 
 }  // namespace
 }  // namespace tessel

@@ -2,6 +2,7 @@
 // to show, so a host is a rectangle with a parent and an observer, and the
 // image list only counts.
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/host_window.h"
 #include "platform/image_list.h"
@@ -11,9 +12,22 @@
 namespace tessel {
 namespace {
 
+class HeadlessHostWindow;
+
+// Every window of the process, so that a handle can be taken for its window.
+std::unordered_set<const HeadlessHostWindow*>& LiveWindows() {
+    static std::unordered_set<const HeadlessHostWindow*> windows;
+    return windows;
+}
+
 class HeadlessHostWindow final : public HostWindow {
 public:
-    HeadlessHostWindow(HWND parent, const WindowRect& bounds) : parent_(parent), bounds_(Clamped(bounds)) {}
+    HeadlessHostWindow(HWND parent, const WindowRect& bounds) : parent_(parent), bounds_(Clamped(bounds)) {
+        LiveWindows().insert(this);
+    }
+    ~HeadlessHostWindow() override { LiveWindows().erase(this); }
+    HeadlessHostWindow(const HeadlessHostWindow&) = delete;
+    HeadlessHostWindow& operator=(const HeadlessHostWindow&) = delete;
 
     HWND Handle() const override { return reinterpret_cast<HWND>(const_cast<HeadlessHostWindow*>(this)); }
     HWND Parent() const override { return parent_; }
@@ -51,6 +65,25 @@ private:
     HostWindowObserver* observer_ = nullptr;
 };
 
+// Someone else's window, handed every call but the observer's.
+class AttachedHostWindow final : public HostWindow {
+public:
+    explicit AttachedHostWindow(HostWindow& window) : window_(window) {}
+
+    HWND Handle() const override { return window_.Handle(); }
+    HWND Parent() const override { return window_.Parent(); }
+    std::optional<WindowRect> ClientRect() const override { return window_.ClientRect(); }
+    bool SetBounds(const WindowRect& bounds) override { return window_.SetBounds(bounds); }
+    LRESULT SendInput(UINT message, WPARAM wParam, LPARAM lParam) override {
+        return window_.SendInput(message, wParam, lParam);
+    }
+    void SetObserver(HostWindowObserver*) override {}
+    void Repaint() override { window_.Repaint(); }
+
+private:
+    HostWindow& window_;
+};
+
 class HeadlessImageList final : public ImageList {
 public:
     int AddBitmap(int resourceId, COLORREF transparent) override { return count_++; }
@@ -74,6 +107,13 @@ std::unique_ptr<HostWindow> HostWindow::CreateFrame(std::string_view title, int 
 std::unique_ptr<HostWindow> HostWindow::CreateChild(HWND parent, const WindowRect& bounds) {
     if (parent == nullptr) return nullptr;
     return std::make_unique<HeadlessHostWindow>(parent, bounds);
+}
+
+std::unique_ptr<HostWindow> HostWindow::Attach(HWND window) {
+    // The handle of a headless window is the object itself.
+    auto* found = reinterpret_cast<HeadlessHostWindow*>(window);
+    if (!LiveWindows().contains(found)) return nullptr;
+    return std::make_unique<AttachedHostWindow>(*found);
 }
 
 bool SaveWindowBitmap(const HostWindow& window, const std::string& path) { return false; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/image_list.h"
@@ -45,11 +46,39 @@ struct HeadlessTreeView::Node {
     Node* next = nullptr;
 };
 
+namespace {
+
+// Every view of the process, so that a handle or a parent's child id can be
+// taken for its view.
+std::unordered_set<HeadlessTreeView*>& LiveViews() {
+    static std::unordered_set<HeadlessTreeView*> views;
+    return views;
+}
+
+}  // namespace
+
 HeadlessTreeView::HeadlessTreeView(int id, TreeViewObserver* observer, HostWindow* parent)
-    : id_(id), observer_(observer), parent_(parent), root_(std::make_unique<Node>()) {}
+    : id_(id), observer_(observer), parent_(parent), root_(std::make_unique<Node>()) {
+    LiveViews().insert(this);
+}
 
 HeadlessTreeView::~HeadlessTreeView() {
+    LiveViews().erase(this);
     if (focused_ == this) focused_ = nullptr;
+}
+
+HeadlessTreeView* HeadlessTreeView::FromHandle(HWND window) {
+    // The handle of a headless view is the object itself.
+    auto* view = reinterpret_cast<HeadlessTreeView*>(window);
+    return LiveViews().contains(view) ? view : nullptr;
+}
+
+HeadlessTreeView* HeadlessTreeView::ChildOf(HWND parent, int id) {
+    if (parent == nullptr) return nullptr;
+    for (HeadlessTreeView* view : LiveViews()) {
+        if (view->id_ == id && view->parent_ != nullptr && view->parent_->Handle() == parent) return view;
+    }
+    return nullptr;
 }
 
 HeadlessTreeView::Node* HeadlessTreeView::Find(HTREEITEM item) const {
@@ -715,6 +744,14 @@ std::optional<TreeCustomDraw> HeadlessTreeView::DrawRow(HTREEITEM row) {
     if (node == nullptr) return std::nullopt;
     TreeCustomDraw draw = RowQuestion(*node);
     if (AskBeforePaint()) observer_->OnCustomDraw(*this, draw);
+    return draw;
+}
+
+std::optional<TreeCustomDraw> HeadlessTreeView::AskAboutRow(HTREEITEM row) {
+    const Node* node = Find(row);
+    if (node == nullptr || !AskBeforePaint()) return std::nullopt;
+    TreeCustomDraw draw = RowQuestion(*node);
+    observer_->OnCustomDraw(*this, draw);
     return draw;
 }
 

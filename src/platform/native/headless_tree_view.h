@@ -33,6 +33,14 @@ public:
     // parent, if any, hears the WM_CONTEXTMENU the view passes on.
     HeadlessTreeView(int id, TreeViewObserver* observer, HostWindow* parent = nullptr);
     ~HeadlessTreeView() override;
+    HeadlessTreeView(const HeadlessTreeView&) = delete;
+    HeadlessTreeView& operator=(const HeadlessTreeView&) = delete;
+
+    // The live view a handle names, or null.
+    static HeadlessTreeView* FromHandle(HWND window);
+    // The live view with control id whose parent window has that handle
+    // (GetDlgItem), or null.
+    static HeadlessTreeView* ChildOf(HWND parent, int id);
 
     // It stands for a created window: everything that needs one works on it.
     bool HasWindow() const override { return true; }
@@ -87,6 +95,9 @@ public:
     // What the observer answers for the row when it is painted: the colours
     // and fill it would be drawn with. Nothing for a row that is not there.
     std::optional<TreeCustomDraw> DrawRow(HTREEITEM row);
+    // The question about the row as AskRowColours puts it: nothing for a row
+    // that is not there or when the observer asks for no item notifications.
+    std::optional<TreeCustomDraw> AskAboutRow(HTREEITEM row);
     int InvalidateCount() const { return invalidateCount_; }
     bool ScrollBarShown(int bar) const;
     int ImageCount() const { return imageCount_; }

@@ -77,6 +77,39 @@ private:
     HostWindowObserver* observer_ = nullptr;
 };
 
+// Someone else's window: moved, read and sent to, never destroyed.
+class AttachedHostWindow final : public HostWindow {
+public:
+    explicit AttachedHostWindow(HWND window) : window_(window) {}
+
+    HWND Handle() const override { return window_; }
+    HWND Parent() const override { return GetParent(window_); }
+
+    std::optional<WindowRect> ClientRect() const override {
+        RECT rect{};
+        if (!GetClientRect(window_, &rect)) return std::nullopt;
+        return WindowRect{0, 0, rect.right, rect.bottom};
+    }
+
+    bool SetBounds(const WindowRect& bounds) override {
+        return MoveWindow(window_, bounds.x, bounds.y, std::max(bounds.width, 0), std::max(bounds.height, 0), TRUE) != 0;
+    }
+
+    void Repaint() override {
+        InvalidateRect(window_, nullptr, TRUE);
+        UpdateWindow(window_);
+    }
+
+    LRESULT SendInput(UINT message, WPARAM wParam, LPARAM lParam) override {
+        return SendMessageW(window_, message, wParam, lParam);
+    }
+
+    void SetObserver(HostWindowObserver*) override {}
+
+private:
+    HWND window_;
+};
+
 LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const InputScope scope;
     // Null while CreateWindowExW runs: its first WM_SIZE comes before the
@@ -147,6 +180,11 @@ std::unique_ptr<HostWindow> HostWindow::CreateFrame(std::string_view title, int 
 std::unique_ptr<HostWindow> HostWindow::CreateChild(HWND parent, const WindowRect& bounds) {
     if (parent == nullptr) return nullptr;
     return MakeHostWindow(kChildStyle, "", bounds, parent);
+}
+
+std::unique_ptr<HostWindow> HostWindow::Attach(HWND window) {
+    if (window == nullptr || !IsWindow(window)) return nullptr;
+    return std::make_unique<AttachedHostWindow>(window);
 }
 
 }  // namespace tessel

@@ -46,10 +46,16 @@ public:
         SetWindowLongPtrW(window_.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TreeViewProc));
     }
 
+    // Someone else's view: messages go to the window as it is, and the
+    // default processing is the class's, whoever subclassed the window.
+    explicit Win32TreeView(HWND window)
+        : window_(window), id_(GetDlgCtrlID(window)), observer_(nullptr), attached_(true),
+          original_(reinterpret_cast<WNDPROC>(GetClassLongPtrW(window, GCLP_WNDPROC))) {}
+
     ~Win32TreeView() override {
         // A host destroyed first took the window with it; never destroy a
-        // window that reused the handle.
-        if (!IsWindow(window_.get()) || GetPropW(window_.get(), kViewProperty) != this) {
+        // window that reused the handle, nor one that is not ours.
+        if (attached_ || !IsWindow(window_.get()) || GetPropW(window_.get(), kViewProperty) != this) {
             static_cast<void>(window_.release());
             return;
         }
@@ -352,6 +358,7 @@ private:
     UniqueWindow window_;
     int id_;
     TreeViewObserver* observer_;
+    bool attached_ = false;
     WNDPROC original_ = nullptr;
     int quiet_ = 0;
 };
@@ -387,6 +394,50 @@ std::unique_ptr<TreeView> TreeView::Create(HostWindow& parent, int id, TreeViewO
                                         CodeModule(), nullptr));
     if (!window) return nullptr;
     return std::make_unique<Win32TreeView>(std::move(window), id, observer);
+}
+
+std::unique_ptr<TreeView> TreeView::AttachChild(HWND parent, int id) {
+    HWND child = parent == nullptr ? nullptr : GetDlgItem(parent, id);
+    wchar_t className[32] = {};
+    if (child == nullptr || GetClassNameW(child, className, 32) == 0 || lstrcmpiW(className, WC_TREEVIEWW) != 0) {
+        return nullptr;
+    }
+    return std::make_unique<Win32TreeView>(child);
+}
+
+std::optional<TreeCustomDraw> AskRowColours(const TreeView& view, HTREEITEM row) {
+    HWND window = view.Handle();
+    HWND parent = GetParent(window);
+    const std::optional<WindowRect> bounds = view.ItemRect(row, false);
+    if (parent == nullptr || !bounds) return std::nullopt;
+    // The parent may paint into the context it is given: one of its own.
+    const UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
+    if (!dc) return std::nullopt;
+    NMTVCUSTOMDRAW info{};
+    info.nmcd.hdr.hwndFrom = window;
+    info.nmcd.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(window));
+    info.nmcd.hdr.code = NM_CUSTOMDRAW;
+    info.nmcd.hdc = dc.get();
+    info.nmcd.dwDrawStage = CDDS_PREPAINT;
+    const auto ask = [&] {
+        return SendMessageW(parent, WM_NOTIFY, info.nmcd.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
+    };
+    if ((ask() & CDRF_NOTIFYITEMDRAW) == 0) return std::nullopt;
+    info.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+    info.nmcd.dwItemSpec = reinterpret_cast<DWORD_PTR>(row);
+    info.nmcd.rc = RECT{bounds->x, bounds->y, bounds->x + bounds->width, bounds->y + bounds->height};
+    info.nmcd.uItemState = (view.GetItemState(row, TVIS_SELECTED) & TVIS_SELECTED) != 0 ? CDIS_SELECTED : 0;
+    info.nmcd.lItemlParam = view.GetItemData(row);
+    info.clrText = GetSysColor(COLOR_WINDOWTEXT);
+    info.clrTextBk = GetSysColor(COLOR_WINDOW);
+    ask();
+    TreeCustomDraw draw;
+    draw.stage = CDDS_ITEMPREPAINT;
+    draw.treeId = static_cast<int>(info.nmcd.hdr.idFrom);
+    draw.row = row;
+    draw.textColour = info.clrText;
+    draw.backgroundColour = info.clrTextBk;
+    return draw;
 }
 
 HWND TreeViewWindow(const TreeView& view) {
