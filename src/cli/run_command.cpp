@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -5,6 +6,8 @@
 
 #include "cli/commands.h"
 #include "cli/script_host.h"
+#include "cli/script_target.h"
+#include "platform/ole_container.h"
 #include "platform/process.h"
 
 namespace tessel::cli {
@@ -16,7 +19,31 @@ std::string FolderOf(const std::string& fileName) {
     return slash == std::string::npos ? std::string() : fileName.substr(0, slash);
 }
 
-int RunScript(const std::string& scriptName) {
+// The control the host drives: made directly, or (where there is OLE)
+// activated from its registered class; null after printing why not.
+std::unique_ptr<ScriptTarget> MakeTarget(bool direct) {
+    constexpr int kWidth = ScriptHost::kWindowWidth;
+    constexpr int kHeight = ScriptHost::kWindowHeight;
+    std::unique_ptr<ScriptTarget> target;
+    if (direct || !OleContainer::Available()) {
+        target = MakeDirectTarget(DirectSite::Create(kWidth, kHeight));
+    } else {
+        std::unique_ptr<ControlSite> site;
+        const HRESULT hr = CreateActivatedSite(kControlProgId, kWidth, kHeight, site);
+        if (FAILED(hr)) {
+            char code[16];
+            std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
+            std::cout << "error " << code << ": the control \"" << kControlProgId
+                      << "\" cannot be activated; register it with \"regsvr32 CATessel.dll\" or run with --direct\n";
+            return nullptr;
+        }
+        target = MakeWindowTarget(std::move(site));
+    }
+    if (!target) std::cout << "error: the control's window cannot be made\n";
+    return target;
+}
+
+int RunScript(const std::string& scriptName, bool direct) {
     std::istringstream file;
     if (!scriptName.empty()) {
         const std::optional<std::string> text = ReadWholeFile(scriptName);
@@ -27,10 +54,7 @@ int RunScript(const std::string& scriptName) {
         file.str(*text);
     }
     ScriptHost host(FolderOf(scriptName), std::cout);
-    if (!host.Start()) {
-        std::cout << "error: the control's window cannot be made\n";
-        return 1;
-    }
+    if (!host.Start(MakeTarget(direct))) return 1;
     return host.Run(scriptName.empty() ? std::cin : file);
 }
 
@@ -38,9 +62,13 @@ int RunScript(const std::string& scriptName) {
 
 void AddRunCommand(CLI::App& app, int& exitCode) {
     auto script = std::make_shared<std::string>();
+    auto direct = std::make_shared<bool>(false);
     CLI::App* run = app.add_subcommand("run", "Drive one control by a script of automation calls and host commands");
     run->add_option("SCRIPT", *script, "The script; standard input when left out");
-    run->callback([script, &exitCode] { exitCode = RunScript(*script); });
+    run->add_flag("--direct", *direct,
+                  "Make the control inside the program instead of activating the registered CATessel.dll "
+                  "(natively always so)");
+    run->callback([script, direct, &exitCode] { exitCode = RunScript(*script, *direct); });
 }
 
 }  // namespace tessel::cli
