@@ -7,6 +7,7 @@
 #include "com/tessel_wnd_events.h"
 #include "platform/bstr.h"
 #include "platform/shell_folders.h"
+#include "platform/type_library.h"
 #include "result/diff_result_item.h"
 #include "tree/element_type_catalogue.h"
 
@@ -356,6 +357,25 @@ STDMETHODIMP ZTesselWnd::InterfaceSupportsErrorInfo(REFIID iid) {
     return IsEqualIID(iid, IID_ITesselWnd) ? S_OK : S_FALSE;
 }
 
+STDMETHODIMP ZTesselWnd::GetClassInfo(ITypeInfo** info) {
+    if (info == nullptr) return E_POINTER;
+    *info = nullptr;
+    ITypeInfo* classInfo = ModuleTypeInfo(CLSID_TesselWnd);
+    if (classInfo == nullptr) return E_NOTIMPL;
+    classInfo->AddRef();
+    *info = classInfo;
+    return S_OK;
+}
+
+STDMETHODIMP ZTesselWnd::GetGUID(DWORD kind, GUID* guid) {
+    if (guid == nullptr) return E_POINTER;
+    if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID) return E_INVALIDARG;
+    *guid = DIID__ITesselWndEvents2;
+    return S_OK;
+}
+
+ITypeInfo* ZTesselWnd::TypeInfo() { return ModuleTypeInfo(IID_ITesselWnd7); }
+
 std::span<const ComInterfaceEntry<ZTesselWnd>> ZTesselWnd::Interfaces() {
     // Every automation interface and IDispatch are the one ITesselWnd7 pointer.
     static const ComInterfaceEntry<ZTesselWnd> entries[] = {
@@ -369,6 +389,8 @@ std::span<const ComInterfaceEntry<ZTesselWnd>> ZTesselWnd::Interfaces() {
         InterfaceEntry<ZTesselWnd, ITesselWnd7>(IID_IDispatch),
         InterfaceEntry<ZTesselWnd, ISupportErrorInfo>(IID_ISupportErrorInfo),
         InterfaceEntry<ZTesselWnd, IConnectionPointContainer>(IID_IConnectionPointContainer),
+        InterfaceEntry<ZTesselWnd, IProvideClassInfo2>(IID_IProvideClassInfo2),
+        InterfaceEntry<ZTesselWnd, IProvideClassInfo2>(IID_IProvideClassInfo),
     };
     return entries;
 }

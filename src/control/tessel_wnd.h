@@ -21,6 +21,7 @@ namespace tessel {
 // the control as on any listener; its methods are not the control's own API.
 class ZTesselWnd : public DispatchImpl<ZTesselWnd, ITesselWnd7>,
                    public ISupportErrorInfo,
+                   public IProvideClassInfo2,
                    public SingleConnectionPointContainer,
                    public DiffViewEvents {
 public:
@@ -104,6 +105,15 @@ public:
     STDMETHODIMP SetViewMode(LONG viewMode) override;
     // ISupportErrorInfo: rich error information for ITesselWnd only.
     STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override;
+    // IProvideClassInfo2: the coclass TesselWnd's type information (E_NOTIMPL
+    // without a type library), and _ITesselWndEvents2 as the default source,
+    // the one interface the connection point takes.
+    STDMETHODIMP GetClassInfo(ITypeInfo** info) override;
+    STDMETHODIMP GetGUID(DWORD kind, GUID* guid) override;
+
+    // IDispatch's type information: ITesselWnd7's, from the module's type
+    // library; null without one.
+    static ITypeInfo* TypeInfo();
 
     static std::span<const ComInterfaceEntry<ZTesselWnd>> Interfaces();
     static std::span<const DispatchMember> DispatchMembers();

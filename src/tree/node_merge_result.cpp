@@ -1,6 +1,7 @@
 #include "tree/node_merge_result.h"
 
 #include "com/guids.h"
+#include "platform/type_library.h"
 #include "result/diff_result_item.h"
 
 namespace tessel {
@@ -92,6 +93,8 @@ std::span<const ComInterfaceEntry<ZNodeMergeResult>> ZNodeMergeResult::Interface
     };
     return entries;
 }
+
+ITypeInfo* ZNodeMergeResult::TypeInfo() { return ModuleTypeInfo(IID_INodeMergeResult); }
 
 std::span<const DispatchMember> ZNodeMergeResult::DispatchMembers() {
     static constexpr DispatchMember members[] = {

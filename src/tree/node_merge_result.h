@@ -59,6 +59,9 @@ public:
 
     static std::span<const ComInterfaceEntry<ZNodeMergeResult>> Interfaces();
     static std::span<const DispatchMember> DispatchMembers();
+    // IDispatch's type information: INodeMergeResult's, from the module's
+    // type library; null without one.
+    static ITypeInfo* TypeInfo();
 
 protected:
     explicit ZNodeMergeResult(MergeResultTexts texts) : texts_(std::move(texts)) {}

@@ -364,6 +364,27 @@ protected:
     ~IConnectionPointContainer() = default;
 };
 
+// The class information of an object: its coclass's type information and
+// the IID of its default event dispinterface.
+extern const IID IID_IProvideClassInfo;
+extern const IID IID_IProvideClassInfo2;
+
+#define GUIDKIND_DEFAULT_SOURCE_DISP_IID 1
+
+struct IProvideClassInfo : IUnknown {
+    STDMETHOD(GetClassInfo)(ITypeInfo** ppTI) = 0;
+
+protected:
+    ~IProvideClassInfo() = default;
+};
+
+struct IProvideClassInfo2 : IProvideClassInfo {
+    STDMETHOD(GetGUID)(DWORD dwGuidKind, GUID* pGUID) = 0;
+
+protected:
+    ~IProvideClassInfo2() = default;
+};
+
 // The thread's current error object: setting replaces (and releases) the
 // previous one; reading hands it over and leaves the thread without one.
 HRESULT CreateErrorInfo(ICreateErrorInfo** ppErrorInfo);
