@@ -5,6 +5,8 @@
 // integers; the module's count of live objects is not (module_count.h).
 #pragma once
 
+#include <concepts>
+#include <limits>
 #include <new>
 #include <span>
 #include <utility>
@@ -30,7 +32,9 @@ ComInterfaceEntry<Object> InterfaceEntry(const IID& iid) {
 
 // The interface of object for iid, or null. IID_IUnknown is answered with
 // the first entry, so that the identity of the object never depends on the
-// interface it was asked through.
+// interface it was asked through. An object whose table is not all it
+// answers (a part it holds that brings interfaces of its own, counted on
+// the object) has `void* FindOtherInterface(REFIID)`, asked after the table.
 template <typename Object>
 void* FindInterface(Object& object, REFIID iid) {
     const std::span<const ComInterfaceEntry<Object>> entries = Object::Interfaces();
@@ -38,7 +42,26 @@ void* FindInterface(Object& object, REFIID iid) {
         if (IsEqualIID(iid, *entry.iid)) return entry.cast(object);
     }
     if (IsEqualIID(iid, IID_IUnknown) && !entries.empty()) return entries.front().cast(object);
+    if constexpr (requires { { object.FindOtherInterface(iid) } -> std::same_as<void*>; }) {
+        return object.FindOtherInterface(iid);
+    }
     return nullptr;
+}
+
+// The count of an object whose last reference went, while it lets go of what
+// it holds: far from 0 either way, so that a reference taken and given back
+// meanwhile (by a site it tells that it goes) cannot end it a second time.
+inline constexpr ULONG kReleasingReferences = std::numeric_limits<ULONG>::max() / 2;
+
+// Called once when the last reference goes, before the object is destroyed,
+// for an Object that has `void FinalRelease()`: the object is still whole
+// and may be called through its interfaces.
+template <typename Object>
+void FinalRelease(Object& object, ULONG& references) {
+    if constexpr (requires { object.FinalRelease(); }) {
+        references = kReleasingReferences;
+        object.FinalRelease();
+    }
 }
 
 template <typename Object>
@@ -97,7 +120,10 @@ public:
     STDMETHODIMP_(ULONG) AddRef() override { return ++references_; }
     STDMETHODIMP_(ULONG) Release() override {
         const ULONG left = --references_;
-        if (left == 0) delete this;
+        if (left == 0) {
+            FinalRelease<Object>(*this, references_);
+            delete this;
+        }
         return left;
     }
 
@@ -146,7 +172,10 @@ private:
         STDMETHODIMP_(ULONG) AddRef() override { return ++references_; }
         STDMETHODIMP_(ULONG) Release() override {
             const ULONG left = --references_;
-            if (left == 0) delete &object_;
+            if (left == 0) {
+                FinalRelease<Object>(object_, references_);
+                delete &object_;
+            }
             return left;
         }
 

@@ -70,6 +70,20 @@ bool DiffView::OpenWindow(std::unique_ptr<HostWindow> window) {
     return true;
 }
 
+void DiffView::CloseWindow() {
+    if (!window_) return;
+    // The nodes refer to the trees, the trees to their controls' partners
+    // and to the window that parents them.
+    ForgetTree();
+    sourceCtrl_.reset();
+    changeCtrl_.reset();
+    sourceTree_.reset();
+    changeTree_.reset();
+    images_.reset();
+    window_.reset();
+    if (!resultItems_.empty()) Rebuild();
+}
+
 void DiffView::OnItemExpanded(TreeView& view, HTREEITEM item, UINT action) {
     if (!resultLoaded_ || expansionInProgress_) return;
     auto* node = reinterpret_cast<DiffTreeNode*>(view.GetItemData(item));

@@ -71,6 +71,11 @@ public:
     // before shows in the new trees. False (and no trees) when the window or
     // a tree cannot be created.
     bool OpenWindow(std::unique_ptr<HostWindow> window);
+    // The end of the control's window (in-place deactivation): the trees,
+    // their image list and the window go, and the view is as before its
+    // first window: a loaded result stays, built without rows, and shows in
+    // the next window. Nothing when there is no window.
+    void CloseWindow();
     // Who hears of input; null for nobody. Must outlive the view or be taken off.
     void SetEvents(DiffViewEvents* events) { events_ = events; }
 

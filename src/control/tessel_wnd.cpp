@@ -55,7 +55,13 @@ VARIANT NullObject() {
 
 ComPtr<ZTesselWnd> ZTesselWnd::Create() { return ComObject<ZTesselWnd>::Create(); }
 
-ZTesselWnd::ZTesselWnd() : SingleConnectionPointContainer(DIID__ITesselWndEvents2) { view_.SetEvents(this); }
+// The embedding counts on the control's identity, which is the outer
+// unknown once the control is a part of an aggregate.
+ZTesselWnd::ZTesselWnd()
+    : SingleConnectionPointContainer(DIID__ITesselWndEvents2),
+      embedding_(OleEmbedding::Create(*static_cast<ITesselWnd7*>(this), *this, CLSID_TesselWnd, kMiscStatus)) {
+    view_.SetEvents(this);
+}
 
 // The view may not call a listener that is going.
 ZTesselWnd::~ZTesselWnd() { view_.SetEvents(nullptr); }
@@ -79,6 +85,17 @@ void ZTesselWnd::OnLButtonDblClick() { FireLButtonDblClick(); }
 bool ZTesselWnd::OpenWindow(std::unique_ptr<HostWindow> window) {
     TakeFilters();
     return view_.OpenWindow(std::move(window));
+}
+
+bool ZTesselWnd::OpenControlWindow(HWND parent, const WindowRect& bounds) {
+    return OpenWindow(HostWindow::CreateChild(parent, bounds));
+}
+
+void ZTesselWnd::CloseControlWindow() { view_.CloseWindow(); }
+
+HWND ZTesselWnd::ControlWindow() const {
+    const HostWindow* window = view_.window();
+    return window != nullptr ? window->Handle() : nullptr;
 }
 
 void ZTesselWnd::TakeFilters() {

@@ -14,6 +14,7 @@
 #include "com/tessel_wnd_interface.h"
 #include "control/diff_view.h"
 #include "platform/host_window.h"
+#include "platform/ole_embedding.h"
 
 namespace tessel {
 
@@ -23,8 +24,13 @@ class ZTesselWnd : public DispatchImpl<ZTesselWnd, ITesselWnd7>,
                    public ISupportErrorInfo,
                    public IProvideClassInfo2,
                    public SingleConnectionPointContainer,
-                   public DiffViewEvents {
+                   public DiffViewEvents,
+                   private EmbeddedControl {
 public:
+    // OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE | OLEMISC_INSIDEOUT
+    // | OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST.
+    static constexpr DWORD kMiscStatus = 131473;
+
     // A new control holding one reference; empty when memory runs out.
     static ComPtr<ZTesselWnd> Create();
 
@@ -116,6 +122,11 @@ public:
     static ITypeInfo* TypeInfo();
 
     static std::span<const ComInterfaceEntry<ZTesselWnd>> Interfaces();
+    // The standard control interfaces, after the table: the embedding's.
+    void* FindOtherInterface(REFIID iid) { return embedding_->Find(iid); }
+    // The last reference went: the window closes and the site's references
+    // go while the control is still whole.
+    void FinalRelease() { embedding_->Detach(); }
     static std::span<const DispatchMember> DispatchMembers();
 
 protected:
@@ -126,6 +137,12 @@ private:
     void OnContextMenu(TreeIdentifier tree) override;
     void OnLButtonDown() override;
     void OnLButtonDblClick() override;
+
+    // In-place activation opens the control's window in the site's window;
+    // deactivation closes it.
+    bool OpenControlWindow(HWND parent, const WindowRect& bounds) override;
+    void CloseControlWindow() override;
+    HWND ControlWindow() const override;
 
     // The filter flags as the view takes them: each set only when it is -1.
     void TakeFilters();
@@ -139,6 +156,8 @@ private:
     VARIANT_BOOL showRemoved_ = VARIANT_TRUE;
     VARIANT_BOOL showEqual_ = VARIANT_FALSE;
     VARIANT_BOOL showParentPathChanges_ = VARIANT_TRUE;
+    // After the view: it closes the view's window before it goes.
+    std::unique_ptr<OleEmbedding> embedding_;
 };
 
 }  // namespace tessel

@@ -1,0 +1,468 @@
+// The control in a minimal OLE site of the test's own, over a top-level
+// window: in-place activation makes its window at the site's rectangle with
+// both trees filling it, the site moves it, deactivation destroys it and a
+// new activation shows again what was loaded; and the extent, the misc
+// status, drawing, persistence and the dirty flag as ATL's controls answer.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "com/guids.h"
+#include "control/tessel_wnd.h"
+#include "platform/bstr.h"
+#include "support/fixtures.h"
+#include "support/result_files.h"
+#include "platform/win32/handles_win32.h"
+
+#include <commctrl.h>
+
+namespace tessel {
+namespace {
+
+constexpr int kSourceId = DiffView::kSourceTreeId;
+constexpr int kChangeId = DiffView::kChangeTreeId;
+
+const char* const kComponent =
+    "<CHANGED type=\"AUTOSAR\"><CHANGED type=\"AR-PACKAGES\"><CHANGED type=\"AR-PACKAGE\" short-name=\"Pkg\">"
+    "<CHANGED type=\"ELEMENTS\">"
+    "<CHANGED type=\"APPLICATION-SW-COMPONENT-TYPE\" short-name=\"Swc\">"
+    "<CHANGED type=\"PORTS\">"
+    "<CHANGED type=\"R-PORT-PROTOTYPE\" short-name=\"Rp\">"
+    "<CHANGED type=\"REQUIRED-INTERFACE-TREF\"><OLD>/a</OLD><NEW>/b</NEW></CHANGED>"
+    "</CHANGED></CHANGED></CHANGED></CHANGED></CHANGED></CHANGED></CHANGED>";
+
+// A client site with in-place support over a window of its own. It writes
+// each call the control makes into a journal and only counts references.
+class TestSite final : public IOleClientSite, public IOleInPlaceSite {
+public:
+    TestSite(HWND window, const RECT& position) : position(position), clip(position), window_(window) {}
+
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IOleClientSite)) {
+            *out = static_cast<IOleClientSite*>(this);
+        } else if (IsEqualIID(iid, IID_IOleInPlaceSite) || IsEqualIID(iid, IID_IOleWindow)) {
+            *out = static_cast<IOleInPlaceSite*>(this);
+        } else {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++references; }
+    STDMETHODIMP_(ULONG) Release() override { return --references; }
+
+    // IOleClientSite
+    STDMETHODIMP SaveObject() override { return Note("SaveObject", S_OK); }
+    STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetContainer(IOleContainer** container) override {
+        *container = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP ShowObject() override { return Note("ShowObject", S_OK); }
+    STDMETHODIMP OnShowWindow(BOOL show) override { return Note(show ? "OnShowWindow(1)" : "OnShowWindow(0)", S_OK); }
+    STDMETHODIMP RequestNewObjectLayout() override { return E_NOTIMPL; }
+
+    // IOleWindow
+    STDMETHODIMP GetWindow(HWND* window) override {
+        *window = window_;
+        return Note("GetWindow", S_OK);
+    }
+    STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+    // IOleInPlaceSite
+    STDMETHODIMP CanInPlaceActivate() override { return Note("CanInPlaceActivate", canActivate); }
+    STDMETHODIMP OnInPlaceActivate() override { return Note("OnInPlaceActivate", S_OK); }
+    STDMETHODIMP OnUIActivate() override { return Note("OnUIActivate", S_OK); }
+    STDMETHODIMP GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document, LPRECT positionOut,
+                                  LPRECT clipOut, LPOLEINPLACEFRAMEINFO frameInfo) override {
+        *frame = nullptr;
+        *document = nullptr;
+        *positionOut = position;
+        *clipOut = clip;
+        frameInfo->fMDIApp = FALSE;
+        frameInfo->hwndFrame = window_;
+        frameInfo->haccel = nullptr;
+        frameInfo->cAccelEntries = 0;
+        return Note("GetWindowContext", S_OK);
+    }
+    STDMETHODIMP Scroll(SIZE) override { return E_NOTIMPL; }
+    STDMETHODIMP OnUIDeactivate(BOOL) override { return Note("OnUIDeactivate", S_OK); }
+    STDMETHODIMP OnInPlaceDeactivate() override { return Note("OnInPlaceDeactivate", S_OK); }
+    STDMETHODIMP DiscardUndoState() override { return E_NOTIMPL; }
+    STDMETHODIMP DeactivateAndUndo() override { return E_NOTIMPL; }
+    STDMETHODIMP OnPosRectChange(LPCRECT) override { return S_OK; }
+
+    ULONG references = 1;
+    RECT position;
+    RECT clip;
+    HRESULT canActivate = S_OK;
+    std::string journal;
+
+private:
+    HRESULT Note(const char* call, HRESULT answer) {
+        journal += call;
+        journal += ';';
+        return answer;
+    }
+
+    HWND window_;
+};
+
+// The window's place in its parent's client area.
+RECT PlaceInParent(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+std::string Text(const RECT& rect) {
+    return std::to_string(rect.left) + "," + std::to_string(rect.top) + " " + std::to_string(rect.right - rect.left) +
+           "x" + std::to_string(rect.bottom - rect.top);
+}
+
+// The site's window: a plain top-level window, left hidden because under
+// Wine a shown one costs two seconds to take away, and the control's window
+// is laid out the same in either.
+UniqueWindow SiteWindow() {
+    return UniqueWindow(CreateWindowExW(0, L"STATIC", L"site", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 400, 300,
+                                        nullptr, nullptr, nullptr, nullptr));
+}
+
+// The window's own visibility, whatever its parent's.
+bool Shown(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+LRESULT RowCount(HWND control, int treeId) { return SendMessageW(GetDlgItem(control, treeId), TVM_GETCOUNT, 0, 0); }
+
+class InPlaceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(frame_);
+        ASSERT_TRUE(control_);
+        ASSERT_EQ(control_.As(IID_IOleObject, object_), S_OK);
+        ASSERT_EQ(control_.As(IID_IOleInPlaceObject, inPlace_), S_OK);
+        ASSERT_EQ(object_->SetClientSite(&site_), S_OK);
+    }
+
+    // The control gives the site's references back when it goes.
+    void TearDown() override {
+        inPlace_.Reset();
+        object_.Reset();
+        control_.Reset();
+        EXPECT_EQ(site_.references, 1u);
+    }
+
+    HRESULT Activate(LONG verb = OLEIVERB_INPLACEACTIVATE) {
+        return object_->DoVerb(verb, nullptr, &site_, 0, frame_.get(), &site_.position);
+    }
+
+    HWND ControlWindow() const {
+        HWND window = nullptr;
+        inPlace_->GetWindow(&window);
+        return window;
+    }
+
+    void Load() {
+        const std::string file = test::WriteScratchFile("in-place-component.xml", test::ResultDocument(kComponent));
+        ASSERT_EQ(control_->DisplayDifferences(Bstr(file).Get()), S_OK);
+    }
+
+    UniqueWindow frame_ = SiteWindow();
+    TestSite site_{frame_.get(), RECT{10, 20, 310, 220}};
+    ComPtr<ZTesselWnd> control_ = ZTesselWnd::Create();
+    ComPtr<IOleObject> object_;
+    ComPtr<IOleInPlaceObject> inPlace_;
+};
+
+TEST_F(InPlaceTest, ActivationMakesTheWindowAtTheSitesRectangleWithBothTreesFillingIt) {
+    EXPECT_EQ(ControlWindow(), nullptr);
+    ASSERT_EQ(Activate(), S_OK);
+    EXPECT_EQ(site_.journal, "CanInPlaceActivate;OnInPlaceActivate;GetWindow;GetWindowContext;ShowObject;");
+
+    const HWND window = ControlWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(GetParent(window), frame_.get());
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)) & 0x56000000u, 0x56000000u);
+    EXPECT_EQ(Text(PlaceInParent(window)), "10,20 300x200");
+    ASSERT_NE(GetDlgItem(window, kSourceId), nullptr);
+    ASSERT_NE(GetDlgItem(window, kChangeId), nullptr);
+    EXPECT_EQ(Text(PlaceInParent(GetDlgItem(window, kSourceId))), "0,0 150x200");
+    EXPECT_EQ(Text(PlaceInParent(GetDlgItem(window, kChangeId))), "150,0 150x200");
+
+    // Asked again, the active control keeps its one window.
+    site_.journal.clear();
+    ASSERT_EQ(Activate(OLEIVERB_SHOW), S_OK);
+    EXPECT_EQ(ControlWindow(), window);
+    EXPECT_EQ(site_.journal, "GetWindow;GetWindowContext;ShowObject;");
+}
+
+TEST_F(InPlaceTest, TheSiteMovesAndClipsTheWindow) {
+    ASSERT_EQ(Activate(), S_OK);
+    const HWND window = ControlWindow();
+    const RECT moved{40, 30, 341, 130};
+    ASSERT_EQ(inPlace_->SetObjectRects(&moved, &moved), S_OK);
+    EXPECT_EQ(Text(PlaceInParent(window)), "40,30 301x100");
+    EXPECT_EQ(Text(PlaceInParent(GetDlgItem(window, kSourceId))), "0,0 150x100");
+    EXPECT_EQ(Text(PlaceInParent(GetDlgItem(window, kChangeId))), "150,0 151x100");
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(window, region), ERROR) << "no region while nothing is clipped";
+
+    const RECT clip{40, 30, 200, 100};
+    ASSERT_EQ(inPlace_->SetObjectRects(&moved, &clip), S_OK);
+    EXPECT_EQ(GetWindowRgn(window, region), SIMPLEREGION);
+    RECT box{};
+    GetRgnBox(region, &box);
+    DeleteObject(region);
+    EXPECT_EQ(Text(box), "0,0 160x70");
+    EXPECT_EQ(inPlace_->SetObjectRects(nullptr, &clip), E_POINTER);
+}
+
+TEST_F(InPlaceTest, DeactivationDestroysTheWindowAndTellsTheSite) {
+    ASSERT_EQ(Activate(), S_OK);
+    const HWND window = ControlWindow();
+    site_.journal.clear();
+    ASSERT_EQ(inPlace_->InPlaceDeactivate(), S_OK);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(site_.journal, "OnInPlaceDeactivate;");
+    HWND none = frame_.get();
+    EXPECT_EQ(inPlace_->GetWindow(&none), E_FAIL);
+    EXPECT_EQ(none, nullptr);
+    // Inactive, it has nothing more to tell.
+    site_.journal.clear();
+    EXPECT_EQ(inPlace_->InPlaceDeactivate(), S_OK);
+    EXPECT_EQ(site_.journal, "");
+}
+
+TEST_F(InPlaceTest, ASecondActivationShowsWhatWasLoadedInTheFirst) {
+    ASSERT_EQ(Activate(), S_OK);
+    Load();
+    const LRESULT rows = RowCount(ControlWindow(), kSourceId);
+    ASSERT_GT(rows, 3);
+    ASSERT_EQ(inPlace_->InPlaceDeactivate(), S_OK);
+    // Without its window the control keeps the result.
+    EXPECT_EQ(control_->UpdateView(), S_OK);
+
+    ASSERT_EQ(Activate(), S_OK);
+    const HWND window = ControlWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(RowCount(window, kSourceId), rows);
+    EXPECT_EQ(RowCount(window, kChangeId), rows);
+}
+
+TEST_F(InPlaceTest, ASiteThatRefusesGetsNoWindow) {
+    site_.canActivate = S_FALSE;
+    EXPECT_EQ(Activate(), E_FAIL);
+    EXPECT_EQ(site_.journal, "CanInPlaceActivate;");
+    EXPECT_EQ(ControlWindow(), nullptr);
+}
+
+TEST_F(InPlaceTest, VerbsCloseAndReleaseEndTheActivation) {
+    ASSERT_EQ(Activate(OLEIVERB_UIACTIVATE), S_OK);
+    EXPECT_EQ(site_.journal,
+              "CanInPlaceActivate;OnInPlaceActivate;GetWindow;GetWindowContext;OnUIActivate;ShowObject;");
+    const HWND window = ControlWindow();
+    ASSERT_EQ(object_->DoVerb(OLEIVERB_HIDE, nullptr, &site_, 0, frame_.get(), &site_.position), S_OK);
+    EXPECT_FALSE(Shown(window));
+    ASSERT_EQ(Activate(OLEIVERB_SHOW), S_OK);
+    EXPECT_TRUE(Shown(window));
+    EXPECT_EQ(object_->DoVerb(OLEIVERB_DISCARDUNDOSTATE, nullptr, &site_, 0, nullptr, nullptr), S_OK);
+    EXPECT_EQ(object_->DoVerb(OLEIVERB_PROPERTIES, nullptr, &site_, 0, nullptr, nullptr), E_NOTIMPL);
+
+    site_.journal.clear();
+    ASSERT_EQ(object_->Close(OLECLOSE_NOSAVE), S_OK);
+    EXPECT_FALSE(IsWindow(window));
+    // Hidden, it was no longer UI active.
+    EXPECT_EQ(site_.journal, "OnShowWindow(0);OnInPlaceDeactivate;");
+
+    // Released while active, the control takes its window with it and
+    // gives the site back (TearDown counts).
+    ASSERT_EQ(Activate(), S_OK);
+    const HWND second = ControlWindow();
+    ASSERT_NE(second, nullptr);
+    inPlace_.Reset();
+    object_.Reset();
+    control_.Reset();
+    EXPECT_FALSE(IsWindow(second));
+}
+
+TEST_F(InPlaceTest, ExtentMiscStatusAndDrawingAreATLs) {
+    SIZEL extent{};
+    ASSERT_EQ(object_->GetExtent(DVASPECT_CONTENT, &extent), S_OK);
+    EXPECT_EQ(extent.cx, 5080);
+    EXPECT_EQ(extent.cy, 5080);
+    ComPtr<IViewObject2> view;
+    ASSERT_EQ(control_.As(IID_IViewObject2, view), S_OK);
+    SIZEL viewExtent{};
+    ASSERT_EQ(view->GetExtent(DVASPECT_CONTENT, -1, nullptr, &viewExtent), S_OK);
+    EXPECT_EQ(viewExtent.cx, 5080);
+
+    DWORD status = 0;
+    ASSERT_EQ(object_->GetMiscStatus(DVASPECT_CONTENT, &status), S_OK);
+    EXPECT_EQ(status, 131473u);
+    CLSID clsid{};
+    ASSERT_EQ(object_->GetUserClassID(&clsid), S_OK);
+    EXPECT_TRUE(IsEqualCLSID(clsid, CLSID_TesselWnd));
+
+    HDC dc = CreateCompatibleDC(nullptr);
+    const RECTL bounds{0, 0, 100, 100};
+    EXPECT_EQ(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0), S_OK);
+    EXPECT_EQ(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, nullptr, nullptr, nullptr, 0),
+              E_INVALIDARG);
+    DeleteDC(dc);
+
+    SIZEL wanted{1234, 987};
+    ASSERT_EQ(object_->SetExtent(DVASPECT_CONTENT, &wanted), S_OK);
+    EXPECT_EQ(object_->SetExtent(DVASPECT_THUMBNAIL, &wanted), E_FAIL);
+    ComPtr<IQuickActivate> quick;
+    ASSERT_EQ(control_.As(IID_IQuickActivate, quick), S_OK);
+    ASSERT_EQ(quick->GetContentExtent(&extent), S_OK);
+    EXPECT_EQ(extent.cx, 1234);
+    EXPECT_EQ(extent.cy, 987);
+
+    ComPtr<ISpecifyPropertyPages> pages;
+    ASSERT_EQ(control_.As(IID_ISpecifyPropertyPages, pages), S_OK);
+    CAUUID none{7, nullptr};
+    ASSERT_EQ(pages->GetPages(&none), S_OK);
+    EXPECT_EQ(none.cElems, 0u);
+}
+
+TEST_F(InPlaceTest, QuickActivationTakesTheSiteAndAnswersTheMiscStatus) {
+    ASSERT_EQ(object_->SetClientSite(nullptr), S_OK);
+    ComPtr<IQuickActivate> quick;
+    ASSERT_EQ(control_.As(IID_IQuickActivate, quick), S_OK);
+    QACONTAINER container{};
+    container.cbSize = sizeof container;
+    container.pClientSite = &site_;
+    QACONTROL answer{};
+    answer.cbSize = sizeof answer;
+    ASSERT_EQ(quick->QuickActivate(&container, &answer), S_OK);
+    EXPECT_EQ(answer.dwMiscStatus, 131473u);
+    ComPtr<IOleClientSite> site;
+    ASSERT_EQ(object_->GetClientSite(site.Put()), S_OK);
+    EXPECT_EQ(site.Get(), static_cast<IOleClientSite*>(&site_));
+}
+
+// The stream's bytes: ATL's version word, then "_cx" and "_cy".
+struct Persisted {
+    std::uint32_t version;
+    std::uint32_t cx;
+    std::uint32_t cy;
+};
+
+ComPtr<IStream> StreamOf(const Persisted& record) {
+    ComPtr<IStream> stream;
+    EXPECT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stream.Put()), S_OK);
+    ULONG written = 0;
+    EXPECT_EQ(stream->Write(&record, sizeof record, &written), S_OK);
+    stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    return stream;
+}
+
+SIZEL ExtentOf(IUnknown& control) {
+    ComPtr<IOleObject> object;
+    EXPECT_EQ(control.QueryInterface(IID_IOleObject, object.PutVoid()), S_OK);
+    SIZEL extent{};
+    EXPECT_EQ(object->GetExtent(DVASPECT_CONTENT, &extent), S_OK);
+    return extent;
+}
+
+TEST_F(InPlaceTest, TheExtentSurvivesAStreamAndTheDirtyFlagIsATLs) {
+    ComPtr<IPersistStreamInit> persist;
+    ASSERT_EQ(control_.As(IID_IPersistStreamInit, persist), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_FALSE);
+    ASSERT_EQ(persist->InitNew(), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_OK);
+    SIZEL wanted{1234, 5678};
+    ASSERT_EQ(object_->SetExtent(DVASPECT_CONTENT, &wanted), S_OK);
+
+    ComPtr<IStream> stream;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stream.Put()), S_OK);
+    ASSERT_EQ(persist->Save(stream.Get(), FALSE), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_OK);
+    ULARGE_INTEGER size{};
+    ASSERT_EQ(persist->GetSizeMax(&size), S_OK);
+    EXPECT_EQ(size.QuadPart, 12u);
+
+    Persisted saved{};
+    ULONG read = 0;
+    stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    ASSERT_EQ(stream->Read(&saved, sizeof saved, &read), S_OK);
+    ASSERT_EQ(read, sizeof saved);
+    EXPECT_EQ(saved.version, 0x0E00u);
+    EXPECT_EQ(saved.cx, 1234u);
+    EXPECT_EQ(saved.cy, 5678u);
+    ASSERT_EQ(persist->Save(stream.Get(), TRUE), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_FALSE);
+
+    const ComPtr<ZTesselWnd> other = ZTesselWnd::Create();
+    ComPtr<IPersistStreamInit> loader;
+    ASSERT_EQ(other.As(IID_IPersistStreamInit, loader), S_OK);
+    ASSERT_EQ(loader->InitNew(), S_OK);
+    stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    ASSERT_EQ(loader->Load(stream.Get()), S_OK);
+    EXPECT_EQ(loader->IsDirty(), S_FALSE);
+    const SIZEL loaded = ExtentOf(*loader.Get());
+    EXPECT_EQ(loaded.cx, 1234);
+    EXPECT_EQ(loaded.cy, 5678);
+    CLSID clsid{};
+    ASSERT_EQ(loader->GetClassID(&clsid), S_OK);
+    EXPECT_TRUE(IsEqualCLSID(clsid, CLSID_TesselWnd));
+}
+
+TEST_F(InPlaceTest, AStreamFromANewerVersionOrTooShortIsRefused) {
+    ComPtr<IPersistStreamInit> persist;
+    ASSERT_EQ(control_.As(IID_IPersistStreamInit, persist), S_OK);
+    EXPECT_EQ(persist->Load(StreamOf({0x0E01, 1, 2}).Get()), E_FAIL);
+    ComPtr<IStream> shortStream;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, shortStream.Put()), S_OK);
+    const std::uint32_t version = 0x0E00;
+    shortStream->Write(&version, sizeof version, nullptr);
+    shortStream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    EXPECT_EQ(persist->Load(shortStream.Get()), E_FAIL);
+    EXPECT_EQ(persist->Load(nullptr), E_POINTER);
+    EXPECT_EQ(ExtentOf(*persist.Get()).cx, 5080);
+    // An older ATL's stream loads.
+    ASSERT_EQ(persist->Load(StreamOf({0x0300, 2540, 1270}).Get()), S_OK);
+    EXPECT_EQ(ExtentOf(*persist.Get()).cy, 1270);
+}
+
+TEST_F(InPlaceTest, TheExtentSurvivesAStorageInItsContentsStream) {
+    ComPtr<ILockBytes> bytes;
+    ASSERT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.Put()), S_OK);
+    ComPtr<IStorage> storage;
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes.Get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                           storage.Put()),
+              S_OK);
+    ComPtr<IPersistStorage> persist;
+    ASSERT_EQ(control_.As(IID_IPersistStorage, persist), S_OK);
+    ASSERT_EQ(persist->InitNew(storage.Get()), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_OK);
+    SIZEL wanted{300, 400};
+    ASSERT_EQ(object_->SetExtent(DVASPECT_CONTENT, &wanted), S_OK);
+    ASSERT_EQ(persist->Save(storage.Get(), TRUE), S_OK);
+    ASSERT_EQ(persist->SaveCompleted(nullptr), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_FALSE);
+
+    ComPtr<IStream> contents;
+    ASSERT_EQ(storage->OpenStream(L"Contents", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, contents.Put()), S_OK);
+    Persisted saved{};
+    ULONG read = 0;
+    ASSERT_EQ(contents->Read(&saved, sizeof saved, &read), S_OK);
+    EXPECT_EQ(read, sizeof saved);
+    EXPECT_EQ(saved.cx, 300u);
+    contents.Reset();
+
+    const ComPtr<ZTesselWnd> other = ZTesselWnd::Create();
+    ComPtr<IPersistStorage> loader;
+    ASSERT_EQ(other.As(IID_IPersistStorage, loader), S_OK);
+    ASSERT_EQ(loader->Load(storage.Get()), S_OK);
+    const SIZEL loaded = ExtentOf(*loader.Get());
+    EXPECT_EQ(loaded.cx, 300);
+    EXPECT_EQ(loaded.cy, 400);
+    EXPECT_EQ(loader->Load(nullptr), E_INVALIDARG);
+}
+
+}  // namespace
+}  // namespace tessel
