@@ -1,0 +1,88 @@
+// CATessel.dll as a host loads it: its four exports, the class objects they
+// hand out and when the DLL may be unloaded. The DLL is loaded from the
+// build's artefacts folder, so these are the real exports, not the module
+// code linked into this program.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "com/guids.h"
+#include "com/merge_result_interface.h"
+#include "com/tessel_wnd_interface.h"
+#include "platform/com_ptr.h"
+#include "platform/process.h"
+#include "platform/text.h"
+
+namespace tessel {
+namespace {
+
+using GetClassObjectFunction = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
+using NoArgumentFunction = HRESULT(STDAPICALLTYPE*)();
+
+class DllTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::u16string path = Utf16FromUtf8(TESSEL_ARTEFACTS_DIR "/CATessel.dll");
+        dll_ = LoadLibraryW(reinterpret_cast<LPCWSTR>(path.c_str()));
+        ASSERT_NE(dll_, nullptr) << "CATessel.dll not found in " TESSEL_ARTEFACTS_DIR;
+        getClassObject_ = reinterpret_cast<GetClassObjectFunction>(GetProcAddress(dll_, "DllGetClassObject"));
+        canUnloadNow_ = reinterpret_cast<NoArgumentFunction>(GetProcAddress(dll_, "DllCanUnloadNow"));
+        ASSERT_NE(getClassObject_, nullptr);
+        ASSERT_NE(canUnloadNow_, nullptr);
+    }
+    void TearDown() override {
+        if (dll_ != nullptr) FreeLibrary(dll_);
+    }
+
+    ComPtr<IClassFactory> ClassObject(REFCLSID clsid) {
+        ComPtr<IClassFactory> factory;
+        EXPECT_EQ(getClassObject_(clsid, IID_IClassFactory, factory.PutVoid()), S_OK);
+        return factory;
+    }
+
+    ComApartment apartment_;
+    HMODULE dll_ = nullptr;
+    GetClassObjectFunction getClassObject_ = nullptr;
+    NoArgumentFunction canUnloadNow_ = nullptr;
+};
+
+TEST_F(DllTest, ExportsTheFourEntryPointsByName) {
+    for (const char* name : {"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer", "DllUnregisterServer"})
+        EXPECT_NE(GetProcAddress(dll_, name), nullptr) << name;
+}
+
+TEST_F(DllTest, ServesTheControlAndTheMergeResultClassOnly) {
+    void* out = reinterpret_cast<void*>(1);
+    EXPECT_EQ(getClassObject_(CLSID_TesselWnd2, IID_IClassFactory, &out), CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(getClassObject_(CLSID_TesselWnd, IID_IClassFactory, nullptr), E_POINTER);
+
+    ComPtr<ITesselWnd7> control;
+    ASSERT_EQ(ClassObject(CLSID_TesselWnd)->CreateInstance(nullptr, IID_ITesselWnd7, control.PutVoid()), S_OK);
+    VARIANT_BOOL showChanges = 0;
+    EXPECT_EQ(control->GetShowChanges(&showChanges), S_OK);
+    EXPECT_EQ(showChanges, VARIANT_TRUE);
+    ComPtr<INodeMergeResult> mergeResult;
+    EXPECT_EQ(ClassObject(CLSID_NodeMergeResult)->CreateInstance(nullptr, IID_INodeMergeResult, mergeResult.PutVoid()),
+              S_OK);
+}
+
+TEST_F(DllTest, TwoRequestsGiveTheSameFactory) {
+    EXPECT_EQ(ClassObject(CLSID_TesselWnd).Get(), ClassObject(CLSID_TesselWnd).Get());
+}
+
+TEST_F(DllTest, MayBeUnloadedOnlyOnceTheLastObjectIsReleased) {
+    EXPECT_EQ(canUnloadNow_(), S_OK);
+    ComPtr<IUnknown> control;
+    ComPtr<IUnknown> mergeResult;
+    ASSERT_EQ(ClassObject(CLSID_TesselWnd)->CreateInstance(nullptr, IID_IUnknown, control.PutVoid()), S_OK);
+    ASSERT_EQ(ClassObject(CLSID_NodeMergeResult)->CreateInstance(nullptr, IID_IUnknown, mergeResult.PutVoid()), S_OK);
+    EXPECT_EQ(canUnloadNow_(), S_FALSE);
+    control = {};
+    EXPECT_EQ(canUnloadNow_(), S_FALSE);
+    mergeResult = {};
+    EXPECT_EQ(canUnloadNow_(), S_OK);
+}
+
+}  // namespace
+}  // namespace tessel
