@@ -9,3 +9,7 @@
 #define TEXT_XML_PARSER_ERROR "XML-Parser Error code 0x%lX in file %s.\r\n\r\n%s\nLine %ld, Column %ld\n"
 
 #define IDR_RESULT_SCHEMA 247
+
+// The registry scripts of the module's classes (resources of type "REGISTRY").
+#define IDR_TESSELWND 104
+#define IDR_NODEMERGERESULT 105

@@ -1,5 +1,6 @@
-// The module's resources for the native build: the same schema and messages
-// as the Windows resource script, as the table the native resource loader reads.
+// The module's resources for the native build: the same schema, messages and
+// registry scripts as the Windows resource script, as the table the native
+// resource loader reads.
 #include <cstddef>
 
 #include "com/messages.h"
@@ -7,6 +8,10 @@
 
 extern const char kResultSchemaText[];
 extern const std::size_t kResultSchemaTextSize;
+extern const char kTesselWndScript[];
+extern const std::size_t kTesselWndScriptSize;
+extern const char kNodeMergeResultScript[];
+extern const std::size_t kNodeMergeResultScriptSize;
 
 namespace tessel {
 namespace {
@@ -18,6 +23,8 @@ const NativeStringResource kStrings[] = {
 
 const NativeDataResource kData[] = {
     {"XML_SCHEMA", IDR_RESULT_SCHEMA, kResultSchemaText, kResultSchemaTextSize},
+    {"REGISTRY", IDR_TESSELWND, kTesselWndScript, kTesselWndScriptSize},
+    {"REGISTRY", IDR_NODEMERGERESULT, kNodeMergeResultScript, kNodeMergeResultScriptSize},
 };
 
 }  // namespace

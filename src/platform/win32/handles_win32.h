@@ -48,6 +48,12 @@ struct GlobalFreer {
 };
 using UniqueGlobal = std::unique_ptr<std::remove_pointer_t<HGLOBAL>, GlobalFreer>;
 
+// An open registry key (never one of the predefined roots).
+struct RegistryKeyCloser {
+    void operator()(HKEY key) const noexcept { RegCloseKey(key); }
+};
+using UniqueRegistryKey = std::unique_ptr<std::remove_pointer_t<HKEY>, RegistryKeyCloser>;
+
 // The DLL or executable this code is linked into, whichever process loaded it.
 inline HMODULE CodeModule() {
     HMODULE module = nullptr;
