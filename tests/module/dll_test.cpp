@@ -51,6 +51,24 @@ TEST_F(DllTest, ExportsTheFourEntryPointsByName) {
         EXPECT_NE(GetProcAddress(dll_, name), nullptr) << name;
 }
 
+TEST_F(DllTest, CarriesTheResourcesItsRegistrationNames) {
+    const struct {
+        const wchar_t* type;
+        int id;
+    } resources[] = {{L"TYPELIB", 1}, {L"REGISTRY", 104}, {L"REGISTRY", 105}, {L"XML_SCHEMA", 247}};
+    for (const auto& resource : resources)
+        EXPECT_NE(FindResourceW(dll_, MAKEINTRESOURCEW(resource.id), resource.type), nullptr) << resource.id;
+    // The toolbox picture: 16 by 16 pixels in 16 colours.
+    HANDLE picture = LoadImageW(dll_, MAKEINTRESOURCEW(103), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+    ASSERT_NE(picture, nullptr);
+    BITMAP bitmap{};
+    EXPECT_EQ(GetObjectW(picture, sizeof bitmap, &bitmap), static_cast<int>(sizeof bitmap));
+    DeleteObject(picture);
+    EXPECT_EQ(bitmap.bmWidth, 16);
+    EXPECT_EQ(bitmap.bmHeight, 16);
+    EXPECT_EQ(bitmap.bmBitsPixel, 4);
+}
+
 TEST_F(DllTest, ServesTheControlAndTheMergeResultClassOnly) {
     void* out = reinterpret_cast<void*>(1);
     EXPECT_EQ(getClassObject_(CLSID_TesselWnd2, IID_IClassFactory, &out), CLASS_E_CLASSNOTAVAILABLE);
