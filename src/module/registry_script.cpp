@@ -36,7 +36,8 @@ std::optional<RegistryRoot> RootNamed(std::string_view name) {
 std::optional<DWORD> DwordFrom(const std::string& text) {
     const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     const std::string digits = hex ? text.substr(2) : text;
-    if (digits.empty() || digits.size() > 10 || digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
+    if (digits.empty() || digits.size() > 10 ||
+        digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
         return std::nullopt;
     const unsigned long long number = std::strtoull(digits.c_str(), nullptr, hex ? 16 : 10);
     if (number > 0xFFFFFFFFull) return std::nullopt;
@@ -45,7 +46,8 @@ std::optional<DWORD> DwordFrom(const std::string& text) {
 
 class Parser {
 public:
-    Parser(std::span<const Replacement> replacements, std::string& error) : replacements_(replacements), error_(error) {}
+    Parser(std::span<const Replacement> replacements, std::string& error)
+        : replacements_(replacements), error_(error) {}
 
     bool Tokenize(std::string_view script);
     bool Parse(std::vector<ScriptEntry>& entries);
@@ -202,9 +204,12 @@ bool Parser::Parse(std::vector<ScriptEntry>& entries) {
             continue;
         }
         std::string name;
-        if (IsWord(token, "NoRemove")) entry.mark = KeyMark::NoRemove;
-        else if (IsWord(token, "ForceRemove")) entry.mark = KeyMark::ForceRemove;
-        else if (IsWord(token, "Delete")) entry.mark = KeyMark::Delete;
+        if (IsWord(token, "NoRemove"))
+            entry.mark = KeyMark::NoRemove;
+        else if (IsWord(token, "ForceRemove"))
+            entry.mark = KeyMark::ForceRemove;
+        else if (IsWord(token, "Delete"))
+            entry.mark = KeyMark::Delete;
         if (entry.mark != KeyMark::None) {
             if (!TakeName("a key name", name)) return false;
         } else if (IsStructural(token)) {
@@ -219,8 +224,7 @@ bool Parser::Parse(std::vector<ScriptEntry>& entries) {
             ++next_;
             if (!TakeValue(entry.value)) return false;
         }
-        const bool hasBlock = NextIs("{");
-        if (hasBlock) {
+        if (NextIs("{")) {
             ++next_;
             open.push_back({entry.root, entry.keyPath});
         }

@@ -34,9 +34,9 @@ enum class KeyMark {
 // One key or named value of a script, in the script's order.
 struct ScriptEntry {
     RegistryRoot root = RegistryRoot::ClassesRoot;
-    std::string keyPath;    // the key; for a named value, the key that holds it
-    int depth = 0;          // blocks open around it, its root's counted
-    bool isValue = false;   // a named value, else a key
+    std::string keyPath;                 // the key; for a named value, the key that holds it
+    int depth = 0;                       // blocks open around it, its root's counted
+    bool isValue = false;                // a named value, else a key
     KeyMark mark = KeyMark::None;        // keys only
     std::string valueName;               // named values only
     std::optional<RegistryValue> value;  // the key's default value, or the named value

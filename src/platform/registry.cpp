@@ -15,7 +15,9 @@ std::string_view RegistryRootName(RegistryRoot root) {
 
 Registry Registry::System() { return Registry(); }
 
-Registry Registry::Under(RegistryRoot baseRoot, std::string basePath) { return Registry(baseRoot, std::move(basePath)); }
+Registry Registry::Under(RegistryRoot baseRoot, std::string basePath) {
+    return Registry(baseRoot, std::move(basePath));
+}
 
 std::pair<RegistryRoot, std::string> Registry::Resolve(RegistryRoot root, std::string_view path) const {
     if (!base_) return {root, std::string(path)};

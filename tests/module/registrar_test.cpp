@@ -1,6 +1,8 @@
 // The registrar and the module's two registry scripts, natively against the
 // registry in memory and under Wine against the real one, always through a
 // view of the test's own.
+#include "module/registrar.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "com/messages.h"
-#include "module/registrar.h"
 #include "support/private_registry.h"
 
 namespace tessel {
@@ -23,7 +24,8 @@ const Replacement kMiscStatus[] = {{"OLEMISC", "131473"}};
 class RegistrarTest : public test::PrivateRegistryTest {
 protected:
     HRESULT Update(UINT script, bool registering) {
-        return UpdateRegistryFromResource(script, registering, script == IDR_TESSELWND ? kMiscStatus : std::span<const Replacement>{},
+        return UpdateRegistryFromResource(script, registering,
+                                          script == IDR_TESSELWND ? kMiscStatus : std::span<const Replacement>{},
                                           kModule, TestRegistry());
     }
     void RegisterBoth() {
@@ -61,7 +63,8 @@ const Lines kRegisteredKeys = {
     "HKCR\\CLSID\\{15705F49-3C1A-4452-A28F-63BCACAEB3FA}",
     "HKCR\\CLSID\\{15705F49-3C1A-4452-A28F-63BCACAEB3FA} : @ = \"NodeMergeResult Class\"",
     "HKCR\\CLSID\\{15705F49-3C1A-4452-A28F-63BCACAEB3FA}\\InprocServer32",
-    "HKCR\\CLSID\\{15705F49-3C1A-4452-A28F-63BCACAEB3FA}\\InprocServer32 : @ = \"C:\\Program Files\\Calvara\\CATessel.dll\"",
+    "HKCR\\CLSID\\{15705F49-3C1A-4452-A28F-63BCACAEB3FA}\\InprocServer32 : @ = \"C:\\Program "
+    "Files\\Calvara\\CATessel.dll\"",
     "HKCR\\CLSID\\{15705F49-3C1A-4452-A28F-63BCACAEB3FA}\\InprocServer32 : ThreadingModel = \"Apartment\"",
     "HKCR\\CLSID\\{15705F49-3C1A-4452-A28F-63BCACAEB3FA}\\ProgID",
     "HKCR\\CLSID\\{15705F49-3C1A-4452-A28F-63BCACAEB3FA}\\ProgID : @ = \"CATessel.NodeMergeResult.1\"",
@@ -75,9 +78,11 @@ const Lines kRegisteredKeys = {
     "HKCR\\CLSID\\{E7EA232B-F3D8-4986-90AC-7F07B653E3AF} : AppID = \"{E7EA232B-F3D8-4986-90AC-7F07B653E3AF}\"",
     "HKCR\\CLSID\\{E7EA232B-F3D8-4986-90AC-7F07B653E3AF}\\Control",
     "HKCR\\CLSID\\{E7EA232B-F3D8-4986-90AC-7F07B653E3AF}\\Implemented Categories",
-    "HKCR\\CLSID\\{E7EA232B-F3D8-4986-90AC-7F07B653E3AF}\\Implemented Categories\\{8C9900EE-6A99-483b-930A-034B80F7A281}",
+    "HKCR\\CLSID\\{E7EA232B-F3D8-4986-90AC-7F07B653E3AF}\\Implemented "
+    "Categories\\{8C9900EE-6A99-483b-930A-034B80F7A281}",
     "HKCR\\CLSID\\{E7EA232B-F3D8-4986-90AC-7F07B653E3AF}\\InprocServer32",
-    "HKCR\\CLSID\\{E7EA232B-F3D8-4986-90AC-7F07B653E3AF}\\InprocServer32 : @ = \"C:\\Program Files\\Calvara\\CATessel.dll\"",
+    "HKCR\\CLSID\\{E7EA232B-F3D8-4986-90AC-7F07B653E3AF}\\InprocServer32 : @ = \"C:\\Program "
+    "Files\\Calvara\\CATessel.dll\"",
     "HKCR\\CLSID\\{E7EA232B-F3D8-4986-90AC-7F07B653E3AF}\\InprocServer32 : ThreadingModel = \"Apartment\"",
     "HKCR\\CLSID\\{E7EA232B-F3D8-4986-90AC-7F07B653E3AF}\\MiscStatus",
     "HKCR\\CLSID\\{E7EA232B-F3D8-4986-90AC-7F07B653E3AF}\\MiscStatus : @ = \"0\"",
@@ -87,7 +92,8 @@ const Lines kRegisteredKeys = {
     "HKCR\\CLSID\\{E7EA232B-F3D8-4986-90AC-7F07B653E3AF}\\ProgID : @ = \"Calvara.Tessel.TesselWnd.1\"",
     "HKCR\\CLSID\\{E7EA232B-F3D8-4986-90AC-7F07B653E3AF}\\Programmable",
     "HKCR\\CLSID\\{E7EA232B-F3D8-4986-90AC-7F07B653E3AF}\\ToolboxBitmap32",
-    "HKCR\\CLSID\\{E7EA232B-F3D8-4986-90AC-7F07B653E3AF}\\ToolboxBitmap32 : @ = \"C:\\Program Files\\Calvara\\CATessel.dll, 103\"",
+    "HKCR\\CLSID\\{E7EA232B-F3D8-4986-90AC-7F07B653E3AF}\\ToolboxBitmap32 : @ = \"C:\\Program "
+    "Files\\Calvara\\CATessel.dll, 103\"",
     "HKCR\\CLSID\\{E7EA232B-F3D8-4986-90AC-7F07B653E3AF}\\TypeLib",
     "HKCR\\CLSID\\{E7EA232B-F3D8-4986-90AC-7F07B653E3AF}\\TypeLib : @ = \"{3F08FAEB-6AA3-49ab-9185-D9C0B56BB359}\"",
     "HKCR\\CLSID\\{E7EA232B-F3D8-4986-90AC-7F07B653E3AF}\\Version",
@@ -108,7 +114,8 @@ const Lines kRegisteredKeys = {
     "HKLM\\Software\\Classes",
     "HKLM\\Software\\Classes\\Component Categories",
     "HKLM\\Software\\Classes\\Component Categories\\{8C9900EE-6A99-483b-930A-034B80F7A281}",
-    "HKLM\\Software\\Classes\\Component Categories\\{8C9900EE-6A99-483b-930A-034B80F7A281} : @ = \"Calvara ActiveX Component\"",
+    "HKLM\\Software\\Classes\\Component Categories\\{8C9900EE-6A99-483b-930A-034B80F7A281} : @ = \"Calvara ActiveX "
+    "Component\"",
 };
 
 // What stays of both scripts once they are unregistered.
@@ -119,7 +126,8 @@ const Lines kKeptKeys = {
     "HKLM\\Software\\Classes",
     "HKLM\\Software\\Classes\\Component Categories",
     "HKLM\\Software\\Classes\\Component Categories\\{8C9900EE-6A99-483b-930A-034B80F7A281}",
-    "HKLM\\Software\\Classes\\Component Categories\\{8C9900EE-6A99-483b-930A-034B80F7A281} : @ = \"Calvara ActiveX Component\"",
+    "HKLM\\Software\\Classes\\Component Categories\\{8C9900EE-6A99-483b-930A-034B80F7A281} : @ = \"Calvara ActiveX "
+    "Component\"",
 };
 
 Lines Merged(Lines a, const Lines& b) {
@@ -151,7 +159,8 @@ TEST_F(RegistrarTest, UnregisteringLeavesTheKeptKeysAndWhatIsNotOurs) {
     Put(RegistryRoot::ClassesRoot, "CLSID\\{00000000-1111-2222-3333-444444444444}\\InprocServer32", "", "other.dll");
     Put(RegistryRoot::ClassesRoot, "AppID\\{00000000-1111-2222-3333-444444444444}", "", "Other");
     Put(RegistryRoot::ClassesRoot, "Calvara.Tessel.Other", "", "Other Class");
-    Put(RegistryRoot::LocalMachine, "Software\\Classes\\Component Categories\\{00000000-1111-2222-3333-444444444444}", "", "Other");
+    Put(RegistryRoot::LocalMachine, "Software\\Classes\\Component Categories\\{00000000-1111-2222-3333-444444444444}",
+        "", "Other");
     const Lines others = RegistryListing(TestRegistry());
 
     RegisterBoth();
@@ -176,8 +185,9 @@ TEST_F(RegistrarTest, TheControlsScriptNeedsItsMiscStatusAndWritesNothingWithout
 
 TEST_F(RegistrarTest, TheRegistrarOffersTheModulePathAndAnEmptyAppIdWhateverTheCase) {
     const char* path = "C:\\It's 100%\\CATessel.dll";
-    const char* script = "HKCR { Key { val M = s '%module%' val R = s '%Module_Raw%' val A = s '[%AppId%]' "
-                         "val O = s %olemisc% val P = s '100%%' } }";
+    const char* script =
+        "HKCR { Key { val M = s '%module%' val R = s '%Module_Raw%' val A = s '[%AppId%]' "
+        "val O = s %olemisc% val P = s '100%%' } }";
     ASSERT_EQ(RunModuleScript(script, true, kMiscStatus, path, TestRegistry()), S_OK);
     EXPECT_EQ(RegistryListing(TestRegistry()), (Lines{
                                                    "HKCR\\Key",
@@ -201,7 +211,8 @@ TEST_F(RegistrarTest, ScriptsWriteWhatTheySay) {
         const char* script;
         Lines listing;
     } cases[] = {
-        {"HKCR { 'Bob''s Key' = s 'It''s ''quoted''' }", {"HKCR\\Bob's Key", "HKCR\\Bob's Key : @ = \"It's 'quoted'\""}},
+        {"HKCR { 'Bob''s Key' = s 'It''s ''quoted''' }",
+         {"HKCR\\Bob's Key", "HKCR\\Bob's Key : @ = \"It's 'quoted'\""}},
         {"HKCR { 'Two Words' { val 'A Name' = s 'a b' } }", {"HKCR\\Two Words", "HKCR\\Two Words : A Name = \"a b\""}},
         {"HKCR { N { val Dec = d '42' val Hex = d 0x2A val Max = d '4294967295' } }",
          {"HKCR\\N", "HKCR\\N : Dec = dword:42", "HKCR\\N : Hex = dword:42", "HKCR\\N : Max = dword:4294967295"}},
@@ -227,9 +238,9 @@ TEST_F(RegistrarTest, NoRemoveKeepsTheKeyAndRemovesWhatTheScriptHasBelowIt) {
     Put(RegistryRoot::ClassesRoot, "Kept", "Other", "not ours");
     Put(RegistryRoot::ClassesRoot, "Kept\\Also\\Other", "", "not ours");
     ASSERT_EQ(Run(script, false), S_OK);
-    EXPECT_EQ(RegistryListing(TestRegistry()), (Lines{"HKCR\\Kept", "HKCR\\Kept : @ = \"default\"",
-                                                      "HKCR\\Kept : Other = \"not ours\"", "HKCR\\Kept\\Also",
-                                                      "HKCR\\Kept\\Also\\Other", "HKCR\\Kept\\Also\\Other : @ = \"not ours\""}));
+    EXPECT_EQ(RegistryListing(TestRegistry()),
+              (Lines{"HKCR\\Kept", "HKCR\\Kept : @ = \"default\"", "HKCR\\Kept : Other = \"not ours\"",
+                     "HKCR\\Kept\\Also", "HKCR\\Kept\\Also\\Other", "HKCR\\Kept\\Also\\Other : @ = \"not ours\""}));
 }
 
 TEST_F(RegistrarTest, DeleteRemovesAKeyOnRegistrationOnly) {

@@ -1,11 +1,12 @@
 // The registry seam, in memory natively and the real registry under Wine,
 // always through a view of the test's own.
+#include "platform/registry.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/registry.h"
 #include "support/private_registry.h"
 
 #ifndef _WIN32
@@ -29,8 +30,8 @@ TEST_F(RegistryTest, KeyAndValueNamesMatchWhateverTheirCase) {
 
     EXPECT_EQ(registry.QueryValue(kHkcr, "alpha", "name"), RegistryValue(std::string("second")));
     // The names stay as they were first written.
-    EXPECT_EQ(test::RegistryListing(registry),
-              (Lines{"HKCR\\Alpha", "HKCR\\Alpha : Name = \"second\"", "HKCR\\Alpha\\Beta", "HKCR\\Alpha\\Beta\\Gamma"}));
+    EXPECT_EQ(test::RegistryListing(registry), (Lines{"HKCR\\Alpha", "HKCR\\Alpha : Name = \"second\"",
+                                                      "HKCR\\Alpha\\Beta", "HKCR\\Alpha\\Beta\\Gamma"}));
 }
 
 TEST_F(RegistryTest, ValuesReadBackAsWritten) {
@@ -42,7 +43,8 @@ TEST_F(RegistryTest, ValuesReadBackAsWritten) {
         {"", std::string("default text")},
         {"Empty", std::string()},
         {"Path", std::string("C:\\Program Files\\Calvara's Tools\\CATessel.dll, 103")},
-        {"Umlauts", std::string("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC")},
+        {"Umlauts", std::string("Gr\xC3\xBC\xC3\x9F"
+                                "e \xE2\x82\xAC")},
         {"Zero", DWORD{0}},
         {"Largest", DWORD{0xFFFFFFFFu}},
     };
@@ -59,11 +61,13 @@ TEST_F(RegistryTest, ValuesReadBackAsWritten) {
 
 TEST_F(RegistryTest, DeletingATreeTakesTheKeyWithEverythingBelowAndNothingBeside) {
     const Registry& registry = TestRegistry();
-    for (const char* path : {"Doc\\A\\B", "Doc Two", "Doc2", "Docs\\X", "Do"}) ASSERT_EQ(registry.CreateKey(kHkcr, path), S_OK);
+    for (const char* path : {"Doc\\A\\B", "Doc Two", "Doc2", "Docs\\X", "Do"})
+        ASSERT_EQ(registry.CreateKey(kHkcr, path), S_OK);
     ASSERT_EQ(registry.SetValue(kHkcr, "Doc\\A", "V", std::string("x")), S_OK);
 
     EXPECT_EQ(registry.DeleteTree(kHkcr, "DOC"), S_OK);
-    EXPECT_EQ(test::RegistryListing(registry), (Lines{"HKCR\\Do", "HKCR\\Doc Two", "HKCR\\Doc2", "HKCR\\Docs", "HKCR\\Docs\\X"}));
+    EXPECT_EQ(test::RegistryListing(registry),
+              (Lines{"HKCR\\Do", "HKCR\\Doc Two", "HKCR\\Doc2", "HKCR\\Docs", "HKCR\\Docs\\X"}));
     EXPECT_EQ(registry.DeleteTree(kHkcr, "Doc"), S_FALSE);
 }
 
@@ -93,8 +97,9 @@ TEST_F(RegistryTest, AViewUnderABaseKeyMapsEachRootBelowIt) {
     ASSERT_EQ(registry.CreateKey(kHkcr, "Probe"), S_OK);
 
     const Registry system = Registry::System();
-    EXPECT_EQ(system.QueryValue(RegistryRoot::CurrentUser, BasePath() + "\\HKEY_LOCAL_MACHINE\\Software\\Probe", "Where"),
-              RegistryValue(std::string("below")));
+    EXPECT_EQ(
+        system.QueryValue(RegistryRoot::CurrentUser, BasePath() + "\\HKEY_LOCAL_MACHINE\\Software\\Probe", "Where"),
+        RegistryValue(std::string("below")));
     EXPECT_EQ(system.Subkeys(RegistryRoot::CurrentUser, BasePath()),
               (Lines{"HKEY_CLASSES_ROOT", "HKEY_LOCAL_MACHINE"}));
     EXPECT_FALSE(system.KeyExists(RegistryRoot::LocalMachine, "Software\\Probe"));

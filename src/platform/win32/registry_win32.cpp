@@ -134,7 +134,8 @@ std::optional<std::vector<std::string>> ValueNames(RegistryRoot root, std::strin
     std::vector<wchar_t> name(kLongestName);
     for (DWORD index = 0;; ++index) {
         DWORD length = kLongestName;
-        const LSTATUS status = RegEnumValueW(key.get(), index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
+        const LSTATUS status =
+            RegEnumValueW(key.get(), index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
         if (status == ERROR_NO_MORE_ITEMS) return names;
         if (status != ERROR_SUCCESS) return std::nullopt;
         names.push_back(Narrow(name.data(), length));
