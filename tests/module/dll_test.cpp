@@ -9,6 +9,7 @@
 #include "com/guids.h"
 #include "com/merge_result_interface.h"
 #include "com/tessel_wnd_interface.h"
+#include "platform/bstr.h"
 #include "platform/com_ptr.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -21,12 +22,13 @@ using NoArgumentFunction = HRESULT(STDAPICALLTYPE*)();
 
 class DllTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const std::u16string path = Utf16FromUtf8(TESSEL_ARTEFACTS_DIR "/CATessel.dll");
+    void SetUp() override { Load(TESSEL_ARTEFACTS_DIR); }
+    void Load(const char* folder) {
+        const std::u16string path = Utf16FromUtf8(std::string(folder) + "/CATessel.dll");
         dll_ = LoadLibraryW(reinterpret_cast<LPCWSTR>(path.c_str()));
-        ASSERT_NE(dll_, nullptr) << "CATessel.dll not found in " TESSEL_ARTEFACTS_DIR;
-        getClassObject_ = reinterpret_cast<GetClassObjectFunction>(GetProcAddress(dll_, "DllGetClassObject"));
-        canUnloadNow_ = reinterpret_cast<NoArgumentFunction>(GetProcAddress(dll_, "DllCanUnloadNow"));
+        ASSERT_NE(dll_, nullptr) << "CATessel.dll not found in " << folder;
+        getClassObject_ = reinterpret_cast<GetClassObjectFunction>(reinterpret_cast<void*>(GetProcAddress(dll_, "DllGetClassObject")));
+        canUnloadNow_ = reinterpret_cast<NoArgumentFunction>(reinterpret_cast<void*>(GetProcAddress(dll_, "DllCanUnloadNow")));
         ASSERT_NE(getClassObject_, nullptr);
         ASSERT_NE(canUnloadNow_, nullptr);
     }
@@ -100,6 +102,26 @@ TEST_F(DllTest, MayBeUnloadedOnlyOnceTheLastObjectIsReleased) {
     EXPECT_EQ(canUnloadNow_(), S_FALSE);
     mergeResult = {};
     EXPECT_EQ(canUnloadNow_(), S_OK);
+}
+
+// The copy beside a satellite module takes its texts from there.
+class SatelliteTest : public DllTest {
+protected:
+    void SetUp() override { Load(TESSEL_SATELLITE_DIR); }
+};
+
+TEST_F(SatelliteTest, TheLoadErrorIsWordedAsTheSatelliteSays) {
+    ComPtr<ITesselWnd> control;
+    ASSERT_EQ(ClassObject(CLSID_TesselWnd)->CreateInstance(nullptr, IID_ITesselWnd, control.PutVoid()), S_OK);
+    const Bstr name("Z:\\no\\such\\result.xml");
+    EXPECT_LT(control->DisplayDifferences(name.Get()), 0);
+    ComPtr<IErrorInfo> error;
+    ASSERT_EQ(GetErrorInfo(0, error.Put()), S_OK);
+    Bstr description;
+    ASSERT_EQ(error->GetDescription(description.Put()), S_OK);
+    EXPECT_EQ(Utf8FromBstr(description.Get()).rfind("Satellite: error 0x", 0), 0u)
+        << Utf8FromBstr(description.Get());
+    EXPECT_NE(Utf8FromBstr(description.Get()).find(" while reading Z:\\no\\such\\result.xml."), std::string::npos);
 }
 
 }  // namespace
