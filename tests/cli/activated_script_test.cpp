@@ -4,6 +4,7 @@
 // prints with the control made directly.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -41,6 +42,29 @@ TEST_P(ActivatedScriptTest, PrintsTheReviewedOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ActivatedScriptTest, testing::ValuesIn(test::kScriptCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The picture is of the DLL's window, at the size the container gave it.
+TEST(ActivationTest, AScreenshotIsOfTheActivatedControlsWindow) {
+    std::unique_ptr<cli::ControlSite> site;
+    ASSERT_EQ(cli::CreateActivatedSite(cli::kControlProgId, 320, 240, site), S_OK);
+    std::ostringstream out;
+    cli::ScriptHost host(test::ScriptsFolder(), out);
+    ASSERT_TRUE(host.Start(cli::MakeWindowTarget(std::move(site))));
+    const std::string picture = std::string(TESSEL_BINARY_DIR) + "/activated-control.bmp";
+    std::remove(picture.c_str());
+    std::istringstream text("DisplayDifferences \"component.xml\"\nscreenshot \"" + picture + "\"\n");
+    EXPECT_EQ(host.Run(text), 0);
+    EXPECT_EQ(out.str(), "DisplayDifferences -> 0x00000000\n");
+    const std::string bitmap = test::ReadTextFile(picture);
+    ASSERT_GE(bitmap.size(), 26u);
+    const auto at = [&bitmap](std::size_t offset) {
+        return static_cast<int>(static_cast<unsigned char>(bitmap[offset])) |
+               static_cast<int>(static_cast<unsigned char>(bitmap[offset + 1])) << 8;
+    };
+    EXPECT_EQ(bitmap.substr(0, 2), "BM");
+    EXPECT_EQ(at(18), 320);
+    EXPECT_EQ(at(22), 240);
+}
 
 // The container with an object it did not create: the control's window in
 // the frame at the frame's client area, with both trees, moved through the
