@@ -9,6 +9,7 @@
 #include "com/guids.h"
 #include "platform/bstr.h"
 #include "platform/com_ptr.h"
+#include "platform/type_library.h"
 #include "result/diff_result_item.h"
 #include "tree/node_merge_result.h"
 
@@ -315,13 +316,17 @@ TEST_F(DispatchTest, ArgumentCountsAndTypes) {
     EXPECT_EQ(out, nullptr);
 }
 
-TEST_F(DispatchTest, NoTypeInformationYet) {
+// INodeMergeResult's from the module's type library; none natively, where
+// there is no type library.
+TEST_F(DispatchTest, TypeInformationIsTheModulesOwn) {
+    ITypeInfo* expected = ModuleTypeInfo(IID_INodeMergeResult);
     UINT count = 7;
     EXPECT_EQ(Dispatch()->GetTypeInfoCount(&count), S_OK);
-    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(count, expected != nullptr ? 1u : 0u);
     ITypeInfo* info = reinterpret_cast<ITypeInfo*>(Dispatch());
-    EXPECT_EQ(Dispatch()->GetTypeInfo(0, LOCALE_USER_DEFAULT, &info), DISP_E_BADINDEX);
-    EXPECT_EQ(info, nullptr);
+    EXPECT_EQ(Dispatch()->GetTypeInfo(0, LOCALE_USER_DEFAULT, &info), expected != nullptr ? S_OK : DISP_E_BADINDEX);
+    EXPECT_EQ(info, expected);
+    if (info != nullptr) info->Release();
 }
 
 }  // namespace
