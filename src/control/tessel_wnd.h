@@ -124,8 +124,8 @@ public:
     static std::span<const ComInterfaceEntry<ZTesselWnd>> Interfaces();
     // The standard control interfaces, after the table: the embedding's.
     void* FindOtherInterface(REFIID iid) { return embedding_->Find(iid); }
-    // The last reference went: the window closes and the site's references
-    // go while the control is still whole.
+    // The last reference went: the site's references go while the control
+    // is still whole; its window goes with it.
     void FinalRelease() { embedding_->Detach(); }
     static std::span<const DispatchMember> DispatchMembers();
 
@@ -156,7 +156,7 @@ private:
     VARIANT_BOOL showRemoved_ = VARIANT_TRUE;
     VARIANT_BOOL showEqual_ = VARIANT_FALSE;
     VARIANT_BOOL showParentPathChanges_ = VARIANT_TRUE;
-    // After the view: it closes the view's window before it goes.
+    // Goes before the view, whose window it refers to.
     std::unique_ptr<OleEmbedding> embedding_;
 };
 

@@ -51,9 +51,9 @@ public:
     // when it is not one of them.
     virtual void* Find(REFIID iid) = 0;
 
-    // The control goes: deactivates it (its window closes) and lets go of
-    // the site, the sinks and everything else the container gave it. Called
-    // once, while the control is still whole.
+    // The control goes: lets go of the site, the sinks and everything else
+    // the container gave it. Called once, while the control is still whole;
+    // its window goes with it afterwards.
     virtual void Detach() = 0;
 };
 

@@ -28,14 +28,13 @@ void* Win32OleEmbedding::Find(REFIID iid) {
     return nullptr;
 }
 
+// The site is not told: a control released without being closed takes its
+// window with it when it is destroyed.
 void Win32OleEmbedding::Detach() {
-    // As a control that goes without being closed: the window goes, the
-    // site is not told.
     inPlaceActive_ = false;
     uiActive_ = false;
-    control_.CloseControlWindow();
-    // Released last and from locals: a site that hears of its last
-    // reference may call the control back.
+    // Released from locals: a site that hears of its last reference may
+    // call the control back.
     ComPtr<IOleClientSite> site = std::exchange(clientSite_, nullptr);
     ComPtr<IOleInPlaceSite> inPlaceSite = std::exchange(inPlaceSite_, nullptr);
     ComPtr<IOleInPlaceSiteEx> inPlaceSiteEx = std::exchange(inPlaceSiteEx_, nullptr);
