@@ -1,6 +1,7 @@
 #include "check_mode.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "bstr.h"
@@ -22,8 +23,12 @@ std::string Utf8(std::wstring_view text) {
     return utf8;
 }
 
+// One line of output; the C runtime turns each "\n" into CR LF, so the
+// control's own line ends lose their CR.
 void Print(std::wstring_view line) {
-    std::fputs((Utf8(line) + "\n").c_str(), stdout);
+    std::string text = Utf8(line);
+    std::erase(text, '\r');
+    std::fputs((text + "\n").c_str(), stdout);
     std::fflush(stdout);
 }
 
