@@ -344,6 +344,118 @@ TEST_F(InPlaceTest, QuickActivationTakesTheSiteAndAnswersTheMiscStatus) {
     EXPECT_EQ(site.Get(), static_cast<IOleClientSite*>(&site_));
 }
 
+TEST_F(InPlaceTest, ATakenAwaySiteWindowLeavesAControlThatStillAnswers) {
+    ASSERT_EQ(Activate(), S_OK);
+    const HWND window = ControlWindow();
+    // The container destroys its window without deactivating the control
+    // first: the control's window goes with it.
+    frame_.reset();
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(ControlWindow(), nullptr);
+    Load();
+    EXPECT_EQ(control_->UpdateView(), S_OK);
+    EXPECT_EQ(inPlace_->InPlaceDeactivate(), S_OK);
+    EXPECT_TRUE(site_.journal.ends_with("OnInPlaceDeactivate;")) << site_.journal;
+}
+
+// An advise sink that notes what it hears and only counts references.
+class TestSink final : public IAdviseSink {
+public:
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IAdviseSink)) {
+            *out = static_cast<IAdviseSink*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++references; }
+    STDMETHODIMP_(ULONG) Release() override { return --references; }
+    STDMETHODIMP_(void) OnDataChange(FORMATETC*, STGMEDIUM*) override {}
+    STDMETHODIMP_(void) OnViewChange(DWORD, LONG) override {}
+    STDMETHODIMP_(void) OnRename(IMoniker*) override {}
+    STDMETHODIMP_(void) OnSave() override { heard += "OnSave;"; }
+    STDMETHODIMP_(void) OnClose() override {}
+
+    ULONG references = 1;
+    std::string heard;
+};
+
+TEST_F(InPlaceTest, SinksAreHeldUntilTheyGoAndAClosingDirtyControlAsksToBeSaved) {
+    TestSink sink;
+    DWORD connection = 0;
+    EXPECT_EQ(object_->Unadvise(1), E_FAIL);
+    ASSERT_EQ(object_->Advise(&sink, &connection), S_OK);
+    EXPECT_NE(connection, 0u);
+    ComPtr<IEnumSTATDATA> advises;
+    ASSERT_EQ(object_->EnumAdvise(advises.Put()), S_OK);
+    STATDATA advise{};
+    ULONG fetched = 0;
+    ASSERT_EQ(advises->Next(1, &advise, &fetched), S_OK);
+    EXPECT_EQ(advise.pAdvSink, static_cast<IAdviseSink*>(&sink));
+    EXPECT_EQ(advise.dwConnection, connection);
+    advise.pAdvSink->Release();
+    advises.Reset();
+
+    ComPtr<IPersistStreamInit> persist;
+    ASSERT_EQ(control_.As(IID_IPersistStreamInit, persist), S_OK);
+    ASSERT_EQ(persist->InitNew(), S_OK);
+    ASSERT_EQ(Activate(), S_OK);
+    site_.journal.clear();
+    ASSERT_EQ(object_->Close(OLECLOSE_SAVEIFDIRTY), S_OK);
+    EXPECT_EQ(site_.journal, "OnShowWindow(0);OnInPlaceDeactivate;SaveObject;");
+    EXPECT_EQ(sink.heard, "OnSave;");
+    ASSERT_EQ(object_->Unadvise(connection), S_OK);
+    EXPECT_EQ(sink.references, 1u);
+
+    ComPtr<IViewObject> view;
+    ASSERT_EQ(control_.As(IID_IViewObject, view), S_OK);
+    ASSERT_EQ(view->SetAdvise(DVASPECT_CONTENT, ADVF_PRIMEFIRST, &sink), S_OK);
+    DWORD aspects = 0;
+    DWORD flags = 0;
+    ComPtr<IAdviseSink> held;
+    ASSERT_EQ(view->GetAdvise(&aspects, &flags, held.Put()), S_OK);
+    EXPECT_EQ(held.Get(), static_cast<IAdviseSink*>(&sink));
+    EXPECT_EQ(aspects, static_cast<DWORD>(DVASPECT_CONTENT));
+    EXPECT_EQ(flags, static_cast<DWORD>(ADVF_PRIMEFIRST));
+    held.Reset();
+    // The control lets go of the view's sink when it goes.
+    inPlace_.Reset();
+    object_.Reset();
+    view.Reset();
+    persist.Reset();
+    control_.Reset();
+    EXPECT_EQ(sink.references, 1u);
+}
+
+TEST_F(InPlaceTest, TheDataObjectGivesAnEmptyPictureOfTheExtent) {
+    ComPtr<IDataObject> data;
+    ASSERT_EQ(control_.As(IID_IDataObject, data), S_OK);
+    FORMATETC format{CF_METAFILEPICT, nullptr, DVASPECT_CONTENT, -1, TYMED_MFPICT};
+    STGMEDIUM medium{};
+    ASSERT_EQ(data->GetData(&format, &medium), S_OK);
+    ASSERT_EQ(medium.tymed, static_cast<DWORD>(TYMED_MFPICT));
+    const auto* picture = static_cast<const METAFILEPICT*>(GlobalLock(medium.hMetaFilePict));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->mm, MM_ANISOTROPIC);
+    EXPECT_EQ(picture->xExt, 5080);
+    EXPECT_EQ(picture->yExt, 5080);
+    EXPECT_NE(picture->hMF, nullptr);
+    GlobalUnlock(medium.hMetaFilePict);
+    ReleaseStgMedium(&medium);
+
+    FORMATETC text{CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    EXPECT_EQ(data->GetData(&text, &medium), DATA_E_FORMATETC);
+    EXPECT_EQ(data->QueryGetData(&format), E_NOTIMPL);
+    EXPECT_EQ(data->DUnadvise(1), OLE_E_NOCONNECTION);
+    TestSink sink;
+    DWORD connection = 0;
+    ASSERT_EQ(data->DAdvise(&format, 0, &sink, &connection), S_OK);
+    ASSERT_EQ(data->DUnadvise(connection), S_OK);
+    EXPECT_EQ(sink.references, 1u);
+}
+
 // The stream's bytes: ATL's version word, then "_cx" and "_cy".
 struct Persisted {
     std::uint32_t version;
