@@ -328,6 +328,29 @@ TEST_F(InPlaceTest, ExtentMiscStatusAndDrawingAreATLs) {
     EXPECT_EQ(none.cElems, 0u);
 }
 
+// A sink of the control's events that only counts references.
+class TestEvents final : public IDispatch {
+public:
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
+            IsEqualIID(iid, DIID__ITesselWndEvents2)) {
+            *out = static_cast<IDispatch*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++references; }
+    STDMETHODIMP_(ULONG) Release() override { return --references; }
+    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return S_OK; }
+
+    ULONG references = 1;
+};
+
 TEST_F(InPlaceTest, QuickActivationTakesTheSiteAndAnswersTheMiscStatus) {
     ASSERT_EQ(object_->SetClientSite(nullptr), S_OK);
     ComPtr<IQuickActivate> quick;
@@ -335,13 +358,31 @@ TEST_F(InPlaceTest, QuickActivationTakesTheSiteAndAnswersTheMiscStatus) {
     QACONTAINER container{};
     container.cbSize = sizeof container;
     container.pClientSite = &site_;
+    TestEvents events;
+    container.pUnkEventSink = &events;
     QACONTROL answer{};
     answer.cbSize = sizeof answer;
     ASSERT_EQ(quick->QuickActivate(&container, &answer), S_OK);
     EXPECT_EQ(answer.dwMiscStatus, 131473u);
+    EXPECT_EQ(answer.dwViewStatus, static_cast<DWORD>(VIEWSTATUS_SOLIDBKGND | VIEWSTATUS_OPAQUE));
     ComPtr<IOleClientSite> site;
     ASSERT_EQ(object_->GetClientSite(site.Put()), S_OK);
     EXPECT_EQ(site.Get(), static_cast<IOleClientSite*>(&site_));
+
+    // The event sink joined the control's connection point as its default
+    // source's sink.
+    ASSERT_NE(answer.dwEventCookie, 0u);
+    ComPtr<IConnectionPointContainer> points;
+    ASSERT_EQ(control_.As(IID_IConnectionPointContainer, points), S_OK);
+    ComPtr<IConnectionPoint> point;
+    ASSERT_EQ(points->FindConnectionPoint(DIID__ITesselWndEvents2, point.Put()), S_OK);
+    EXPECT_GT(events.references, 1u);
+    ASSERT_EQ(point->Unadvise(answer.dwEventCookie), S_OK);
+    EXPECT_EQ(events.references, 1u);
+
+    QACONTROL tooSmall{};
+    tooSmall.cbSize = sizeof tooSmall - 4;
+    EXPECT_EQ(quick->QuickActivate(&container, &tooSmall), E_INVALIDARG);
 }
 
 TEST_F(InPlaceTest, ATakenAwaySiteWindowLeavesAControlThatStillAnswers) {
