@@ -67,10 +67,12 @@ public:
         return source;
     }
 
+    // A double click is a click, then the double-click press and a release.
     void Click(HWND tree, int index, UINT down, UINT up, std::wstring_view what) {
         const HTREEITEM row = ShownRow(tree, index);
         Expect(row != nullptr, L"there is a row to click");
         if (!row) return;
+        if (down == WM_LBUTTONDBLCLK) ClickRow(tree, row, WM_LBUTTONDOWN, WM_LBUTTONUP);
         ClickRow(tree, row, down, up);
         Print(std::wstring(what) + L": " + host_.StatusText(0) + L" | " + host_.StatusText(1));
     }
@@ -144,6 +146,10 @@ public:
         Expect(kept.byState[KeepWorkspaceObject] > 0 && kept.byState[OverwriteWorkspaceObject] > 0,
                L"Keep selected keeps the object and leaves the rest overwritten");
 
+        Click(trees_.source, kClickedRow, WM_LBUTTONDBLCLK, WM_LBUTTONUP, L"double click source row");
+        Expect(host_.StatusText(0) == L"OnLButtonDblClick", L"the double click is reported as OnLButtonDblClick");
+        Expect(Rows(L"collapsed") < filtered, L"the double click collapses the row in both trees");
+
         Print(failed_ ? L"check failed" : L"check passed");
         return failed_ ? 1 : 0;
     }
@@ -157,8 +163,9 @@ private:
 }  // namespace
 
 int RunCheck(HostWindow& host, const std::wstring& fileName) {
-    ShowWindow(host.Window(), SW_SHOW);
-    UpdateWindow(host.Window());
+    // The window stays hidden: the control, its trees and their messages are
+    // the same, and under Wine each change to the trees of a shown window
+    // costs far more (3 s against 0.25 s for this check).
     return Check(host).Run(fileName);
 }
 

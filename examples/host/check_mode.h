@@ -1,6 +1,7 @@
-// The non-interactive mode for tests: drives the host window as a user
-// would (menu commands, real mouse messages to the trees) and prints what
-// the status bar, the trees, the clipboard and the merge result show.
+// The non-interactive mode for tests: drives the host window with the
+// messages a user's input sends (menu commands, mouse buttons over rows of
+// the trees) and prints what the status bar, the trees, the clipboard and
+// the merge result show.
 #pragma once
 
 #include <string>
