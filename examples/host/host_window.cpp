@@ -70,16 +70,17 @@ std::unique_ptr<HostWindow> HostWindow::Create(HINSTANCE instance, std::wstring&
     }
 
     std::unique_ptr<HostWindow> host(new HostWindow());
+    HMENU menu = CreateHostMenu();
     if (!CreateWindowExW(0, kWindowClass, L"Tessel host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                         CW_USEDEFAULT, 900, 600, nullptr, CreateHostMenu(), instance, host.get())) {
+                         CW_USEDEFAULT, 900, 600, nullptr, menu, instance, host.get())) {
+        DestroyMenu(menu);
         error = L"The main window cannot be created.";
         return nullptr;
     }
     const HRESULT attached = host->AttachControl();
     if (FAILED(attached)) {
         error = L"The control \"" + std::wstring(kProgId) + L"\" cannot be created or connected (" +
-                FormatHresult(attached) +
-                L"). Is CATessel.dll registered?";
+                FormatHresult(attached) + L"). Is CATessel.dll registered?";
         return nullptr;
     }
     host->ShowChecks();
