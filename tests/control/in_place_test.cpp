@@ -497,6 +497,45 @@ TEST_F(InPlaceTest, TheDataObjectGivesAnEmptyPictureOfTheExtent) {
     EXPECT_EQ(sink.references, 1u);
 }
 
+TEST_F(InPlaceTest, MissingPointersFromTheHostAreRefused) {
+    EXPECT_EQ(object_->GetClientSite(nullptr), E_POINTER);
+    EXPECT_EQ(object_->GetExtent(DVASPECT_CONTENT, nullptr), E_POINTER);
+    EXPECT_EQ(object_->SetExtent(DVASPECT_CONTENT, nullptr), E_POINTER);
+    EXPECT_EQ(object_->GetMiscStatus(DVASPECT_CONTENT, nullptr), E_POINTER);
+    EXPECT_EQ(object_->GetUserClassID(nullptr), E_POINTER);
+    EXPECT_EQ(object_->GetUserType(USERCLASSTYPE_FULL, nullptr), E_POINTER);
+    EXPECT_EQ(object_->EnumVerbs(nullptr), E_POINTER);
+    EXPECT_EQ(object_->EnumAdvise(nullptr), E_POINTER);
+    EXPECT_EQ(inPlace_->GetWindow(nullptr), E_POINTER);
+
+    ComPtr<IOleInPlaceObjectWindowless> windowless;
+    ASSERT_EQ(control_.As(IID_IOleInPlaceObjectWindowless, windowless), S_OK);
+    EXPECT_EQ(windowless->OnWindowMessage(WM_PAINT, 0, 0, nullptr), E_POINTER);
+    ComPtr<IViewObjectEx> view;
+    ASSERT_EQ(control_.As(IID_IViewObjectEx, view), S_OK);
+    EXPECT_EQ(view->GetExtent(DVASPECT_CONTENT, -1, nullptr, nullptr), E_POINTER);
+    EXPECT_EQ(view->GetViewStatus(nullptr), E_POINTER);
+    ComPtr<IPersistStreamInit> stream;
+    ASSERT_EQ(control_.As(IID_IPersistStreamInit, stream), S_OK);
+    EXPECT_EQ(stream->GetClassID(nullptr), E_POINTER);
+    EXPECT_EQ(stream->Save(nullptr, TRUE), E_POINTER);
+    EXPECT_EQ(stream->GetSizeMax(nullptr), E_POINTER);
+    ComPtr<IPersistStorage> storage;
+    ASSERT_EQ(control_.As(IID_IPersistStorage, storage), S_OK);
+    EXPECT_EQ(storage->Save(nullptr, TRUE), E_INVALIDARG);
+    ComPtr<IQuickActivate> quick;
+    ASSERT_EQ(control_.As(IID_IQuickActivate, quick), S_OK);
+    EXPECT_EQ(quick->QuickActivate(nullptr, nullptr), E_POINTER);
+    EXPECT_EQ(quick->GetContentExtent(nullptr), E_POINTER);
+    ComPtr<IDataObject> data;
+    ASSERT_EQ(control_.As(IID_IDataObject, data), S_OK);
+    EXPECT_EQ(data->GetData(nullptr, nullptr), E_POINTER);
+    EXPECT_EQ(data->EnumDAdvise(nullptr), E_POINTER);
+    ComPtr<ISpecifyPropertyPages> pages;
+    ASSERT_EQ(control_.As(IID_ISpecifyPropertyPages, pages), S_OK);
+    EXPECT_EQ(pages->GetPages(nullptr), E_POINTER);
+}
+
 // The stream's bytes: ATL's version word, then "_cx" and "_cy".
 struct Persisted {
     std::uint32_t version;

@@ -111,6 +111,7 @@ STDMETHODIMP Win32OleEmbedding::GetUserClassID(CLSID* clsid) {
 }
 
 STDMETHODIMP Win32OleEmbedding::GetUserType(DWORD form, LPOLESTR* userType) {
+    if (userType == nullptr) return E_POINTER;
     return OleRegGetUserType(clsid_, form, userType);
 }
 
