@@ -128,8 +128,9 @@ protected:
         ASSERT_EQ(window->GetWindow(&window_), S_OK);
     }
 
-    // The container closes and releases the control with its window; the
-    // library stays loaded, as the control's module may still be in use.
+    // The container closes and releases the control with its window. The
+    // library stays loaded: the window class it registered stays with the
+    // process, and the next test initialises the library again.
     void TearDown() override {
         control_.Reset();
         container_.reset();
