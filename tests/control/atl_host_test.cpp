@@ -25,11 +25,6 @@ namespace {
 using AtlAxWinInitFunction = BOOL(WINAPI*)();
 using AtlAxGetControlFunction = HRESULT(WINAPI*)(HWND, IUnknown**);
 
-struct LibraryFreer {
-    void operator()(HMODULE module) const noexcept { FreeLibrary(module); }
-};
-using UniqueLibrary = std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryFreer>;
-
 // One shown row: its depth below the root and its label.
 struct Row {
     int depth;
@@ -104,15 +99,24 @@ std::string Text(const RECT& rect) {
            "x" + std::to_string(rect.bottom - rect.top);
 }
 
+// atl.dll, loaded and initialised once for the process: the window class it
+// registers stays as long as the process, so the library stays too.
+AtlAxGetControlFunction AtlAxGetControl() {
+    static const AtlAxGetControlFunction getControl = []() -> AtlAxGetControlFunction {
+        HMODULE atl = LoadLibraryW(L"atl.dll");
+        if (atl == nullptr) return nullptr;
+        const auto init = reinterpret_cast<AtlAxWinInitFunction>(GetProcAddress(atl, "AtlAxWinInit"));
+        if (init == nullptr || !init()) return nullptr;
+        return reinterpret_cast<AtlAxGetControlFunction>(GetProcAddress(atl, "AtlAxGetControl"));
+    }();
+    return getControl;
+}
+
 class AtlHostTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(atl_) << "Wine's atl.dll does not load";
-        const auto init = reinterpret_cast<AtlAxWinInitFunction>(GetProcAddress(atl_.get(), "AtlAxWinInit"));
-        getControl_ = reinterpret_cast<AtlAxGetControlFunction>(GetProcAddress(atl_.get(), "AtlAxGetControl"));
-        ASSERT_NE(init, nullptr);
-        ASSERT_NE(getControl_, nullptr);
-        ASSERT_TRUE(init());
+        const AtlAxGetControlFunction getControl = AtlAxGetControl();
+        ASSERT_NE(getControl, nullptr) << "Wine's atl.dll does not load or initialise";
         // The container's window; hidden, as a shown top-level window costs
         // seconds to take away under Wine and the container activates its
         // control all the same.
@@ -120,7 +124,7 @@ protected:
                                          0, 601, 400, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
         ASSERT_TRUE(container_);
         ComPtr<IUnknown> unknown;
-        ASSERT_EQ(getControl_(container_.get(), unknown.Put()), S_OK) << "no control in the container";
+        ASSERT_EQ(getControl(container_.get(), unknown.Put()), S_OK) << "no control in the container";
         ASSERT_TRUE(unknown);
         ASSERT_EQ(unknown.As(IID_ITesselWnd7, control_), S_OK);
         ComPtr<IOleWindow> window;
@@ -128,17 +132,12 @@ protected:
         ASSERT_EQ(window->GetWindow(&window_), S_OK);
     }
 
-    // The container closes and releases the control with its window. The
-    // library stays loaded: the window class it registered stays with the
-    // process, and the next test initialises the library again.
+    // The container closes and releases the control with its window.
     void TearDown() override {
         control_.Reset();
         container_.reset();
-        static_cast<void>(atl_.release());
     }
 
-    UniqueLibrary atl_{LoadLibraryW(L"atl.dll")};
-    AtlAxGetControlFunction getControl_ = nullptr;
     UniqueWindow container_;
     ComPtr<ITesselWnd7> control_;
     HWND window_ = nullptr;
