@@ -14,6 +14,7 @@
 #include "cli/script_target.h"
 #include "control/tessel_wnd.h"
 #include "platform/ole_container.h"
+#include "support/clipboard_turn.h"
 
 namespace tessel {
 namespace {
@@ -23,6 +24,8 @@ using test::ScriptCase;
 class ActivatedScriptTest : public testing::TestWithParam<ScriptCase> {};
 
 TEST_P(ActivatedScriptTest, PrintsTheReviewedOutput) {
+    // Scripts read the clipboard back, which other test programs use too.
+    const test::ClipboardTurn turn;
     const std::string base = test::ScriptsFolder() + "/" + GetParam().name;
     std::unique_ptr<cli::ControlSite> site;
     ASSERT_EQ(cli::CreateActivatedSite(cli::kControlProgId, cli::ScriptHost::kWindowWidth,

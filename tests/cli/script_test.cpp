@@ -11,6 +11,7 @@
 #include "cli/script_host.h"
 #include "cli/script_target.h"
 #include "cli/script_cases.h"
+#include "support/clipboard_turn.h"
 #include "support/fixtures.h"
 
 namespace tessel {
@@ -27,6 +28,8 @@ TEST_P(ScriptTest, PrintsTheReviewedOutput) {
     const std::string base = test::ScriptsFolder() + "/" + script.name;
     std::istringstream text(test::ReadTextFile(base + ".tscript"));
     std::ostringstream out;
+    // Scripts read the clipboard back, which other test programs use too.
+    const test::ClipboardTurn turn;
     cli::ScriptHost host(test::ScriptsFolder(), out);
     const bool started =
         path == HostPath::kDirect

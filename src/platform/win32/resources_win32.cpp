@@ -3,41 +3,19 @@
 #include <atomic>
 #include <mutex>
 #include <string_view>
-#include <vector>
 
 #include "platform/text.h"
+#include "platform/win32/handles_win32.h"
 
 namespace tessel {
 namespace {
-
-// The module (DLL or executable) linked with this code, whose resources are
-// the project's own whichever process loaded it.
-HMODULE ThisModule() {
-    HMODULE module = nullptr;
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCWSTR>(&ThisModule), &module)) {
-        return nullptr;
-    }
-    return module;
-}
-
-// The module's file name in UTF-16; empty when it cannot be read.
-std::wstring ModuleFileNameWide(HMODULE module) {
-    std::vector<wchar_t> path(MAX_PATH);
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return {};
-        if (length < path.size()) return std::wstring(path.data(), length);
-        path.resize(path.size() * 2);
-    }
-}
 
 std::atomic<bool> satellitesWanted{false};
 
 // The satellite module, loaded as data only (its code never runs), or null.
 // It stays loaded for the life of the process, as texts point into it.
 HMODULE FindSatellite() {
-    const std::wstring module = ModuleFileNameWide(ThisModule());
+    const std::wstring module = CodeModuleFileName();
     const std::size_t dot = module.find_last_of(L'.');
     const std::size_t slash = module.find_last_of(L"\\/");
     const std::wstring stem = dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash)
@@ -80,7 +58,7 @@ std::optional<std::string> LoadStringFrom(HMODULE module, UINT id) {
 }  // namespace
 
 std::optional<std::string> LoadDataResource(const char* type, UINT id) {
-    HMODULE module = ThisModule();
+    HMODULE module = CodeModule();
     if (module == nullptr) return std::nullopt;
     const std::u16string wideType = Utf16FromUtf8(type);
     HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(id), reinterpret_cast<LPCWSTR>(wideType.c_str()));
@@ -98,13 +76,13 @@ std::optional<std::string> LoadStringResource(UINT id) {
     if (HMODULE satellite = Satellite()) {
         if (std::optional<std::string> text = LoadStringFrom(satellite, id)) return text;
     }
-    HMODULE module = ThisModule();
+    HMODULE module = CodeModule();
     if (module == nullptr) return std::nullopt;
     return LoadStringFrom(module, id);
 }
 
 std::optional<std::string> ModuleFileName() {
-    const std::wstring path = ModuleFileNameWide(ThisModule());
+    const std::wstring path = CodeModuleFileName();
     if (path.empty()) return std::nullopt;
     return Utf8FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(path.data()), path.size()));
 }

@@ -6,29 +6,10 @@
 #include <vector>
 
 #include "platform/com_ptr.h"
+#include "platform/win32/handles_win32.h"
 
 namespace tessel {
 namespace {
-
-// The module (DLL or executable) linked with this code.
-HMODULE ThisModule() {
-    HMODULE module = nullptr;
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCWSTR>(&ThisModule), &module)) {
-        return nullptr;
-    }
-    return module;
-}
-
-std::wstring ThisModuleFileName() {
-    std::vector<wchar_t> path(MAX_PATH);
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(ThisModule(), path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return {};
-        if (length < path.size()) return std::wstring(path.data(), length);
-        path.resize(path.size() * 2);
-    }
-}
 
 // The library of the module and the type information handed out from it.
 // Loaded with REGKIND_NONE: reading it never writes the registry; only
@@ -69,7 +50,7 @@ public:
     }
 
 private:
-    ModuleTypeLibrary() : path_(ThisModuleFileName()) {
+    ModuleTypeLibrary() : path_(CodeModuleFileName()) {
         loaded_ = path_.empty() ? E_UNEXPECTED : LoadTypeLibEx(path_.c_str(), REGKIND_NONE, library_.Put());
     }
 
