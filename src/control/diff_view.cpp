@@ -2,6 +2,7 @@
 
 #include "com/guids.h"
 #include "platform/clipboard.h"
+#include "platform/input_scope.h"
 #include "platform/system_colours.h"
 #include "platform/text.h"
 #include "result/diff_result_loader.h"
@@ -14,6 +15,18 @@ namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);
+
+// A window the view has let go of, with everything made in it. Declared in
+// the reverse of the order they go in: the trees' controls, the trees, the
+// image list they showed, the window that parents them.
+struct ClosedWindow {
+    std::unique_ptr<HostWindow> window;
+    std::unique_ptr<ImageList> images;
+    std::unique_ptr<TreeView> changeTree;
+    std::unique_ptr<TreeView> sourceTree;
+    std::unique_ptr<DiffTreeCtrl> changeCtrl;
+    std::unique_ptr<DiffTreeCtrl> sourceCtrl;
+};
 
 }  // namespace
 
@@ -42,8 +55,9 @@ bool DiffView::OpenWindow(std::unique_ptr<HostWindow> window) {
     std::unique_ptr<TreeView> change = TreeView::Create(*window, kChangeTreeId, this);
     if (!source || !change) return false;
     // The nodes refer to the trees they were built in: they go before an
-    // earlier pair of trees, which goes before its window and image list.
+    // earlier pair of trees, which goes with its window and image list.
     ForgetTree();
+    LetWindowGo();
     DiffTreeCtrlObserver* reports = this;
     auto sourceCtrl = std::make_unique<DiffTreeCtrl>(*source, reports);
     auto changeCtrl = std::make_unique<DiffTreeCtrl>(*change, reports);
@@ -72,20 +86,29 @@ bool DiffView::OpenWindow(std::unique_ptr<HostWindow> window) {
 
 void DiffView::CloseWindow() {
     if (!window_) return;
-    // The nodes refer to the trees, the trees to their controls' partners
-    // and to the window that parents them.
+    // The nodes refer to the trees.
     ForgetTree();
-    sourceCtrl_.reset();
-    changeCtrl_.reset();
-    sourceTree_.reset();
-    changeTree_.reset();
-    images_.reset();
-    window_.reset();
+    LetWindowGo();
     if (!resultItems_.empty()) Rebuild();
 }
 
+// A host may close the window from its handler of an event while the trees
+// are still handling the input that raised it: the window and its parts go
+// once that input is handled, and hear nothing more of the view meanwhile.
+void DiffView::LetWindowGo() {
+    if (window_) window_->SetObserver(nullptr);
+    auto closed = std::make_shared<ClosedWindow>();
+    closed->window = std::move(window_);
+    closed->images = std::move(images_);
+    closed->changeTree = std::move(changeTree_);
+    closed->sourceTree = std::move(sourceTree_);
+    closed->changeCtrl = std::move(changeCtrl_);
+    closed->sourceCtrl = std::move(sourceCtrl_);
+    AfterInput([closed] {});
+}
+
 void DiffView::OnItemExpanded(TreeView& view, HTREEITEM item, UINT action) {
-    if (!resultLoaded_ || expansionInProgress_) return;
+    if (!resultLoaded_ || expansionInProgress_ || !IsCurrentTree(view)) return;
     auto* node = reinterpret_cast<DiffTreeNode*>(view.GetItemData(item));
     if (node == nullptr) return;
     expansionInProgress_ = true;
@@ -146,7 +169,10 @@ void DiffView::OnTreeKeyUp(DiffTreeCtrl& tree, WPARAM key) {
     }
 }
 
-LRESULT DiffView::OnCustomDraw(TreeView&, TreeCustomDraw& draw) { return OnTreeCustomDraw(draw); }
+// A tree of a window that is going draws by default.
+LRESULT DiffView::OnCustomDraw(TreeView& view, TreeCustomDraw& draw) {
+    return IsCurrentTree(view) ? OnTreeCustomDraw(draw) : CDRF_DODEFAULT;
+}
 
 void DiffView::OnSize() { Layout(); }
 
@@ -194,6 +220,10 @@ std::optional<RowColours> DiffView::RowColoursOf(int treeId, HTREEITEM row) cons
         if (colours.text != kRed) colours.text = SystemColour(COLOR_HIGHLIGHTTEXT);
     }
     return colours;
+}
+
+bool DiffView::IsCurrentTree(const TreeView& view) const {
+    return &view == sourceTree_.get() || &view == changeTree_.get();
 }
 
 bool DiffView::HasTrees() const {

@@ -166,6 +166,11 @@ private:
     // client area cannot be read.
     void Layout();
     bool HasTrees() const;
+    // One of the trees of the open window.
+    bool IsCurrentTree(const TreeView& view) const;
+    // The window and its parts leave the view: they go once no input is
+    // being handled, and the view has none until it opens the next.
+    void LetWindowGo();
     void FilterAndExpand();
     // Lets the nodes go, then the group items they show.
     void ForgetTree();

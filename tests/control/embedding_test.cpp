@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,48 @@ TEST_F(ClosedWindowTest, ALoadWithoutAWindowShowsInTheNextOne) {
     ASSERT_EQ(view_.DisplayDifferences(file), S_OK);
     ASSERT_TRUE(view_.OpenWindow(HostWindow::Create()));
     EXPECT_EQ(ShownRows(*view_.sourceTree()), shown_);
+}
+
+// A host that closes the control's window when it hears of a click, as a
+// deactivation from an event handler does.
+class ClosesOnClick final : public DiffViewEvents {
+public:
+    explicit ClosesOnClick(DiffView& view) : view_(view) {}
+    void OnContextMenu(TreeIdentifier) override {}
+    void OnLButtonDown() override {
+        view_.CloseWindow();
+        ++clicks;
+    }
+    void OnLButtonDblClick() override {}
+    int clicks = 0;
+
+private:
+    DiffView& view_;
+};
+
+TEST(ClosingWindowTest, AHandlerOfAClickMayCloseTheWindowItCameFrom) {
+    DiffView view;
+    ASSERT_TRUE(view.OpenWindow(HostWindow::Create()));
+    const std::string file = test::WriteScratchFile("embedding-component.xml", test::ResultDocument(kComponent));
+    ASSERT_EQ(view.DisplayDifferences(file), S_OK);
+    const std::vector<std::string> shown = ShownRows(*view.sourceTree());
+    ClosesOnClick host(view);
+    view.SetEvents(&host);
+
+    TreeView& tree = *view.sourceTree();
+    const HTREEITEM row = tree.GetNextItem(tree.GetNextItem(nullptr, TVGN_ROOT), TVGN_NEXTVISIBLE);
+    const std::optional<WindowRect> label = tree.ItemRect(row, true);
+    ASSERT_TRUE(label.has_value());
+    tree.PressAndRelease(WM_LBUTTONDOWN, WM_LBUTTONUP,
+                         POINT{label->x + label->width / 2, label->y + label->height / 2});
+    EXPECT_EQ(host.clicks, 1);
+    EXPECT_EQ(view.window(), nullptr);
+    EXPECT_EQ(view.sourceTree(), nullptr);
+    EXPECT_TRUE(view.resultLoaded());
+
+    ASSERT_TRUE(view.OpenWindow(HostWindow::Create()));
+    EXPECT_EQ(ShownRows(*view.sourceTree()), shown);
+    view.SetEvents(nullptr);
 }
 
 }  // namespace
