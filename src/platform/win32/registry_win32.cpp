@@ -112,34 +112,33 @@ HRESULT DeleteTree(RegistryRoot root, std::string_view path) {
     return FromStatus(RegDeleteTreeW(RootKey(root), Wide(path).c_str()));
 }
 
-std::optional<std::vector<std::string>> Subkeys(RegistryRoot root, std::string_view path) {
-    const UniqueRegistryKey key = OpenKey(root, path, KEY_ENUMERATE_SUB_KEYS);
+namespace {
+
+// The names RegEnumKeyExW or RegEnumValueW list for the key, in their order.
+template <typename Enumerate>
+std::optional<std::vector<std::string>> Names(RegistryRoot root, std::string_view path, REGSAM access,
+                                              Enumerate enumerate) {
+    const UniqueRegistryKey key = OpenKey(root, path, access);
     if (!key) return std::nullopt;
     std::vector<std::string> names;
     std::vector<wchar_t> name(kLongestName);
     for (DWORD index = 0;; ++index) {
         DWORD length = kLongestName;
-        const LSTATUS status =
-            RegEnumKeyExW(key.get(), index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
+        const LSTATUS status = enumerate(key.get(), index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
         if (status == ERROR_NO_MORE_ITEMS) return names;
         if (status != ERROR_SUCCESS) return std::nullopt;
         names.push_back(Narrow(name.data(), length));
     }
 }
 
+}  // namespace
+
+std::optional<std::vector<std::string>> Subkeys(RegistryRoot root, std::string_view path) {
+    return Names(root, path, KEY_ENUMERATE_SUB_KEYS, RegEnumKeyExW);
+}
+
 std::optional<std::vector<std::string>> ValueNames(RegistryRoot root, std::string_view path) {
-    const UniqueRegistryKey key = OpenKey(root, path, KEY_QUERY_VALUE);
-    if (!key) return std::nullopt;
-    std::vector<std::string> names;
-    std::vector<wchar_t> name(kLongestName);
-    for (DWORD index = 0;; ++index) {
-        DWORD length = kLongestName;
-        const LSTATUS status =
-            RegEnumValueW(key.get(), index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
-        if (status == ERROR_NO_MORE_ITEMS) return names;
-        if (status != ERROR_SUCCESS) return std::nullopt;
-        names.push_back(Narrow(name.data(), length));
-    }
+    return Names(root, path, KEY_QUERY_VALUE, RegEnumValueW);
 }
 
 }  // namespace tessel::registry_store
