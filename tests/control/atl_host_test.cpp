@@ -127,6 +127,9 @@ protected:
         ASSERT_EQ(getControl(container_.get(), unknown.Put()), S_OK) << "no control in the container";
         ASSERT_TRUE(unknown);
         ASSERT_EQ(unknown.As(IID_ITesselWnd7, control_), S_OK);
+        ComPtr<IUnknown> identity;
+        ASSERT_EQ(control_.As(IID_IUnknown, identity), S_OK);
+        EXPECT_EQ(identity.Get(), unknown.Get()) << "the container holds the control by its identity";
         ComPtr<IOleWindow> window;
         ASSERT_EQ(unknown.As(IID_IOleWindow, window), S_OK);
         ASSERT_EQ(window->GetWindow(&window_), S_OK);
@@ -146,6 +149,7 @@ protected:
 TEST_F(AtlHostTest, TheContainerActivatesTheControlInItsWindowWithBothTreesFillingIt) {
     ASSERT_NE(window_, nullptr);
     EXPECT_EQ(GetParent(window_), container_.get());
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE)) & 0x56000000u, 0x56000000u);
     EXPECT_EQ(Text(PlaceInParent(window_)), "0,0 601x400");
     const HWND source = GetDlgItem(window_, 201);
     const HWND change = GetDlgItem(window_, 202);
