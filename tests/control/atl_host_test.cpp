@@ -16,11 +16,15 @@
 #include "platform/com_ptr.h"
 #include "platform/win32/handles_win32.h"
 #include "support/fixtures.h"
+#include "support/window_places.h"
 
 #include <commctrl.h>
 
 namespace tessel {
 namespace {
+
+using test::PlaceInParent;
+using test::Text;
 
 using AtlAxWinInitFunction = BOOL(WINAPI*)();
 using AtlAxGetControlFunction = HRESULT(WINAPI*)(HWND, IUnknown**);
@@ -85,18 +89,6 @@ std::vector<Row> ShownRows(HWND tree) {
         rows.push_back({depth, ItemText(tree, item)});
     }
     return rows;
-}
-
-RECT PlaceInParent(HWND window) {
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
-std::string Text(const RECT& rect) {
-    return std::to_string(rect.left) + "," + std::to_string(rect.top) + " " + std::to_string(rect.right - rect.left) +
-           "x" + std::to_string(rect.bottom - rect.top);
 }
 
 // atl.dll, loaded and initialised once for the process: the window class it

@@ -132,15 +132,6 @@ TEST(ControlInterfacesTest, AggregatedEveryInterfaceHasTheOutersIdentity) {
     outer.inner.Reset();
 }
 
-const char* const kComponent =
-    "<CHANGED type=\"AUTOSAR\"><CHANGED type=\"AR-PACKAGES\"><CHANGED type=\"AR-PACKAGE\" short-name=\"Pkg\">"
-    "<CHANGED type=\"ELEMENTS\">"
-    "<CHANGED type=\"APPLICATION-SW-COMPONENT-TYPE\" short-name=\"Swc\">"
-    "<CHANGED type=\"PORTS\">"
-    "<CHANGED type=\"R-PORT-PROTOTYPE\" short-name=\"Rp\">"
-    "<CHANGED type=\"REQUIRED-INTERFACE-TREF\"><OLD>/a</OLD><NEW>/b</NEW></CHANGED>"
-    "</CHANGED></CHANGED></CHANGED></CHANGED></CHANGED></CHANGED></CHANGED>";
-
 std::vector<std::string> ShownRows(const TreeView& tree) {
     std::vector<std::string> rows;
     for (HTREEITEM row = tree.GetNextItem(nullptr, TVGN_ROOT); row != nullptr;
@@ -153,7 +144,7 @@ class ClosedWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(view_.OpenWindow(HostWindow::Create()));
-        const std::string file = test::WriteScratchFile("embedding-component.xml", test::ResultDocument(kComponent));
+        const std::string file = test::WriteScratchFile("embedding-component.xml", test::ResultDocument(test::kOnePortComponent));
         ASSERT_EQ(view_.DisplayDifferences(file), S_OK);
         shown_ = ShownRows(*view_.sourceTree());
         ASSERT_GT(shown_.size(), 3u);
@@ -191,7 +182,7 @@ TEST_F(ClosedWindowTest, TheNextWindowShowsTheResultAgain) {
 
 TEST_F(ClosedWindowTest, ALoadWithoutAWindowShowsInTheNextOne) {
     view_.Clear();
-    const std::string file = test::WriteScratchFile("embedding-component.xml", test::ResultDocument(kComponent));
+    const std::string file = test::WriteScratchFile("embedding-component.xml", test::ResultDocument(test::kOnePortComponent));
     ASSERT_EQ(view_.DisplayDifferences(file), S_OK);
     ASSERT_TRUE(view_.OpenWindow(HostWindow::Create()));
     EXPECT_EQ(ShownRows(*view_.sourceTree()), shown_);
@@ -217,7 +208,7 @@ private:
 TEST(ClosingWindowTest, AHandlerOfAClickMayCloseTheWindowItCameFrom) {
     DiffView view;
     ASSERT_TRUE(view.OpenWindow(HostWindow::Create()));
-    const std::string file = test::WriteScratchFile("embedding-component.xml", test::ResultDocument(kComponent));
+    const std::string file = test::WriteScratchFile("embedding-component.xml", test::ResultDocument(test::kOnePortComponent));
     ASSERT_EQ(view.DisplayDifferences(file), S_OK);
     const std::vector<std::string> shown = ShownRows(*view.sourceTree());
     ClosesOnClick host(view);

@@ -13,6 +13,7 @@
 #include "control/tessel_wnd.h"
 #include "platform/bstr.h"
 #include "support/fixtures.h"
+#include "support/window_places.h"
 #include "support/result_files.h"
 #include "platform/win32/handles_win32.h"
 
@@ -21,17 +22,11 @@
 namespace tessel {
 namespace {
 
+using test::PlaceInParent;
+using test::Text;
+
 constexpr int kSourceId = DiffView::kSourceTreeId;
 constexpr int kChangeId = DiffView::kChangeTreeId;
-
-const char* const kComponent =
-    "<CHANGED type=\"AUTOSAR\"><CHANGED type=\"AR-PACKAGES\"><CHANGED type=\"AR-PACKAGE\" short-name=\"Pkg\">"
-    "<CHANGED type=\"ELEMENTS\">"
-    "<CHANGED type=\"APPLICATION-SW-COMPONENT-TYPE\" short-name=\"Swc\">"
-    "<CHANGED type=\"PORTS\">"
-    "<CHANGED type=\"R-PORT-PROTOTYPE\" short-name=\"Rp\">"
-    "<CHANGED type=\"REQUIRED-INTERFACE-TREF\"><OLD>/a</OLD><NEW>/b</NEW></CHANGED>"
-    "</CHANGED></CHANGED></CHANGED></CHANGED></CHANGED></CHANGED></CHANGED>";
 
 // A client site with in-place support over a window of its own. It writes
 // each call the control makes into a journal and only counts references.
@@ -110,19 +105,6 @@ private:
     HWND window_;
 };
 
-// The window's place in its parent's client area.
-RECT PlaceInParent(HWND window) {
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
-std::string Text(const RECT& rect) {
-    return std::to_string(rect.left) + "," + std::to_string(rect.top) + " " + std::to_string(rect.right - rect.left) +
-           "x" + std::to_string(rect.bottom - rect.top);
-}
-
 // The site's window: a plain top-level window, left hidden because under
 // Wine a shown one costs two seconds to take away, and the control's window
 // is laid out the same in either.
@@ -165,7 +147,7 @@ protected:
     }
 
     void Load() {
-        const std::string file = test::WriteScratchFile("in-place-component.xml", test::ResultDocument(kComponent));
+        const std::string file = test::WriteScratchFile("in-place-component.xml", test::ResultDocument(test::kOnePortComponent));
         ASSERT_EQ(control_->DisplayDifferences(Bstr(file).Get()), S_OK);
     }
 

@@ -26,4 +26,13 @@ DiffResultItemList DeepItemChain(int depth) {
     return items;
 }
 
+const char* const kOnePortComponent =
+    "<CHANGED type=\"AUTOSAR\"><CHANGED type=\"AR-PACKAGES\"><CHANGED type=\"AR-PACKAGE\" short-name=\"Pkg\">"
+    "<CHANGED type=\"ELEMENTS\">"
+    "<CHANGED type=\"APPLICATION-SW-COMPONENT-TYPE\" short-name=\"Swc\">"
+    "<CHANGED type=\"PORTS\">"
+    "<CHANGED type=\"R-PORT-PROTOTYPE\" short-name=\"Rp\">"
+    "<CHANGED type=\"REQUIRED-INTERFACE-TREF\"><OLD>/a</OLD><NEW>/b</NEW></CHANGED>"
+    "</CHANGED></CHANGED></CHANGED></CHANGED></CHANGED></CHANGED></CHANGED>";
+
 }  // namespace tessel::test

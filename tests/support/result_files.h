@@ -18,4 +18,8 @@ std::string ResultDocument(std::string_view body,
                            std::string_view configuration =
                                "<CONFIGURATION><USE-UUID>0</USE-UUID><ELEMENT-FILTER>all</ELEMENT-FILTER></CONFIGURATION>");
 
+// The body of a result with one component whose one required port changed
+// its interface: the smallest tree with an object below a package.
+extern const char* const kOnePortComponent;
+
 }  // namespace tessel::test
