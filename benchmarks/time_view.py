@@ -14,7 +14,8 @@ file's size, and of each size's time to the previous size's.
 With --wine BUILD_DIR the Windows tool BUILD_DIR/src/tessel.exe runs under
 Wine as well, through cmake/wine-run.sh; the script starts a persistent
 wineserver for the build's prefix and stops it again. It needs a display:
-run it inside xvfb-run. Its dump must equal the native one, byte for byte.
+run it inside xvfb-run. Its dump must equal the native one, byte for byte
+but for the CR LF line ends of Windows.
 
 Every tool must succeed (xmllint: the file validates); otherwise the script
 names the failure and exits 1.
@@ -47,12 +48,14 @@ def generate(work, size, seed):
 
 
 def measure(command, output):
-    """Runs `command` with its output in the file `output`; returns the wall
+    """Runs `command` with its output in the file `output` (standard error
+    beside it, .err); returns the wall
     seconds and the peak resident kilobytes, or raises with the reason."""
-    with tempfile.NamedTemporaryFile("r", suffix=".time") as stats, open(output, "wb") as out:
+    with tempfile.NamedTemporaryFile("r", suffix=".time") as stats, open(output, "wb") as out, \
+            open(output.with_suffix(".err"), "wb") as err:
         start = time.perf_counter()
         run = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", stats.name] + command,
-                             stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+                             stdout=out, stderr=err, stdin=subprocess.DEVNULL)
         wall = time.perf_counter() - start
         fields = stats.read().split()
     if run.returncode != 0:
@@ -86,7 +89,8 @@ def run_size(args, work, size):
             peaks[name] = max(peaks[name], peak)
     if args.wine:
         native = (work / "out-{}-2.txt".format(size)).read_bytes()
-        wine = (work / "out-{}-{}.txt".format(size, len(listed) - 1)).read_bytes()
+        # Text mode on Windows ends each line with CR LF.
+        wine = (work / "out-{}-{}.txt".format(size, len(listed) - 1)).read_bytes().replace(b"\r\n", b"\n")
         if native != wine:
             raise RuntimeError("the dump under Wine differs from the native one for {} elements".format(size))
     return path.stat().st_size, {name: statistics.median(t) for name, t in times.items()}, peaks
