@@ -17,7 +17,8 @@ int RunCheck(const std::string& fileName) {
         std::fputs(FormatLoadFailure(result).c_str(), stdout);
         return 1;
     }
-    std::fputs(FormatLoadedResult(loader, items).c_str(), stdout);
+    TextOutput out(stdout, TextOutput::Mode::kText);
+    WriteLoadedResult(loader, items, out);
     return 0;
 }
 

@@ -18,7 +18,7 @@ void AppendField(std::string& line, const char* name, bool present, const std::s
     line += '"';
 }
 
-void AppendItemLine(std::string& out, const DiffResultItem& item, std::size_t depth) {
+void AppendItemLine(TextOutput& out, const DiffResultItem& item, std::size_t depth) {
     std::string line(depth * 2, ' ');
     line += KindName(item.kind());
     AppendField(line, "tag", item.hasTag(), item.tag());
@@ -70,8 +70,7 @@ std::string EscapeText(std::string_view text, Escape mode) {
     return out;
 }
 
-std::string FormatLoadedResult(const DiffResultLoader& loader, const DiffResultItemList& items) {
-    std::string text;
+void WriteLoadedResult(const DiffResultLoader& loader, const DiffResultItemList& items, TextOutput& text) {
     std::string value;
     loader.GetMasterFile(value);
     text += "master-file: " + value + "\n";
@@ -96,6 +95,12 @@ std::string FormatLoadedResult(const DiffResultLoader& loader, const DiffResultI
         const auto& children = entry.item->children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({it->get(), entry.depth + 1});
     }
+}
+
+std::string FormatLoadedResult(const DiffResultLoader& loader, const DiffResultItemList& items) {
+    std::string text;
+    TextOutput out(text);
+    WriteLoadedResult(loader, items, out);
     return text;
 }
 

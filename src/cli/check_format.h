@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/text_output.h"
 #include "platform/com.h"
 #include "result/diff_result_item.h"
 #include "result/diff_result_loader.h"
@@ -22,6 +23,7 @@ enum class Escape {
 std::string EscapeText(std::string_view text, Escape mode = Escape::kQuotesAndBackslashes);
 
 // The header lines and one line per item, depth first, two spaces per level.
+void WriteLoadedResult(const DiffResultLoader& loader, const DiffResultItemList& items, TextOutput& out);
 std::string FormatLoadedResult(const DiffResultLoader& loader, const DiffResultItemList& items);
 
 // "error 0xXXXXXXXX" and the description of the thread's error information.

@@ -14,4 +14,9 @@ void AddViewCommand(CLI::App& app, int& exitCode);
 // Registers "run [SCRIPT]": one control driven by a script.
 void AddRunCommand(CLI::App& app, int& exitCode);
 
+#ifndef _WIN32
+// Registers "browse FILE": the control, interactive, in a terminal.
+void AddBrowseCommand(CLI::App& app, int& exitCode);
+#endif
+
 }  // namespace tessel::cli

@@ -17,6 +17,9 @@ int main(int argc, char** argv) {
     tessel::cli::AddCheckCommand(app, exitCode);
     tessel::cli::AddViewCommand(app, exitCode);
     tessel::cli::AddRunCommand(app, exitCode);
+#ifndef _WIN32
+    tessel::cli::AddBrowseCommand(app, exitCode);
+#endif
     // File names are taken as UTF-8, like every text.
     std::vector<std::string> arguments = tessel::CommandLineArguments(argc, argv);
     std::vector<char*> pointers;

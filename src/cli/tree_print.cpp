@@ -77,11 +77,12 @@ std::string SideCell(const TreeView& tree, const VisibleRow* row, bool sourceSid
            std::string(width - used - textUsed, ' ');
 }
 
-std::string DumpTree(const TreeView& tree, const char* name, bool sourceSide, const RowColourText& colours) {
+void DumpTree(const TreeView& tree, const char* name, bool sourceSide, const RowColourText& colours,
+              TextOutput& out) {
     char line[128];
     std::snprintf(line, sizeof line, "tree %s vscroll=%d hscroll=%d\n", name, tree.GetScrollPos(SB_VERT),
                   tree.GetScrollPos(SB_HORZ));
-    std::string out = line;
+    out += line;
     const HTREEITEM caret = tree.GetNextItem(nullptr, TVGN_CARET);
     int index = 0;
     for (const VisibleRow& row : VisibleRows(tree)) {
@@ -95,30 +96,43 @@ std::string DumpTree(const TreeView& tree, const char* name, bool sourceSide, co
         out += EscapeText(tree.GetItemText(row.row), Escape::kBackslashes);
         out += '\n';
     }
-    return out;
+}
+
+void WriteDump(const TreeView& source, const TreeView& change, const RowColourText& colours, TextOutput& out) {
+    DumpTree(source, "source", true, colours, out);
+    DumpTree(change, "change", false, colours, out);
 }
 
 }  // namespace
 
-std::string DumpTrees(const TreeView& source, const TreeView& change, bool decisionColours) {
-    return DumpTrees(source, change, [decisionColours](const TreeView& tree, HTREEITEM row, bool sourceSide) {
+void WriteDump(const TreeView& source, const TreeView& change, bool decisionColours, TextOutput& out) {
+    WriteDump(source, change, [decisionColours](const TreeView& tree, HTREEITEM row, bool sourceSide) {
         char text[24];
         std::snprintf(text, sizeof text, "%08X %08X",
                       static_cast<unsigned>(RowColour(tree, row, sourceSide, decisionColours)),
                       static_cast<unsigned>(kWhite));
         return std::string(text);
-    });
+    }, out);
+}
+
+std::string DumpTrees(const TreeView& source, const TreeView& change, bool decisionColours) {
+    std::string text;
+    TextOutput out(text);
+    WriteDump(source, change, decisionColours, out);
+    return text;
 }
 
 std::string DumpTrees(const TreeView& source, const TreeView& change, const RowColourText& colours) {
-    return DumpTree(source, "source", true, colours) + DumpTree(change, "change", false, colours);
+    std::string text;
+    TextOutput out(text);
+    WriteDump(source, change, colours, out);
+    return text;
 }
 
-std::string PrintTrees(const TreeView& source, const TreeView& change, const PrintOptions& options) {
+void WritePicture(const TreeView& source, const TreeView& change, const PrintOptions& options, TextOutput& out) {
     const std::vector<VisibleRow> left = VisibleRows(source);
     const std::vector<VisibleRow> right = VisibleRows(change);
     const std::size_t half = static_cast<std::size_t>(std::max(options.width - 3, 20)) / 2;
-    std::string out;
     for (std::size_t i = 0; i < std::max(left.size(), right.size()); ++i) {
         out += SideCell(source, i < left.size() ? &left[i] : nullptr, true, half, options);
         out += " \u2502 ";
@@ -127,7 +141,13 @@ std::string PrintTrees(const TreeView& source, const TreeView& change, const Pri
         out += cell;
         out += '\n';
     }
-    return out;
+}
+
+std::string PrintTrees(const TreeView& source, const TreeView& change, const PrintOptions& options) {
+    std::string text;
+    TextOutput out(text);
+    WritePicture(source, change, options, out);
+    return text;
 }
 
 }  // namespace tessel::cli

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/text_output.h"
 #include "platform/tree_view.h"
 #include "tree/tree_rows.h"
 
@@ -15,6 +16,7 @@ namespace tessel::cli {
 // line per visible row: "<row> <depth> <flags> <image> <fg> <bg> <text>".
 // fg is the node's text colour, with the grey of merge decisions when
 // decisionColours is set.
+void WriteDump(const TreeView& source, const TreeView& change, bool decisionColours, TextOutput& out);
 std::string DumpTrees(const TreeView& source, const TreeView& change, bool decisionColours = false);
 // The same with fg and bg as colours answers them for a row ("fg bg").
 using RowColourText = std::function<std::string(const TreeView& tree, HTREEITEM row, bool sourceSide)>;
@@ -26,6 +28,7 @@ struct PrintOptions {
     bool decisionColours = false;
 };
 // Both trees side by side, row by row.
+void WritePicture(const TreeView& source, const TreeView& change, const PrintOptions& options, TextOutput& out);
 std::string PrintTrees(const TreeView& source, const TreeView& change, const PrintOptions& options);
 
 }  // namespace tessel::cli

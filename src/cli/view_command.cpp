@@ -7,9 +7,11 @@
 #include "cli/check_format.h"
 #include "cli/commands.h"
 #include "cli/show_result.h"
+#include "cli/text_output.h"
 #include "cli/tree_print.h"
 #include "platform/process.h"
 #include "tree/text_export.h"
+#include "tree/tree_walk.h"
 
 namespace tessel::cli {
 namespace {
@@ -62,12 +64,17 @@ RuleSet RulesOf(const ViewArguments& arguments) {
     return rules;
 }
 
-// The whole tree as the control exports it: both labels, every node.
-std::string TreeText(const DiffView& view) {
-    std::string text;
-    if (view.rootNode() != nullptr)
-        AppendText(*view.rootNode(), TextExportOptions{.source = true, .change = true, .children = true}, text);
-    return text;
+// The whole tree as the control exports it: both labels, every node, one
+// line at a time.
+void WriteTreeText(const DiffView& view, TextOutput& out) {
+    if (view.rootNode() == nullptr) return;
+    std::string line;
+    WalkPreOrder(*view.rootNode(), [&](const DiffTreeNode& node) {
+        line.clear();
+        AppendText(node, TextExportOptions{.source = true, .change = true}, line);
+        out += line;
+        return true;
+    });
 }
 
 int RunView(const ViewArguments& arguments) {
@@ -89,21 +96,22 @@ int RunView(const ViewArguments& arguments) {
         std::fputs(FormatLoadFailure(result).c_str(), stdout);
         return 1;
     }
-    std::string text;
     if (arguments.text) {
-        text = TreeText(view);
-    } else if (arguments.dump) {
-        text = DumpTrees(*view.sourceTree(), *view.changeTree(), arguments.decisionColours);
+        // The export's own CR LF reach the output unchanged on Windows too.
+        TextOutput out(stdout, TextOutput::Mode::kBytes);
+        WriteTreeText(view, out);
+        return out.Flush() ? 0 : 1;
+    }
+    TextOutput out(stdout, TextOutput::Mode::kText);
+    if (arguments.dump) {
+        WriteDump(*view.sourceTree(), *view.changeTree(), arguments.decisionColours, out);
     } else {
         PrintOptions print;
         print.width = arguments.width;
         print.colour = arguments.colour == "always" || (arguments.colour == "auto" && IsTerminal(stdout));
         print.decisionColours = arguments.decisionColours;
-        text = PrintTrees(*view.sourceTree(), *view.changeTree(), print);
+        WritePicture(*view.sourceTree(), *view.changeTree(), print, out);
     }
-    // The export's own CR LF reach the output unchanged on Windows too.
-    if (arguments.text) return WriteBytes(stdout, text) ? 0 : 1;
-    std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
 }
 

@@ -1,0 +1,56 @@
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "cli/browse_session.h"
+#include "cli/browse_terminal.h"
+#include "cli/check_format.h"
+#include "cli/commands.h"
+#include "platform/process.h"
+
+namespace tessel::cli {
+namespace {
+
+struct BrowseArguments {
+    std::string fileName;
+    std::string modifiedFile;
+    std::string colour = "auto";
+};
+
+int RunBrowse(const BrowseArguments& arguments) {
+    if (!arguments.modifiedFile.empty()) {
+        std::fputs("tessel browse: comparing two AUTOSAR files is not available yet; "
+                   "browse a difference result file instead\n",
+                   stderr);
+        return 2;
+    }
+    if (!IsTerminal(stdin) || !IsTerminal(stdout)) {
+        std::fputs("tessel browse: needs a terminal; tessel view prints the trees instead\n", stderr);
+        return 2;
+    }
+    std::unique_ptr<BrowseSession> session = BrowseSession::Create(BrowseGeometry{});
+    if (!session) {
+        std::fputs("tessel browse: the control cannot be made\n", stderr);
+        return 1;
+    }
+    if (const HRESULT hr = session->Load(arguments.fileName); FAILED(hr)) {
+        std::fputs(FormatLoadFailure(hr).c_str(), stdout);
+        return 1;
+    }
+    return RunBrowseTerminal(*session, arguments.colour != "never");
+}
+
+}  // namespace
+
+void AddBrowseCommand(CLI::App& app, int& exitCode) {
+    auto arguments = std::make_shared<BrowseArguments>();
+    CLI::App* browse = app.add_subcommand("browse", "Browse a difference result file in the terminal, as the control");
+    browse->add_option("FILE", arguments->fileName, "The difference result file (or the master AUTOSAR file)")
+        ->required();
+    browse->add_option("MODIFIED", arguments->modifiedFile, "The modified AUTOSAR file, compared with FILE first");
+    browse->add_option("--color", arguments->colour, "Colours: auto or never (NO_COLOR also turns them off)")
+        ->check(CLI::IsMember({"auto", "never"}));
+    browse->callback([arguments, &exitCode] { exitCode = RunBrowse(*arguments); });
+}
+
+}  // namespace tessel::cli

@@ -1,0 +1,318 @@
+// tessel browse without a terminal: keys and clicks in, the control's
+// answers, the trees' rows and the drawn screen out.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "cli/browse_screen.h"
+#include "cli/browse_session.h"
+#include "cli/script_cases.h"
+#include "support/fixtures.h"
+
+namespace tessel {
+namespace {
+
+using cli::BrowseGeometry;
+using cli::BrowseKey;
+using cli::BrowsePane;
+using cli::BrowseSession;
+
+std::string SamplePath() { return std::string(TESSEL_SOURCE_DIR) + "/examples/sample-result.xml"; }
+
+class BrowseTest : public testing::Test {
+protected:
+    void SetUp() override {
+        session_ = BrowseSession::Create(BrowseGeometry{100, 24});
+        ASSERT_TRUE(session_);
+        ASSERT_EQ(session_->Load(SamplePath()), S_OK);
+        // From the top, as a person starts reading.
+        session_->Press(BrowseKey::kHome);
+    }
+
+    TreeView& Source() { return session_->Tree(BrowsePane::kSource); }
+    TreeView& Change() { return session_->Tree(BrowsePane::kChange); }
+    std::string Screen() { return cli::ScreenText(cli::DrawScreen(*session_, false)); }
+    std::string Line(int line) {
+        const std::string screen = Screen();
+        std::size_t start = 0;
+        for (int i = 0; i < line; ++i) start = screen.find('\n', start) + 1;
+        return screen.substr(start, screen.find('\n', start) - start);
+    }
+    // The shown row at a line of the panes, in one tree.
+    HTREEITEM RowOnLine(TreeView& tree, int offset) {
+        HTREEITEM row = tree.GetNextItem(nullptr, TVGN_FIRSTVISIBLE);
+        for (int i = 0; i < offset && row != nullptr; ++i) row = tree.GetNextItem(row, TVGN_NEXTVISIBLE);
+        return row;
+    }
+    void Type(const std::string& text) {
+        for (char c : text) session_->Press(BrowseKey::kCharacter, c);
+    }
+    static int ShownIndex(TreeView& tree, HTREEITEM wanted) {
+        int index = 0;
+        for (HTREEITEM row = tree.GetNextItem(nullptr, TVGN_ROOT); row != nullptr && row != wanted;
+             row = tree.GetNextItem(row, TVGN_NEXTVISIBLE))
+            ++index;
+        return index;
+    }
+    static HTREEITEM ShownRow(TreeView& tree, int index) {
+        HTREEITEM row = tree.GetNextItem(nullptr, TVGN_ROOT);
+        for (; index > 0 && row != nullptr; --index) row = tree.GetNextItem(row, TVGN_NEXTVISIBLE);
+        return row;
+    }
+    HTREEITEM Caret(TreeView& tree) { return tree.GetNextItem(nullptr, TVGN_CARET); }
+    bool Selected(TreeView& tree, HTREEITEM row) { return row != nullptr && tree.GetItemState(row, TVIS_SELECTED) != 0; }
+    int ShownCount(TreeView& tree) {
+        int count = 0;
+        for (HTREEITEM row = tree.GetNextItem(nullptr, TVGN_ROOT); row != nullptr;
+             row = tree.GetNextItem(row, TVGN_NEXTVISIBLE))
+            ++count;
+        return count;
+    }
+
+    std::unique_ptr<BrowseSession> session_;
+};
+
+TEST_F(BrowseTest, TheScreenFillsTheTerminalWithBothTreesAndTheirFiles) {
+    const cli::BrowseScreen screen = cli::DrawScreen(*session_, false);
+    ASSERT_EQ(screen.lines.size(), 24u);
+    for (const auto& line : screen.lines) {
+        std::size_t cells = 0;
+        for (const cli::BrowseSpan& span : line) {
+            for (unsigned char c : span.text) cells += (c & 0xC0) != 0x80 ? 1 : 0;
+        }
+        EXPECT_EQ(cells, 100u);
+    }
+    EXPECT_NE(Line(0).find("filters: +changes +added +removed -equal +parent-path"), std::string::npos);
+    EXPECT_NE(Line(1).find("master: C:\\Projects\\BodyCtrl\\master"), std::string::npos);
+    EXPECT_NE(Line(1).find("|  modified: C:\\Projects\\BodyCtrl\\work"), std::string::npos);
+    // The panes are the trees' pages: exactly their rows, from the first shown.
+    EXPECT_EQ(Source().VisibleCount(), 20);
+    EXPECT_EQ(Line(2), "> - AUTOSAR" + std::string(49 - 11, ' ') + "|> - AUTOSAR");
+    EXPECT_EQ(Line(22), " nothing selected");
+}
+
+TEST_F(BrowseTest, ArrowKeysMoveTheCaretsOfThePairAndEnterSelects) {
+    session_->Press(BrowseKey::kDown);
+    session_->Press(BrowseKey::kDown);
+    const HTREEITEM row = RowOnLine(Source(), 2);
+    EXPECT_EQ(Caret(Source()), row);
+    EXPECT_TRUE(Selected(Change(), RowOnLine(Change(), 2)));
+    EXPECT_EQ(Line(4).substr(0, 1), ">");
+    EXPECT_EQ(Line(22), " nothing selected");
+    session_->Press(BrowseKey::kEnter);
+    EXPECT_EQ(Line(22), " <AR-PACKAGE>  /AUTOSAR/AR-PACKAGES/AR-PACKAGE[./SHORT-NAME=\"BodyCtrl\"]");
+
+    // Tab: the keys go to the change tree, and the source tree follows.
+    session_->Press(BrowseKey::kTab);
+    EXPECT_EQ(session_->focus(), BrowsePane::kChange);
+    session_->Press(BrowseKey::kUp);
+    EXPECT_EQ(Caret(Change()), RowOnLine(Change(), 1));
+    EXPECT_TRUE(Selected(Source(), RowOnLine(Source(), 1)));
+    EXPECT_NE(Line(1).find("> modified"), std::string::npos);
+}
+
+TEST_F(BrowseTest, LeftClosesARowInBothTreesAndRightOpensItAgain) {
+    session_->Press(BrowseKey::kDown);
+    const int shown = ShownCount(Source());
+    session_->Press(BrowseKey::kLeft);
+    EXPECT_EQ(Source().GetItemState(RowOnLine(Source(), 1), TVIS_EXPANDED), 0u);
+    EXPECT_EQ(Change().GetItemState(RowOnLine(Change(), 1), TVIS_EXPANDED), 0u);
+    EXPECT_EQ(ShownCount(Change()), 2);
+    EXPECT_EQ(Line(3).substr(0, 17), ">   + AR-PACKAGES");
+    session_->Press(BrowseKey::kRight);
+    EXPECT_NE(Change().GetItemState(RowOnLine(Change(), 1), TVIS_EXPANDED), 0u);
+    EXPECT_GT(ShownCount(Change()), 2);
+    EXPECT_LT(ShownCount(Change()), shown);
+    EXPECT_EQ(ShownCount(Source()), ShownCount(Change()));
+}
+
+TEST_F(BrowseTest, PagingKeysMoveAPageAndEndReachesTheLastRow) {
+    session_->Press(BrowseKey::kPageDown);
+    EXPECT_EQ(Caret(Source()), RowOnLine(Source(), 19));
+    session_->Press(BrowseKey::kEnd);
+    EXPECT_EQ(Source().GetNextItem(Caret(Source()), TVGN_NEXTVISIBLE), nullptr);
+    EXPECT_EQ(Change().GetScrollPos(SB_VERT), Source().GetScrollPos(SB_VERT));
+    session_->Press(BrowseKey::kPageUp);
+    session_->Press(BrowseKey::kHome);
+    EXPECT_EQ(Caret(Source()), Source().GetNextItem(nullptr, TVGN_ROOT));
+}
+
+TEST_F(BrowseTest, AClickSelectsTheRowAndAClickOnItsMarkClosesIt) {
+    const int line = BrowseGeometry::kPaneTop + 3;
+    // In the change pane, on the label of the fourth row.
+    session_->Click(line, session_->geometry().RightLeft() + 20);
+    EXPECT_EQ(session_->focus(), BrowsePane::kChange);
+    EXPECT_TRUE(Selected(Source(), RowOnLine(Source(), 3)));
+    EXPECT_TRUE(Selected(Change(), RowOnLine(Change(), 3)));
+
+    // The mark of a row at depth 4: two mark cells, three indents.
+    const HTREEITEM row = RowOnLine(Source(), 3);
+    session_->Click(line, cli::kRowMarkCells + 3 * cli::kIndentCells);
+    EXPECT_EQ(session_->focus(), BrowsePane::kSource);
+    EXPECT_EQ(Source().GetItemState(row, TVIS_EXPANDED), 0u);
+    EXPECT_EQ(Change().GetItemState(RowOnLine(Change(), 3), TVIS_EXPANDED), 0u);
+}
+
+TEST_F(BrowseTest, EnterSelectsTheCaretRow) {
+    session_->Press(BrowseKey::kDown);
+    // A click elsewhere moves the selection; Enter brings it back to the caret.
+    session_->Click(BrowseGeometry::kPaneTop + 5, 30);
+    session_->Press(BrowseKey::kUp);
+    session_->Press(BrowseKey::kEnter);
+    EXPECT_TRUE(Selected(Change(), RowOnLine(Change(), 4)));
+}
+
+TEST_F(BrowseTest, TheWheelScrollsBothTrees) {
+    session_->Wheel(BrowseGeometry::kPaneTop + 1, 70, -1);
+    EXPECT_GT(Source().GetScrollPos(SB_VERT), 0);
+    EXPECT_EQ(Change().GetScrollPos(SB_VERT), Source().GetScrollPos(SB_VERT));
+    session_->Wheel(BrowseGeometry::kPaneTop + 1, 10, 1);
+    EXPECT_EQ(Source().GetScrollPos(SB_VERT), 0);
+}
+
+struct FilterKey {
+    char key;
+    const char* shown;
+    // The sample has no rows that only this filter shows.
+    bool sameRows = false;
+};
+
+class BrowseFilterTest : public BrowseTest, public testing::WithParamInterface<FilterKey> {};
+
+TEST_P(BrowseFilterTest, AFilterKeyTogglesTheFilterAndAppliesIt) {
+    const FilterKey filter = GetParam();
+    const int before = ShownCount(Source());
+    session_->Press(BrowseKey::kCharacter, filter.key);
+    EXPECT_NE(Line(0).find(filter.shown), std::string::npos) << Line(0);
+    if (!filter.sameRows) EXPECT_NE(ShownCount(Source()), before);
+    EXPECT_EQ(ShownCount(Change()), ShownCount(Source()));
+    session_->Press(BrowseKey::kCharacter, filter.key);
+    EXPECT_EQ(Line(0).find(filter.shown), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFilter, BrowseFilterTest,
+                         testing::Values(FilterKey{'c', "-changes"}, FilterKey{'a', "-added"},
+                                         FilterKey{'r', "-removed"}, FilterKey{'e', "+equal"},
+                                         FilterKey{'p', "-parent-path", true}));
+
+TEST_F(BrowseTest, DecisionsNeedADevelopmentSessionWhichDOpensWithARebuild) {
+    session_->Press(BrowseKey::kCharacter, 'k');
+    EXPECT_EQ(session_->message(), "decisions need a development session: D opens one");
+    session_->Press(BrowseKey::kCharacter, 'D');
+    EXPECT_TRUE(session_->developmentSession());
+    EXPECT_NE(Line(0).find("development session"), std::string::npos);
+
+    session_->Press(BrowseKey::kCharacter, 'K');
+    // Kept: the source side wins, bold; the change side loses, grey with colours on.
+    session_->Press(BrowseKey::kCharacter, 'v');
+    EXPECT_NE(Line(0).find("decision colours"), std::string::npos);
+    EXPECT_EQ(Line(2).substr(0, 2), " #");
+    EXPECT_EQ(Line(2).substr(50, 2), " ~");
+    session_->Press(BrowseKey::kCharacter, 'O');
+    EXPECT_EQ(Line(2).substr(0, 2), " ~");
+    EXPECT_EQ(Line(2).substr(50, 2), " #");
+
+    session_->Press(BrowseKey::kCharacter, 'D');
+    EXPECT_FALSE(session_->developmentSession());
+}
+
+TEST_F(BrowseTest, KeepingTheSelectedObjectMarksItAndDecidesItsContent) {
+    session_->Press(BrowseKey::kCharacter, 'D');
+    // The search selects the object; the development session marks it.
+    session_->Press(BrowseKey::kCharacter, '/');
+    Type("Speed_Kmh");
+    session_->Press(BrowseKey::kEnter);
+    ASSERT_EQ(Line(22).rfind(" <COMPU-METHOD>  /AUTOSAR/", 0), 0u) << Line(22);
+    session_->Press(BrowseKey::kCharacter, 'k');
+    const HTREEITEM caret = Caret(Source());
+    ASSERT_NE(caret, nullptr);
+    EXPECT_NE(Source().GetItemState(caret, TVIS_BOLD), 0u);
+    // Marked with its content in both trees; the source side wins, bold.
+    EXPECT_NE(Screen().find(">#            - COMPU-METHOD short-name: Speed_K~|>             - COMPU-METHOD"),
+              std::string::npos)
+        << Screen();
+    EXPECT_NE(Screen().find(">*                UNIT-REF"), std::string::npos);
+}
+
+TEST_F(BrowseTest, SearchFindsLabelsInCollapsedRowsAndNGoesOn) {
+    // Everything closed: the matches are below collapsed rows.
+    session_->Press(BrowseKey::kLeft);
+    ASSERT_EQ(ShownCount(Source()), 1);
+    session_->Press(BrowseKey::kCharacter, '/');
+    Type("ecuc-container");
+    EXPECT_EQ(Line(22), " /ecuc-container");
+    session_->Press(BrowseKey::kEnter);
+    const HTREEITEM first = Caret(Source());
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(Source().GetItemText(first).find("ECUC-CONTAINER-VALUE"), std::string::npos);
+    // The click selected the pair: the change tree's row at the same place.
+    EXPECT_EQ(Line(22).rfind(" <ECUC-CONTAINER-VALUE>", 0), 0u) << Line(22);
+    EXPECT_TRUE(Selected(Change(), ShownRow(Change(), ShownIndex(Source(), first))));
+    EXPECT_EQ(Change().GetScrollPos(SB_VERT), Source().GetScrollPos(SB_VERT));
+
+    session_->Press(BrowseKey::kCharacter, 'n');
+    EXPECT_NE(Caret(Source()), first);
+    EXPECT_NE(Source().GetItemText(Caret(Source())).find("ECUC-CONTAINER-VALUE"), std::string::npos);
+
+    session_->Press(BrowseKey::kCharacter, '/');
+    Type("no such label");
+    session_->Press(BrowseKey::kEnter);
+    EXPECT_EQ(session_->message(), "not found: no such label");
+}
+
+TEST_F(BrowseTest, APromptTakesBackspaceAndEscape) {
+    session_->Press(BrowseKey::kCharacter, '/');
+    Type("ab");
+    session_->Press(BrowseKey::kBackspace);
+    EXPECT_EQ(session_->Prompt(), "/a");
+    session_->Press(BrowseKey::kEscape);
+    EXPECT_EQ(session_->Prompt(), "");
+    // Keys are commands again.
+    EXPECT_FALSE(session_->Press(BrowseKey::kCharacter, 'q'));
+}
+
+TEST_F(BrowseTest, YCopiesTheSelectedTextForTheTerminalToo) {
+    session_->Press(BrowseKey::kCharacter, 'y');
+    EXPECT_EQ(session_->message(), "nothing to copy");
+    EXPECT_FALSE(session_->TakeCopiedText());
+    session_->Press(BrowseKey::kDown);
+    session_->Press(BrowseKey::kEnter);
+    session_->Press(BrowseKey::kCharacter, 'y');
+    const std::optional<std::string> copied = session_->TakeCopiedText();
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->rfind("AR-PACKAGES\tAR-PACKAGES\r\n", 0), 0u) << *copied;
+    EXPECT_FALSE(session_->TakeCopiedText());
+}
+
+TEST_F(BrowseTest, WWritesTheMergeResultOfADevelopmentSession) {
+    const std::string path = test::WriteScratchFile("browse-merge-result.txt", "");
+    session_->Press(BrowseKey::kCharacter, 'w');
+    session_->Press(BrowseKey::kEnter);
+    EXPECT_EQ(session_->message(), "a merge result needs a development session");
+
+    session_->Press(BrowseKey::kCharacter, 'D');
+    session_->Press(BrowseKey::kCharacter, 'K');
+    session_->Press(BrowseKey::kCharacter, 'w');
+    for (int i = 0; i < 16; ++i) session_->Press(BrowseKey::kBackspace);
+    EXPECT_EQ(session_->Prompt(), "write the merge result to: ");
+    Type(path);
+    session_->Press(BrowseKey::kEnter);
+    EXPECT_EQ(session_->message(), "wrote " + path);
+    const std::string text = test::ReadTextFile(path);
+    EXPECT_EQ(text.rfind("keep AUTOSAR ", 0), 0u) << text;
+    EXPECT_NE(text.find("\n  keep AR-PACKAGES "), std::string::npos) << text;
+}
+
+TEST_F(BrowseTest, AResizeMakesThePanesTheNewPages) {
+    session_->Resize(BrowseGeometry{41, 9});
+    EXPECT_EQ(Source().VisibleCount(), 5);
+    const std::string screen = Screen();
+    EXPECT_EQ(Line(2), "> - AUTOSAR         |> - AUTOSAR");
+    EXPECT_EQ(Line(8).size(), 41u);
+    EXPECT_EQ(Line(8).back(), '~');
+}
+
+}  // namespace
+}  // namespace tessel
