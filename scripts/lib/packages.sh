@@ -23,4 +23,4 @@ ensure_packages() {
   apt-get install -y -qq "${missing[@]}" >&2 || exit 1
 }
 
-NATIVE_PACKAGES=(cmake ninja-build g++ pkg-config libxml2-dev libcli11-dev)
+NATIVE_PACKAGES=(cmake ninja-build g++ pkg-config libxml2-dev libcli11-dev libncurses-dev tmux)
