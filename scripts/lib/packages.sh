@@ -24,3 +24,5 @@ ensure_packages() {
 }
 
 NATIVE_PACKAGES=(cmake ninja-build g++ pkg-config libxml2-dev libcli11-dev libncurses-dev tmux)
+# clang with libFuzzer and the sanitizers' runtimes, for scripts/fuzz.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
