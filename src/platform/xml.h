@@ -13,14 +13,6 @@
 #include <string_view>
 
 #include "platform/com.h"
-#include "platform/com_ptr.h"
-
-#ifdef _WIN32
-struct IXMLDOMNode;
-struct IXMLDOMNodeList;
-#else
-struct _xmlNode;
-#endif
 
 namespace tessel::xml {
 
@@ -39,58 +31,46 @@ struct ParseErrorRecord {
     long column = 0;
 };
 
-class Node;
-
-// Iterates the child nodes of one node in document order.
-class ChildCursor {
-public:
-    ChildCursor();
-    ChildCursor(ChildCursor&&) noexcept;
-    ChildCursor& operator=(ChildCursor&&) noexcept;
-    ~ChildCursor();
-    // The next child, or an empty node after the last one. Raises.
-    Node Next();
-
-private:
-    friend class Node;
-#ifdef _WIN32
-    ComPtr<IXMLDOMNodeList> list_;
-#else
-    _xmlNode* next_ = nullptr;
-#endif
+// What the reader does with the content of an element it has just started.
+enum class Content {
+    kElements,  // hand its child elements on, each in turn
+    kText,      // hand on its concatenated text, the text of all its descendants
+    kSkip,      // hand on nothing of it
 };
 
-// One node of a loaded document; valid while its document lives.
-class Node {
+// One element as the reader starts it; valid only during the call it is given to.
+class Element {
 public:
-    Node();
-    Node(const Node&);
-    Node& operator=(const Node&);
-    Node(Node&&) noexcept;
-    Node& operator=(Node&&) noexcept;
-    ~Node();
+    // The element name as written, with its prefix.
+    virtual std::string_view Name() const = 0;
+    // True when the element is in no namespace.
+    virtual bool InNoNamespace() const = 0;
+    // The value of the attribute of that name in no namespace, or nothing;
+    // valid until the next call. Raises.
+    virtual std::optional<std::string_view> Attribute(std::string_view name) const = 0;
 
-    explicit operator bool() const;
-    // The element name; empty when it cannot be read.
-    std::string Name() const;
-    bool IsElement() const;
-    // The first child element of that name, or an empty node. Raises.
-    Node SelectChild(std::string_view name) const;
-    // The concatenated text of the node and all its descendants; empty on failure.
-    std::string Text() const;
-    // The attribute's value, or nothing when the element has no such attribute. Raises.
-    std::optional<std::string> Attribute(std::string_view name) const;
-    // Raises.
-    ChildCursor Children() const;
+protected:
+    ~Element() = default;
+};
 
-private:
-    friend class ChildCursor;
-    friend class Document;
-#ifdef _WIN32
-    ComPtr<IXMLDOMNode> node_;
-#else
-    _xmlNode* node_ = nullptr;
-#endif
+// Receives the elements of a document in document order. Every started
+// element ends, also one whose content is skipped or read as text.
+class ContentHandler {
+public:
+    virtual Content StartElement(const Element& element) = 0;
+    // The text of the element just started with Content::kText.
+    virtual void ElementText(std::string_view text) = 0;
+    virtual void EndElement() = 0;
+
+protected:
+    ~ContentHandler() = default;
+};
+
+// What became of reading a document. Not loaded with an error code of 0:
+// the parser gave up without saying why.
+struct ReadOutcome {
+    bool loaded = false;
+    ParseErrorRecord error;
 };
 
 class SchemaCollection;
@@ -108,18 +88,16 @@ public:
 
     // Parses the document from text. False when it is not well-formed. Raises.
     bool LoadXml(std::string_view text);
-    // Loads the whole file synchronously. False when it failed: see ParseError. Raises.
-    bool Load(std::string_view fileName);
-    // The record of the last failed load. Raises.
-    ParseErrorRecord ParseError() const;
     // Switches validation during parsing off and attaches the schemas. Raises.
     void UseSchemas(const SchemaCollection& schemas);
-    // Validates the loaded document against the attached schemas. Raises.
-    ParseErrorRecord Validate();
-    // The document serialised back to XML text. Raises.
-    std::string Xml() const;
-    // The root element, or an empty node.
-    Node DocumentElement() const;
+    // Reads the whole file, checks it against the attached schemas and hands
+    // its elements to handler. What the handler was given stands only when
+    // the outcome is loaded without error: a streaming backend hands on
+    // elements before it has seen the end of the file. Raises.
+    ReadOutcome Read(std::string_view fileName, ContentHandler& handler);
+    // The text of the document last read without error, taken out of the
+    // document. Raises.
+    std::string TakeText();
 
 private:
     friend class SchemaCollection;

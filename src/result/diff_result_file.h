@@ -11,7 +11,8 @@ struct DiffResultFile {
     std::string useUuid;
     std::string elementFilter;
     std::string filterEqualElements;
-    // The validated document serialised back to XML by the parser.
+    // The validated document's text: natively the file's own, in UTF-8; on
+    // Windows as the parser serialises it.
     std::string content;
 };
 

@@ -99,7 +99,9 @@ private:
     ComPtr<INodeMergeResult> mergeResult_;
 };
 
+// An owned item.
+using DiffResultItemPtr = std::unique_ptr<DiffResultItem>;
 // The caller's list of top-level items, which owns them.
-using DiffResultItemList = std::vector<std::unique_ptr<DiffResultItem>>;
+using DiffResultItemList = std::vector<DiffResultItemPtr>;
 
 }  // namespace tessel

@@ -15,7 +15,6 @@ namespace tessel {
 
 namespace xml {
 class Document;
-class Node;
 }  // namespace xml
 
 class DiffResultLoader {
@@ -44,10 +43,5 @@ private:
     DiffResultFile file_;
     std::unique_ptr<xml::Document> document_;
 };
-
-// Makes item stand for element and reads its subtree below it; false when
-// element is not a difference element (NEW, OLD, VALUE, or no name). The
-// walk keeps its own stack, so nesting depth is bounded only by the parser.
-bool ParseElement(const xml::Node& element, const std::string& parentPath, DiffResultItem& item);
 
 }  // namespace tessel

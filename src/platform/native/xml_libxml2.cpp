@@ -9,19 +9,30 @@
 // with a DOCTYPE is stopped at the declaration and reported with
 // XML_ERR_USER_STOP (the parser stopped on our request).
 //
-// Safety. Documents are read from a descriptor that we open (the name is
-// never taken as a URI), with XML_PARSE_NONET and without entity
-// substitution; the DOCTYPE refusal means no DTD is ever processed.
+// Safety. Files are read through a descriptor that we open (the name is
+// never taken as a URI), with XML_PARSE_NONET; the DOCTYPE refusal means no
+// DTD is ever processed, so entity substitution reaches only the predefined
+// entities and character references.
+//
+// A file is read as one stream: the compiled schema is plugged into the SAX
+// handler, so the document is parsed, validated and handed on at once and no
+// tree is built. As with a tree that is parsed first and validated after, a
+// parse error anywhere in the file wins over a schema error before it.
 #include <fcntl.h>
 #include <libxml/SAX2.h>
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlschemas.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <exception>
 #include <memory>
 
 #include "platform/xml.h"
@@ -30,7 +41,13 @@ namespace tessel::xml {
 namespace {
 
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+// Attribute values then come with &amp; and character references replaced,
+// as a tree gives them; without a DTD there are no other entities.
+constexpr int kReadOptions = kParseOptions | XML_PARSE_NOENT;
 constexpr const char* kDoctypeReason = "DTD is prohibited.";
+// The parser is fed in pieces of this size; large enough that feeding costs
+// nothing, small enough that no piece nears the parser's int sizes.
+constexpr std::size_t kChunkSize = 1 << 20;
 
 HRESULT FromLibxml2(int code) { return MAKE_HRESULT(SEVERITY_ERROR, FACILITY_ITF, static_cast<unsigned>(code)); }
 
@@ -38,6 +55,10 @@ std::string TrimmedMessage(const char* message) {
     std::string text = message != nullptr ? message : "";
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
     return text;
+}
+
+std::string_view View(const xmlChar* text) {
+    return text != nullptr ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
 }
 
 // Collects the first error that libxml2 reports during one operation.
@@ -57,13 +78,39 @@ struct ErrorSink {
     static void Handler(void* sink, xmlErrorPtr error) { static_cast<ErrorSink*>(sink)->Take(error); }
 };
 
-// The parse in progress on this thread: libxml2 passes its callbacks the
-// parser context only.
+// The parse in progress on this thread: libxml2 hands its structured parser
+// errors the user data of whoever owns the SAX handler at the time, which is
+// the schema's plug while one is attached.
 struct ParseState {
     ErrorSink errors;
     bool doctypeSeen = false;
     long doctypeLine = 0;
     long doctypeColumn = 0;
+
+    void Doctype(xmlParserCtxtPtr parser) {
+        if (!doctypeSeen) {
+            doctypeSeen = true;
+            doctypeLine = xmlSAX2GetLineNumber(parser);
+            doctypeColumn = xmlSAX2GetColumnNumber(parser);
+        }
+        xmlStopParser(parser);
+    }
+    // The failure of a parse that did not end well-formed.
+    ParseErrorRecord Failure(xmlParserCtxtPtr parser) const {
+        ParseErrorRecord failure;
+        if (doctypeSeen) {
+            failure.errorCode = FromLibxml2(XML_ERR_USER_STOP);
+            failure.reason = kDoctypeReason;
+            failure.line = doctypeLine;
+            failure.column = doctypeColumn;
+        } else if (errors.seen) {
+            failure = errors.record;
+        } else {
+            failure.errorCode = FromLibxml2(parser->errNo != 0 ? parser->errNo : XML_ERR_INTERNAL_ERROR);
+            failure.reason = "The document could not be parsed.";
+        }
+        return failure;
+    }
 };
 thread_local ParseState* currentParse = nullptr;
 
@@ -71,24 +118,72 @@ void OnStructuredError(void*, xmlErrorPtr error) {
     if (currentParse != nullptr) currentParse->errors.Take(error);
 }
 
-void OnDoctype(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
-    auto* parser = static_cast<xmlParserCtxtPtr>(context);
-    if (currentParse != nullptr && !currentParse->doctypeSeen) {
-        currentParse->doctypeSeen = true;
-        currentParse->doctypeLine = xmlSAX2GetLineNumber(context);
-        currentParse->doctypeColumn = xmlSAX2GetColumnNumber(context);
+// Makes state the thread's parse in progress for one scope. The parser's
+// errors also reach it through the thread's structured error handler: the
+// schema's plug keeps no handler of the SAX handler it replaces.
+class CurrentParse {
+public:
+    explicit CurrentParse(ParseState& state)
+        : previous_(currentParse), handler_(xmlStructuredError), context_(xmlStructuredErrorContext) {
+        currentParse = &state;
+        xmlSetStructuredErrorFunc(nullptr, OnStructuredError);
     }
-    xmlStopParser(parser);
+    ~CurrentParse() {
+        xmlSetStructuredErrorFunc(context_, handler_);
+        currentParse = previous_;
+    }
+    CurrentParse(const CurrentParse&) = delete;
+    CurrentParse& operator=(const CurrentParse&) = delete;
+
+private:
+    ParseState* previous_;
+    xmlStructuredErrorFunc handler_;
+    void* context_;
+};
+
+// The first schema error of a streaming validation. Those errors come
+// without a place; they are raised while the parser stands at the end of
+// the tag that broke the schema, which is the place.
+struct SchemaErrorSink {
+    ErrorSink errors;
+    xmlParserCtxtPtr parser = nullptr;
+
+    static void Handler(void* data, xmlErrorPtr error) {
+        auto& sink = *static_cast<SchemaErrorSink*>(data);
+        const bool first = !sink.errors.seen;
+        sink.errors.Take(error);
+        if (!first || !sink.errors.seen || sink.parser == nullptr) return;
+        if (sink.errors.record.line == 0) {
+            sink.errors.record.line = xmlSAX2GetLineNumber(sink.parser);
+            sink.errors.record.column = xmlSAX2GetColumnNumber(sink.parser);
+        }
+        if (sink.errors.record.url.empty() && sink.parser->input != nullptr && sink.parser->input->filename)
+            sink.errors.record.url = sink.parser->input->filename;
+    }
+};
+
+void OnDoctype(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+    if (currentParse != nullptr) currentParse->Doctype(static_cast<xmlParserCtxtPtr>(context));
 }
 
 struct ParserDeleter {
     void operator()(xmlParserCtxtPtr parser) const { xmlFreeParserCtxt(parser); }
 };
+using ParserPtr = std::unique_ptr<xmlParserCtxt, ParserDeleter>;
 struct DocDeleter {
     void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
 };
 struct SchemaDeleter {
     void operator()(xmlSchemaPtr schema) const { xmlSchemaFree(schema); }
+};
+struct ValidatorDeleter {
+    void operator()(xmlSchemaValidCtxtPtr validator) const { xmlSchemaFreeValidCtxt(validator); }
+};
+struct PlugDeleter {
+    void operator()(xmlSchemaSAXPlugPtr plug) const { xmlSchemaSAXUnplug(plug); }
+};
+struct BufferDeleter {
+    void operator()(xmlBufferPtr buffer) const { xmlBufferFree(buffer); }
 };
 struct FreeXmlChar {
     void operator()(xmlChar* text) const { xmlFree(text); }
@@ -128,108 +223,200 @@ ParseErrorRecord OpenFailure(int error, std::string_view fileName) {
     return record;
 }
 
-// Parses a whole document from a descriptor or memory; parse is the libxml2 call.
-template <typename ParseCall>
-std::unique_ptr<xmlDoc, DocDeleter> ParseDocument(ParseCall parse, ParseErrorRecord& failure) {
-    std::unique_ptr<xmlParserCtxt, ParserDeleter> parser(xmlNewParserCtxt());
+// The whole file's bytes into text; false with errno set when it cannot be read.
+bool ReadWholeFile(int fd, std::size_t sizeHint, std::string& text) {
+    text.clear();
+    text.resize(std::max<std::size_t>(sizeHint + 1, 4096));
+    std::size_t used = 0;
+    for (;;) {
+        if (used == text.size()) text.resize(text.size() * 2);
+        const ssize_t got = ::read(fd, text.data() + used, text.size() - used);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        used += static_cast<std::size_t>(got);
+    }
+    text.resize(used);
+    return true;
+}
+
+// The document's text in UTF-8: a file in another encoding is converted as
+// the parser converted it, and a byte order mark goes, as in a serialised
+// document.
+void MakeUtf8(xmlParserCtxtPtr parser, std::string& text) {
+    xmlCharEncodingHandlerPtr encoder =
+        parser->input != nullptr && parser->input->buf != nullptr ? parser->input->buf->encoder : nullptr;
+    if (encoder == nullptr) {
+        if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+        return;
+    }
+    if (text.size() > static_cast<std::size_t>(INT_MAX / 4)) {
+        throw XmlFailure{E_OUTOFMEMORY, "The document is too large to convert."};
+    }
+    const std::unique_ptr<xmlBuffer, BufferDeleter> in(xmlBufferCreateStatic(text.data(), text.size()));
+    const std::unique_ptr<xmlBuffer, BufferDeleter> out(xmlBufferCreateSize(text.size() * 2 + 16));
+    if (!in || !out) throw XmlFailure{E_OUTOFMEMORY, "Not enough memory to convert the document."};
+    // A converter keeps state between calls; this one starts afresh.
+    xmlCharEncodingHandlerPtr fresh = xmlFindCharEncodingHandler(encoder->name);
+    if (fresh == nullptr || xmlCharEncInFunc(fresh, out.get(), in.get()) < 0) {
+        if (fresh != nullptr) xmlCharEncCloseFunc(fresh);
+        throw XmlFailure{E_FAIL, "The document could not be converted to UTF-8."};
+    }
+    xmlCharEncCloseFunc(fresh);
+    text.assign(reinterpret_cast<const char*>(xmlBufferContent(out.get())),
+                static_cast<std::size_t>(xmlBufferLength(out.get())));
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+}
+
+// Parses a whole document from memory into a tree (the schema's own text).
+std::unique_ptr<xmlDoc, DocDeleter> ParseDocument(std::string_view text, ParseErrorRecord& failure) {
+    ParserPtr parser(xmlNewParserCtxt());
     if (!parser) throw XmlFailure{E_OUTOFMEMORY, "Not enough memory to create the XML parser."};
     parser->sax->internalSubset = OnDoctype;
     parser->sax->serror = OnStructuredError;
 
     ParseState state;
-    currentParse = &state;
-    std::unique_ptr<xmlDoc, DocDeleter> doc(parse(parser.get()));
-    currentParse = nullptr;
-
-    if (state.doctypeSeen) {
-        failure.errorCode = FromLibxml2(XML_ERR_USER_STOP);
-        failure.reason = kDoctypeReason;
-        failure.line = state.doctypeLine;
-        failure.column = state.doctypeColumn;
-        return nullptr;
+    std::unique_ptr<xmlDoc, DocDeleter> doc;
+    {
+        const CurrentParse current(state);
+        doc.reset(xmlCtxtReadMemory(parser.get(), text.data(), static_cast<int>(text.size()), nullptr, nullptr,
+                                    kParseOptions));
     }
-    if (doc && parser->wellFormed) return doc;
-    if (state.errors.seen) {
-        failure = state.errors.record;
-    } else {
-        failure.errorCode = FromLibxml2(parser->errNo != 0 ? parser->errNo : XML_ERR_INTERNAL_ERROR);
-        failure.reason = "The document could not be parsed.";
-    }
+    if (!state.doctypeSeen && doc && parser->wellFormed) return doc;
+    failure = state.Failure(parser.get());
     return nullptr;
 }
 
-}  // namespace
+// One read of a file: the SAX callbacks, their element, and where in the
+// content of a skipped or text element the stream is.
+class StreamReader final : public Element {
+public:
+    StreamReader(ContentHandler& handler, ParseState& state) : handler_(handler), state_(state) {}
 
-// ---- nodes ------------------------------------------------------------------
-
-ChildCursor::ChildCursor() = default;
-ChildCursor::ChildCursor(ChildCursor&&) noexcept = default;
-ChildCursor& ChildCursor::operator=(ChildCursor&&) noexcept = default;
-ChildCursor::~ChildCursor() = default;
-
-Node ChildCursor::Next() {
-    Node node;
-    node.node_ = next_;
-    if (next_ != nullptr) next_ = next_->next;
-    return node;
-}
-
-Node::Node() = default;
-Node::Node(const Node&) = default;
-Node& Node::operator=(const Node&) = default;
-Node::Node(Node&&) noexcept = default;
-Node& Node::operator=(Node&&) noexcept = default;
-Node::~Node() = default;
-
-Node::operator bool() const { return node_ != nullptr; }
-
-std::string Node::Name() const {
-    if (node_ == nullptr || node_->name == nullptr) return {};
-    std::string name;
-    if (node_->type == XML_ELEMENT_NODE && node_->ns != nullptr && node_->ns->prefix != nullptr) {
-        name = reinterpret_cast<const char*>(node_->ns->prefix);
-        name += ':';
+    // The SAX handler of the read; its callbacks take this reader as data.
+    static void Prepare(xmlSAXHandler& sax) {
+        // Only what the read needs: no tree is built, no entity is looked up
+        // beyond the predefined ones, which the parser knows itself.
+        std::memset(&sax, 0, sizeof sax);
+        sax.initialized = XML_SAX2_MAGIC;
+        sax.internalSubset = OnReaderDoctype;
+        sax.startElementNs = OnStart;
+        sax.endElementNs = OnEnd;
+        sax.characters = OnCharacters;
+        sax.ignorableWhitespace = OnCharacters;
+        sax.cdataBlock = OnCharacters;
+        sax.serror = OnStructuredError;
     }
-    name += reinterpret_cast<const char*>(node_->name);
-    return name;
-}
 
-bool Node::IsElement() const { return node_ != nullptr && node_->type == XML_ELEMENT_NODE; }
+    void SetParser(xmlParserCtxtPtr parser) { parser_ = parser; }
+    // Rethrows what a callback could not let through the parser.
+    void RethrowPending() const {
+        if (pending_) std::rethrow_exception(pending_);
+    }
 
-Node Node::SelectChild(std::string_view name) const {
-    Node found;
-    if (node_ == nullptr) return found;
-    // "./NAME": the first child element of that name in no namespace.
-    for (xmlNodePtr child = node_->children; child != nullptr; child = child->next) {
-        if (child->type == XML_ELEMENT_NODE && child->ns == nullptr &&
-            name == reinterpret_cast<const char*>(child->name)) {
-            found.node_ = child;
-            break;
+    std::string_view Name() const override {
+        if (prefix_ == nullptr) return View(localName_);
+        qualifiedName_.assign(View(prefix_));
+        qualifiedName_ += ':';
+        qualifiedName_ += View(localName_);
+        return qualifiedName_;
+    }
+    bool InNoNamespace() const override { return uri_ == nullptr; }
+    std::optional<std::string_view> Attribute(std::string_view name) const override {
+        // Each attribute is five pointers: local name, prefix, URI, value, end of value.
+        for (int i = 0; i < attributeCount_; ++i) {
+            const xmlChar* const* attribute = attributes_ + 5 * i;
+            if (attribute[2] == nullptr && View(attribute[0]) == name) {
+                return std::string_view(reinterpret_cast<const char*>(attribute[3]),
+                                        static_cast<std::size_t>(attribute[4] - attribute[3]));
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    static StreamReader& Of(void* data) { return *static_cast<StreamReader*>(data); }
+
+    template <typename Step>
+    void Guarded(Step step) {
+        if (pending_) return;
+        try {
+            step();
+        } catch (...) {
+            pending_ = std::current_exception();
+            xmlStopParser(parser_);
         }
     }
-    return found;
-}
 
-std::string Node::Text() const {
-    if (node_ == nullptr) return {};
-    const XmlText text(xmlNodeGetContent(node_));
-    return text ? std::string(reinterpret_cast<const char*>(text.get())) : std::string();
-}
+    static void OnReaderDoctype(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
+        StreamReader& reader = Of(data);
+        reader.state_.Doctype(reader.parser_);
+    }
 
-std::optional<std::string> Node::Attribute(std::string_view name) const {
-    if (node_ == nullptr || node_->type != XML_ELEMENT_NODE) return std::nullopt;
-    const std::string key(name);
-    xmlAttrPtr attribute = xmlHasNsProp(node_, reinterpret_cast<const xmlChar*>(key.c_str()), nullptr);
-    if (attribute == nullptr || attribute->type != XML_ATTRIBUTE_NODE) return std::nullopt;
-    const XmlText value(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attribute)));
-    return value ? std::string(reinterpret_cast<const char*>(value.get())) : std::string();
-}
+    static void OnStart(void* data, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri, int,
+                        const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
+        StreamReader& reader = Of(data);
+        if (reader.quietDepth_ > 0) {
+            ++reader.quietDepth_;
+            return;
+        }
+        reader.localName_ = localName;
+        reader.prefix_ = prefix;
+        reader.uri_ = uri;
+        reader.attributeCount_ = attributeCount;
+        reader.attributes_ = attributes;
+        reader.Guarded([&] {
+            const Content content = reader.handler_.StartElement(reader);
+            if (content == Content::kElements) return;
+            reader.quietDepth_ = 1;
+            reader.collecting_ = content == Content::kText;
+            reader.text_.clear();
+        });
+    }
 
-ChildCursor Node::Children() const {
-    ChildCursor cursor;
-    cursor.next_ = node_ != nullptr ? node_->children : nullptr;
-    return cursor;
-}
+    static void OnEnd(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
+        StreamReader& reader = Of(data);
+        if (reader.quietDepth_ > 1) {
+            --reader.quietDepth_;
+            return;
+        }
+        reader.Guarded([&] {
+            if (reader.quietDepth_ == 1) {
+                reader.quietDepth_ = 0;
+                if (reader.collecting_) reader.handler_.ElementText(reader.text_);
+                reader.collecting_ = false;
+            }
+            reader.handler_.EndElement();
+        });
+    }
+
+    static void OnCharacters(void* data, const xmlChar* text, int length) {
+        StreamReader& reader = Of(data);
+        if (!reader.collecting_) return;
+        reader.Guarded([&] { reader.text_.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)); });
+    }
+
+    ContentHandler& handler_;
+    ParseState& state_;
+    xmlParserCtxtPtr parser_ = nullptr;
+    std::exception_ptr pending_;
+    // The element being started.
+    const xmlChar* localName_ = nullptr;
+    const xmlChar* prefix_ = nullptr;
+    const xmlChar* uri_ = nullptr;
+    int attributeCount_ = 0;
+    const xmlChar** attributes_ = nullptr;
+    mutable std::string qualifiedName_;
+    // Above 0 inside an element whose content is skipped or collected as
+    // text: the depth below it, counting itself.
+    std::size_t quietDepth_ = 0;
+    bool collecting_ = false;
+    std::string text_;
+};
+
+}  // namespace
 
 // ---- schema collection ------------------------------------------------------
 
@@ -247,9 +434,11 @@ std::unique_ptr<SchemaCollection> SchemaCollection::Create() {
 // ---- documents --------------------------------------------------------------
 
 struct Document::Impl {
+    // The schema text as parsed by LoadXml.
     std::unique_ptr<xmlDoc, DocDeleter> doc;
-    ParseErrorRecord lastFailure;
     std::shared_ptr<xmlSchema> schema;
+    // The text of the file last read without error.
+    std::string text;
 };
 
 Document::Document(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -261,83 +450,107 @@ std::unique_ptr<Document> Document::Create() {
 }
 
 bool Document::LoadXml(std::string_view text) {
-    impl_->lastFailure = {};
+    ParseErrorRecord failure;
     if (text.size() > static_cast<std::size_t>(INT32_MAX)) {
-        impl_->lastFailure.errorCode = FromLibxml2(XML_ERR_INTERNAL_ERROR);
-        impl_->lastFailure.reason = "The document is too large.";
         impl_->doc.reset();
         return false;
     }
-    impl_->doc = ParseDocument(
-        [&](xmlParserCtxtPtr parser) {
-            return xmlCtxtReadMemory(parser, text.data(), static_cast<int>(text.size()), nullptr, nullptr,
-                                     kParseOptions);
-        },
-        impl_->lastFailure);
+    impl_->doc = ParseDocument(text, failure);
     return impl_->doc != nullptr;
 }
-
-bool Document::Load(std::string_view fileName) {
-    impl_->lastFailure = {};
-    impl_->doc.reset();
-    const std::string path(fileName);
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
-        impl_->lastFailure = OpenFailure(file.get() < 0 ? errno : EISDIR, fileName);
-        return false;
-    }
-    impl_->doc = ParseDocument(
-        [&](xmlParserCtxtPtr parser) {
-            return xmlCtxtReadFd(parser, file.get(), path.c_str(), nullptr, kParseOptions);
-        },
-        impl_->lastFailure);
-    if (!impl_->doc && impl_->lastFailure.url.empty()) impl_->lastFailure.url = path;
-    return impl_->doc != nullptr;
-}
-
-ParseErrorRecord Document::ParseError() const { return impl_->lastFailure; }
 
 void Document::UseSchemas(const SchemaCollection& schemas) { impl_->schema = schemas.impl_->schema; }
 
-ParseErrorRecord Document::Validate() {
-    ParseErrorRecord result;
-    // Without a schema there is nothing to check against: libxml2 has no
-    // notion of validating against an empty collection.
-    if (!impl_->schema || !impl_->doc) return result;
-    std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> validator(
-        xmlSchemaNewValidCtxt(impl_->schema.get()), &xmlSchemaFreeValidCtxt);
-    if (!validator) throw XmlFailure{E_OUTOFMEMORY, "Not enough memory to create the schema validator."};
-    ErrorSink errors;
-    xmlSchemaSetValidStructuredErrors(validator.get(), &ErrorSink::Handler, &errors);
-    const int outcome = xmlSchemaValidateDoc(validator.get(), impl_->doc.get());
-    if (outcome == 0) return result;
-    if (errors.seen) return errors.record;
-    result.errorCode = FromLibxml2(outcome > 0 ? outcome : XML_ERR_INTERNAL_ERROR);
-    result.reason = "The document does not satisfy the schema.";
-    return result;
+ReadOutcome Document::Read(std::string_view fileName, ContentHandler& handler) {
+    ReadOutcome outcome;
+    impl_->text.clear();
+    const std::string path(fileName);
+    std::string text;
+    {
+        const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        struct stat info {};
+        if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
+            outcome.error = OpenFailure(file.get() < 0 ? errno : EISDIR, fileName);
+            return outcome;
+        }
+        if (!ReadWholeFile(file.get(), static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)), text)) {
+            outcome.error = OpenFailure(errno, fileName);
+            return outcome;
+        }
+    }
+
+    xmlSAXHandler sax;
+    StreamReader::Prepare(sax);
+    ParseState state;
+    StreamReader reader(handler, state);
+    // The first bytes go in with the creation, where the parser detects the encoding.
+    const std::size_t start = std::min<std::size_t>(text.size(), 4);
+    ParserPtr parser(xmlCreatePushParserCtxt(&sax, &reader, text.data(), static_cast<int>(start), path.c_str()));
+    if (!parser) throw XmlFailure{E_OUTOFMEMORY, "Not enough memory to create the XML parser."};
+    reader.SetParser(parser.get());
+    xmlCtxtUseOptions(parser.get(), kReadOptions);
+
+    SchemaErrorSink schemaErrors;
+    schemaErrors.parser = parser.get();
+    std::unique_ptr<xmlSchemaValidCtxt, ValidatorDeleter> validator;
+    std::unique_ptr<xmlSchemaSAXPlugStruct, PlugDeleter> plug;
+    if (impl_->schema) {
+        validator.reset(xmlSchemaNewValidCtxt(impl_->schema.get()));
+        if (!validator) throw XmlFailure{E_OUTOFMEMORY, "Not enough memory to create the schema validator."};
+        xmlSchemaSetValidStructuredErrors(validator.get(), &SchemaErrorSink::Handler, &schemaErrors);
+        plug.reset(xmlSchemaSAXPlug(validator.get(), &parser->sax, &parser->userData));
+        if (!plug) throw XmlFailure{E_OUTOFMEMORY, "Not enough memory to attach the schema validator."};
+    }
+
+    {
+        const CurrentParse current(state);
+        std::size_t offset = start;
+        do {
+            const std::size_t piece = std::min(kChunkSize, text.size() - offset);
+            const bool last = offset + piece == text.size();
+            xmlParseChunk(parser.get(), text.data() + offset, static_cast<int>(piece), last ? 1 : 0);
+            offset += piece;
+        } while (offset < text.size() && !parser->disableSAX && parser->instate != XML_PARSER_EOF);
+    }
+    reader.RethrowPending();
+
+    if (state.doctypeSeen || !parser->wellFormed) {
+        outcome.error = state.Failure(parser.get());
+        if (outcome.error.url.empty()) outcome.error.url = path;
+        return outcome;
+    }
+    outcome.loaded = true;
+    if (validator) {
+        const int validity = xmlSchemaIsValid(validator.get());
+        if (schemaErrors.errors.seen) {
+            outcome.error = schemaErrors.errors.record;
+            return outcome;
+        }
+        if (validity != 1) {
+            outcome.error.errorCode = FromLibxml2(XML_SCHEMAV_INTERNAL);
+            outcome.error.reason = "The document does not satisfy the schema.";
+            return outcome;
+        }
+    }
+    MakeUtf8(parser.get(), text);
+    impl_->text = std::move(text);
+    return outcome;
 }
 
-std::string Document::Xml() const {
-    if (!impl_->doc) return {};
-    xmlChar* memory = nullptr;
-    int size = 0;
-    xmlDocDumpMemoryEnc(impl_->doc.get(), &memory, &size, "UTF-8");
-    const XmlText owned(memory);
-    if (memory == nullptr) throw XmlFailure{E_OUTOFMEMORY, "The document could not be serialised."};
-    return std::string(reinterpret_cast<const char*>(memory), static_cast<std::size_t>(size));
-}
-
-Node Document::DocumentElement() const {
-    Node root;
-    if (impl_->doc) root.node_ = xmlDocGetRootElement(impl_->doc.get());
-    return root;
-}
+std::string Document::TakeText() { return std::move(impl_->text); }
 
 void SchemaCollection::Add(const Document& schema) {
     // The schema is compiled from its own serialisation, so that the compiled
     // form owns everything it refers to.
-    const std::string text = schema.Xml();
+    std::string text;
+    if (schema.impl_->doc) {
+        xmlChar* memory = nullptr;
+        int size = 0;
+        xmlDocDumpMemoryEnc(schema.impl_->doc.get(), &memory, &size, "UTF-8");
+        const XmlText owned(memory);
+        if (memory == nullptr) throw XmlFailure{E_OUTOFMEMORY, "The schema could not be serialised."};
+        text.assign(reinterpret_cast<const char*>(memory), static_cast<std::size_t>(size));
+    }
     std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> parser(
         xmlSchemaNewMemParserCtxt(text.data(), static_cast<int>(text.size())), &xmlSchemaFreeParserCtxt);
     if (!parser) throw XmlFailure{E_OUTOFMEMORY, "Not enough memory to read the schema."};

@@ -12,10 +12,12 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <msxml2.h>
 
 #include "platform/bstr.h"
+#include "platform/com_ptr.h"
 #include "platform/text.h"
 
 namespace tessel::xml {
@@ -158,71 +160,102 @@ struct SchemaCollection::Impl {
     ComPtr<IXMLDOMSchemaCollection> schemas;
 };
 
-ChildCursor::ChildCursor() = default;
-ChildCursor::ChildCursor(ChildCursor&&) noexcept = default;
-ChildCursor& ChildCursor::operator=(ChildCursor&&) noexcept = default;
-ChildCursor::~ChildCursor() = default;
+namespace {
 
-Node ChildCursor::Next() {
-    Node next;
-    if (list_) Check(list_->nextNode(next.node_.Put()));
-    return next;
-}
+// The element the walk stands on, read through the DOM as the handler asks.
+class DomElement final : public Element {
+public:
+    explicit DomElement(IXMLDOMNode* node) : node_(node) {
+        Bstr name;
+        Check(node_->get_nodeName(name.Put()));
+        name_ = name.Utf8();
+    }
 
-Node::Node() = default;
-Node::Node(const Node&) = default;
-Node& Node::operator=(const Node&) = default;
-Node::Node(Node&&) noexcept = default;
-Node& Node::operator=(Node&&) noexcept = default;
-Node::~Node() = default;
+    std::string_view Name() const override { return name_; }
+    bool InNoNamespace() const override {
+        Bstr uri;
+        return FAILED(node_->get_namespaceURI(uri.Put())) || uri.Length() == 0;
+    }
+    std::optional<std::string_view> Attribute(std::string_view name) const override {
+        if (!attributes_) Check(node_->get_attributes(attributes_.Put()));
+        if (!attributes_) return std::nullopt;
+        ComPtr<IXMLDOMNode> attribute;
+        const Bstr attributeName(name);
+        Check(attributes_->getNamedItem(attributeName.Get(), attribute.Put()));
+        if (!attribute) return std::nullopt;
+        Variant value;
+        Check(attribute->get_nodeValue(value.Put()));
+        if (V_VT(&value.Get()) != VT_BSTR) Check(VariantChangeType(&value.Get(), &value.Get(), 0, VT_BSTR));
+        value_ = Utf8FromBstr(V_BSTR(&value.Get()));
+        return std::string_view(value_);
+    }
 
-Node::operator bool() const { return static_cast<bool>(node_); }
+private:
+    IXMLDOMNode* node_;
+    std::string name_;
+    mutable ComPtr<IXMLDOMNamedNodeMap> attributes_;
+    mutable std::string value_;
+};
 
-std::string Node::Name() const {
-    Bstr name;
-    if (!node_ || FAILED(node_->get_nodeName(name.Put()))) return {};
-    return name.Utf8();
-}
-
-bool Node::IsElement() const {
-    DOMNodeType type = NODE_INVALID;
-    return node_ && SUCCEEDED(node_->get_nodeType(&type)) && type == NODE_ELEMENT;
-}
-
-Node Node::SelectChild(std::string_view name) const {
-    Node child;
-    if (!node_) return child;
-    const Bstr query("./" + std::string(name));
-    Check(node_->selectSingleNode(query.Get(), child.node_.Put()));
+ComPtr<IXMLDOMNode> FirstChild(IXMLDOMNode* node) {
+    ComPtr<IXMLDOMNode> child;
+    Check(node->get_firstChild(child.Put()));
     return child;
 }
 
-std::string Node::Text() const {
-    Bstr text;
-    if (!node_ || FAILED(node_->get_text(text.Put()))) return {};
-    return text.Utf8();
+ComPtr<IXMLDOMNode> NextSibling(IXMLDOMNode* node) {
+    ComPtr<IXMLDOMNode> sibling;
+    Check(node->get_nextSibling(sibling.Put()));
+    return sibling;
 }
 
-std::optional<std::string> Node::Attribute(std::string_view name) const {
-    if (!node_) return std::nullopt;
-    ComPtr<IXMLDOMNamedNodeMap> attributes;
-    Check(node_->get_attributes(attributes.Put()));
-    if (!attributes) return std::nullopt;
-    ComPtr<IXMLDOMNode> attribute;
-    const Bstr attributeName(name);
-    Check(attributes->getNamedItem(attributeName.Get(), attribute.Put()));
-    if (!attribute) return std::nullopt;
-    Variant value;
-    Check(attribute->get_nodeValue(value.Put()));
-    if (V_VT(&value.Get()) != VT_BSTR) Check(VariantChangeType(&value.Get(), &value.Get(), 0, VT_BSTR));
-    return Utf8FromBstr(V_BSTR(&value.Get()));
+bool IsElement(IXMLDOMNode* node) {
+    DOMNodeType type = NODE_INVALID;
+    return SUCCEEDED(node->get_nodeType(&type)) && type == NODE_ELEMENT;
 }
 
-ChildCursor Node::Children() const {
-    ChildCursor cursor;
-    if (node_) Check(node_->get_childNodes(cursor.list_.Put()));
-    return cursor;
+// Hands the elements below root and root itself to handler, depth first, in
+// document order, with a stack of its own. Each frame is the element the
+// walk is inside and the child it visits next.
+void Walk(IXMLDOMNode* root, ContentHandler& handler) {
+    struct Frame {
+        ComPtr<IXMLDOMNode> next;
+    };
+    std::vector<Frame> stack;
+    ComPtr<IXMLDOMNode> node(root);
+    for (;;) {
+        if (node && IsElement(node.Get())) {
+            const DomElement element(node.Get());
+            const Content content = handler.StartElement(element);
+            if (content == Content::kElements) {
+                stack.push_back({NextSibling(node.Get())});
+                node = FirstChild(node.Get());
+                continue;
+            }
+            if (content == Content::kText) {
+                Bstr text;
+                const bool read = SUCCEEDED(node->get_text(text.Put()));
+                handler.ElementText(read ? text.Utf8() : std::string());
+            }
+            handler.EndElement();
+            if (stack.empty()) return;
+            node = NextSibling(node.Get());
+            continue;
+        }
+        if (node) {
+            node = NextSibling(node.Get());
+            continue;
+        }
+        // The children of the element on top of the stack are done.
+        if (stack.empty()) return;
+        handler.EndElement();
+        node = std::move(stack.back().next);
+        stack.pop_back();
+        if (stack.empty()) return;
+    }
 }
+
+}  // namespace
 
 Document::Document(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Document::~Document() = default;
@@ -258,47 +291,46 @@ bool Document::LoadXml(std::string_view text) {
     return impl_->Accept(loaded);
 }
 
-bool Document::Load(std::string_view fileName) {
-    const Bstr source(fileName);
-    impl_->source = fileName;
-    impl_->refusal.reset();
-    VARIANT_BOOL loaded = VARIANT_FALSE;
-    Check(impl_->document->load(BorrowBstr(source), &loaded));
-    return impl_->Accept(loaded);
-}
-
-ParseErrorRecord Document::ParseError() const {
-    if (impl_->refusal) return *impl_->refusal;
-    ComPtr<IXMLDOMParseError> error;
-    Check(impl_->document->get_parseError(error.Put()));
-    return ReadRecord(error.Get(), impl_->source);
-}
-
 void Document::UseSchemas(const SchemaCollection& schemas) {
     Check(impl_->document->put_validateOnParse(VARIANT_FALSE));
     Check(impl_->document->putref_schemas(BorrowDispatch(schemas.impl_->schemas.Get())));
 }
 
-ParseErrorRecord Document::Validate() {
+ReadOutcome Document::Read(std::string_view fileName, ContentHandler& handler) {
+    ReadOutcome outcome;
+    const Bstr source(fileName);
+    impl_->source = fileName;
+    impl_->refusal.reset();
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    Check(impl_->document->load(BorrowBstr(source), &loaded));
+    if (!impl_->Accept(loaded)) {
+        if (impl_->refusal) {
+            outcome.error = *impl_->refusal;
+        } else {
+            ComPtr<IXMLDOMParseError> error;
+            Check(impl_->document->get_parseError(error.Put()));
+            outcome.error = ReadRecord(error.Get(), impl_->source);
+        }
+        return outcome;
+    }
+    outcome.loaded = true;
     ComPtr<IXMLDOMParseError> error;
     Check(impl_->document->validate(error.Put()));
-    return ReadRecord(error.Get(), impl_->source);
+    outcome.error = ReadRecord(error.Get(), impl_->source);
+    if (outcome.error.errorCode != S_OK) return outcome;
+
+    ComPtr<IXMLDOMElement> root;
+    if (SUCCEEDED(impl_->document->get_documentElement(root.Put())) && root) {
+        Walk(root.Get(), handler);
+    }
+    return outcome;
 }
 
-std::string Document::Xml() const {
+std::string Document::TakeText() {
     if (impl_->refusal) return {};
     Bstr text;
     Check(impl_->document->get_xml(text.Put()));
     return text.Utf8();
-}
-
-Node Document::DocumentElement() const {
-    Node root;
-    if (impl_->refusal) return root;
-    ComPtr<IXMLDOMElement> element;
-    if (FAILED(impl_->document->get_documentElement(element.Put())) || !element) return root;
-    root.node_ = ComPtr<IXMLDOMNode>(element.Get());
-    return root;
 }
 
 SchemaCollection::SchemaCollection(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

@@ -1,0 +1,173 @@
+#include "result/result_content_reader.h"
+
+#include <optional>
+#include <string_view>
+
+namespace tessel {
+namespace {
+
+// RESULT's children that are read, first one of each name only.
+constexpr std::array<std::string_view, 5> kTopNames = {"CHANGED", "ADDED", "REMOVED", "EQUAL", "NO_CHANGES"};
+constexpr unsigned kMasterFile = 1u << 5;
+constexpr unsigned kModifiedFile = 1u << 6;
+constexpr unsigned kConfiguration = 1u << 7;
+constexpr unsigned kNoAutosar = 1u << 8;
+
+constexpr std::array<std::string_view, 3> kHeaderTextNames = {"USE-UUID", "ELEMENT-FILTER", "FILTER-EQUAL-ELEMENTS"};
+// The value children of a difference element; bit i of Frame::taken is kValueNames[i].
+constexpr std::array<std::string_view, 3> kValueNames = {"OLD", "NEW", "VALUE"};
+
+// The index of name in names, or -1.
+template <std::size_t N>
+int IndexOf(const std::array<std::string_view, N>& names, std::string_view name) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (names[i] == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Selection by name looks at elements in no namespace only.
+bool IsNamed(const xml::Element& element, std::string_view name) {
+    return element.InNoNamespace() && element.Name() == name;
+}
+
+DiffResultKind KindOf(std::string_view name) {
+    if (name == "ADDED") return ADDED;
+    if (name == "CHANGED") return CHANGED;
+    if (name == "REMOVED") return REMOVED;
+    if (name == "EQUAL") return EQUAL;
+    return OTHER;
+}
+
+// A new item for a difference element: kind, attributes and locator; the
+// value texts and the children follow as the reader reaches them.
+DiffResultItemPtr ReadItem(const xml::Element& element, std::string_view name, const DiffResultItem* parent) {
+    DiffResultItemPtr item = std::make_unique<DiffResultItem>();
+    item->SetKind(KindOf(name));
+    std::string path = parent != nullptr ? parent->xpath() : std::string();
+    if (std::optional<std::string_view> tag = element.Attribute("type")) {
+        path += '/';
+        path += *tag;
+        item->SetTag(std::string(*tag));
+    }
+    if (std::optional<std::string_view> shortName = element.Attribute("short-name")) {
+        path += "[./SHORT-NAME=\"";
+        path += *shortName;
+        path += "\"]";
+        item->SetShortName(std::string(*shortName));
+    }
+    if (std::optional<std::string_view> text = element.Attribute("type-info")) item->SetTypeInfo(std::string(*text));
+    if (std::optional<std::string_view> text = element.Attribute("parent-info")) item->SetParentInfo(std::string(*text));
+    if (std::optional<std::string_view> text = element.Attribute("ImportModePreset"))
+        item->SetImportModePreset(std::string(*text));
+    if (std::optional<std::string_view> text = element.Attribute("context-info")) item->SetContextInfo(std::string(*text));
+    item->SetXPath(std::move(path));
+    return item;
+}
+
+}  // namespace
+
+ResultContentReader::ResultContentReader() = default;
+ResultContentReader::~ResultContentReader() = default;
+
+xml::Content ResultContentReader::StartElement(const xml::Element& element) {
+    if (stack_.empty()) {
+        stack_.push_back({Role::kRoot, nullptr, 0, 0});
+        return xml::Content::kElements;
+    }
+    switch (stack_.back().role) {
+        case Role::kRoot: return StartBelowRoot(element);
+        case Role::kConfiguration: return StartInConfiguration(element);
+        case Role::kItem: return StartInItem(stack_.back(), element);
+        default:
+            stack_.push_back({Role::kOther, nullptr, 0, 0});
+            return xml::Content::kSkip;
+    }
+}
+
+xml::Content ResultContentReader::StartBelowRoot(const xml::Element& element) {
+    const auto once = [&](unsigned bit) {
+        const bool first = (taken_ & bit) == 0;
+        taken_ |= bit;
+        return first;
+    };
+    if (element.InNoNamespace()) {
+        const std::string_view name = element.Name();
+        if (const int top = IndexOf(kTopNames, name); top >= 0 && once(1u << top)) {
+            candidates_[static_cast<std::size_t>(top)] = ReadItem(element, name, nullptr);
+            stack_.push_back({Role::kItem, candidates_[static_cast<std::size_t>(top)].get(), 0, 0});
+            return xml::Content::kElements;
+        }
+        const bool master = name == "MASTER-FILE";
+        if ((master || name == "MODIFIED-FILE") && once(master ? kMasterFile : kModifiedFile)) {
+            if (std::optional<std::string_view> file = element.Attribute("file"))
+                (master ? file_.masterFile : file_.modifiedFile) = *file;
+        } else if (name == "CONFIGURATION" && once(kConfiguration)) {
+            stack_.push_back({Role::kConfiguration, nullptr, 0, 0});
+            return xml::Content::kElements;
+        } else if (name == "NO_AUTOSAR") {
+            taken_ |= kNoAutosar;
+        }
+    }
+    stack_.push_back({Role::kOther, nullptr, 0, 0});
+    return xml::Content::kSkip;
+}
+
+xml::Content ResultContentReader::StartInConfiguration(const xml::Element& element) {
+    Frame& configuration = stack_.back();
+    const int index = element.InNoNamespace() ? IndexOf(kHeaderTextNames, element.Name()) : -1;
+    if (index >= 0 && (configuration.taken & (1u << index)) == 0) {
+        configuration.taken |= 1u << index;
+        stack_.push_back({Role::kHeaderText, nullptr, index, 0});
+        return xml::Content::kText;
+    }
+    stack_.push_back({Role::kOther, nullptr, 0, 0});
+    return xml::Content::kSkip;
+}
+
+xml::Content ResultContentReader::StartInItem(Frame& parent, const xml::Element& element) {
+    const std::string_view name = element.Name();
+    if (const int value = IndexOf(kValueNames, name); value >= 0) {
+        // Only the first of each in no namespace is read; nothing inside
+        // them ever becomes an item.
+        DiffResultItem* item = parent.item;
+        if (element.InNoNamespace() && (parent.taken & (1u << value)) == 0) {
+            parent.taken |= 1u << value;
+            stack_.push_back({Role::kItemText, item, value, 0});
+            return xml::Content::kText;
+        }
+        stack_.push_back({Role::kOther, nullptr, 0, 0});
+        return xml::Content::kSkip;
+    }
+    DiffResultItem& child = parent.item->AddChild(ReadItem(element, name, parent.item));
+    stack_.push_back({Role::kItem, &child, 0, 0});
+    return xml::Content::kElements;
+}
+
+void ResultContentReader::ElementText(std::string_view text) {
+    const Frame& frame = stack_.back();
+    if (frame.role == Role::kHeaderText) {
+        std::string* const targets[] = {&file_.useUuid, &file_.elementFilter, &file_.filterEqualElements};
+        *targets[frame.text] = text;
+    } else if (frame.role == Role::kItemText) {
+        switch (frame.text) {
+            case 0: frame.item->SetOldText(std::string(text)); break;
+            case 1: frame.item->SetNewText(std::string(text)); break;
+            default: frame.item->SetValueText(std::string(text)); break;
+        }
+    }
+}
+
+void ResultContentReader::EndElement() { stack_.pop_back(); }
+
+DiffResultItemPtr ResultContentReader::TakeTopItem() {
+    for (DiffResultItemPtr& candidate : candidates_) {
+        if (candidate) return std::move(candidate);
+    }
+    if ((taken_ & kNoAutosar) == 0) return nullptr;
+    DiffResultItemPtr item = std::make_unique<DiffResultItem>();
+    item->SetKind(NO_AUTOSAR);
+    return item;
+}
+
+}  // namespace tessel

@@ -1,0 +1,59 @@
+// Turns the elements of a result document, as the XML reader hands them on,
+// into the header texts and the item tree: the children of the document
+// element are looked at as RESULT's, and below the top-level element every
+// child element but NEW, OLD and VALUE becomes an item, in document order.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/xml.h"
+#include "result/diff_result_file.h"
+#include "result/diff_result_item.h"
+
+namespace tessel {
+
+class ResultContentReader final : public xml::ContentHandler {
+public:
+    ResultContentReader();
+    ~ResultContentReader();
+    ResultContentReader(const ResultContentReader&) = delete;
+    ResultContentReader& operator=(const ResultContentReader&) = delete;
+
+    xml::Content StartElement(const xml::Element& element) override;
+    void ElementText(std::string_view text) override;
+    void EndElement() override;
+
+    // The header texts read; content is left to the caller.
+    DiffResultFile& file() { return file_; }
+    // The top-level item: the first of CHANGED, ADDED, REMOVED, EQUAL and
+    // NO_CHANGES found, in this order, else one of kind NO_AUTOSAR when that
+    // was found; null when there is none.
+    DiffResultItemPtr TakeTopItem();
+
+private:
+    enum class Role { kRoot, kOther, kConfiguration, kHeaderText, kItem, kItemText };
+    struct Frame {
+        Role role;
+        DiffResultItem* item;
+        // Of kHeaderText and kItemText: which text.
+        int text;
+        // Of kItem: the value children already read, one bit each.
+        unsigned taken;
+    };
+
+    xml::Content StartBelowRoot(const xml::Element& element);
+    xml::Content StartInConfiguration(const xml::Element& element);
+    xml::Content StartInItem(Frame& parent, const xml::Element& element);
+
+    DiffResultFile file_;
+    std::vector<Frame> stack_;
+    // The candidates for the top-level item, in the order they are chosen.
+    std::array<DiffResultItemPtr, 5> candidates_;
+    // What of RESULT's children was already read, one bit each.
+    unsigned taken_ = 0;
+};
+
+}  // namespace tessel
