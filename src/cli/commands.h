@@ -11,6 +11,9 @@ void AddCheckCommand(CLI::App& app, int& exitCode);
 // Registers "view FILE": show a result as the two trees of the viewer.
 void AddViewCommand(CLI::App& app, int& exitCode);
 
+// Registers "diff MASTER MODIFIED": compare two AUTOSAR files into a result file.
+void AddDiffCommand(CLI::App& app, int& exitCode);
+
 // Registers "run [SCRIPT]": one control driven by a script.
 void AddRunCommand(CLI::App& app, int& exitCode);
 

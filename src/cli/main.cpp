@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     tessel::cli::AddCheckCommand(app, exitCode);
     tessel::cli::AddViewCommand(app, exitCode);
+    tessel::cli::AddDiffCommand(app, exitCode);
     tessel::cli::AddRunCommand(app, exitCode);
 #ifndef _WIN32
     tessel::cli::AddBrowseCommand(app, exitCode);

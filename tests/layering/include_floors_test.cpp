@@ -18,7 +18,7 @@ namespace {
 // never include each other.
 const std::map<std::string, int>& Floors() {
     static const std::map<std::string, int> floors = {
-        {"platform", 1}, {"com", 2}, {"result", 3}, {"tree", 4}, {"control", 5}, {"module", 6}, {"cli", 6},
+        {"platform", 1}, {"com", 2}, {"result", 3}, {"compare", 3}, {"tree", 4}, {"control", 5}, {"module", 6}, {"cli", 6},
     };
     return floors;
 }

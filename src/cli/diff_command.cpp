@@ -1,0 +1,61 @@
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/diff_run.h"
+#include "compare/compare_files.h"
+#include "platform/process.h"
+
+namespace tessel::cli {
+namespace {
+
+struct DiffArguments {
+    std::string master;
+    std::string modified;
+    std::string output;
+    DiffSettings settings;
+};
+
+int RunDiff(const DiffArguments& arguments) {
+    if (arguments.output.empty()) {
+        return RunComparison(arguments.master, arguments.modified, arguments.settings, [](std::string_view block) {
+            return WriteBytes(stdout, std::string(block));
+        });
+    }
+    const std::filesystem::path path(std::u8string(arguments.output.begin(), arguments.output.end()));
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) {
+        std::fprintf(stderr, "tessel diff: %s: cannot be written\n", arguments.output.c_str());
+        return kDiffTrouble;
+    }
+    const int status = RunComparison(arguments.master, arguments.modified, arguments.settings,
+                                     [&file](std::string_view block) {
+                                         file.write(block.data(), static_cast<std::streamsize>(block.size()));
+                                         return static_cast<bool>(file);
+                                     });
+    file.close();
+    if (!file && status != kDiffTrouble) {
+        std::fprintf(stderr, "tessel diff: %s: cannot be written\n", arguments.output.c_str());
+        return kDiffTrouble;
+    }
+    return status;
+}
+
+}  // namespace
+
+void AddDiffCommand(CLI::App& app, int& exitCode) {
+    auto arguments = std::make_shared<DiffArguments>();
+    CLI::App* diff = app.add_subcommand(
+        "diff", "Compare two AUTOSAR files into a difference result file (exit 0 equal, 1 different, 2 trouble)");
+    diff->add_option("MASTER", arguments->master, "The master AUTOSAR file")->required();
+    diff->add_option("MODIFIED", arguments->modified, "The modified AUTOSAR file")->required();
+    diff->add_option("-o,--output", arguments->output, "Write the result to this file, not to standard output");
+    AddDiffSettings(*diff, arguments->settings);
+    diff->callback([arguments, &exitCode] { exitCode = RunDiff(*arguments); });
+}
+
+}  // namespace tessel::cli

@@ -1,0 +1,96 @@
+// An AUTOSAR document as the comparison sees it: a compact tree of elements,
+// attributes and the text pieces of mixed content, with interned tags and
+// texts that point into the document or into one arena of resolved texts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "compare/xml_scanner.h"
+
+namespace tessel::compare {
+
+inline constexpr std::uint32_t kNoNode = 0xFFFFFFFF;
+
+// Tags shared by the two trees of one comparison, so that equal tags are
+// equal numbers.
+class TagTable {
+public:
+    std::uint32_t Intern(std::string_view tag);
+    std::string_view Tag(std::uint32_t id) const { return tags_[id]; }
+
+private:
+    std::deque<std::string> tags_;
+    std::unordered_map<std::string_view, std::uint32_t> ids_;
+};
+
+// A text of a tree: an offset into its document, or, with kArenaBit, into
+// the tree's arena.
+struct TextRef {
+    static constexpr std::uint32_t kArenaBit = 0x80000000;
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+};
+
+enum class NodeKind : std::uint8_t { kElement, kAttribute, kText };
+
+struct TreeNode {
+    std::uint32_t tag = 0;
+    std::uint32_t firstChild = kNoNode;
+    std::uint32_t nextSibling = kNoNode;
+    TextRef value;          // the text of a leaf element or the value of an attribute
+    TextRef shortName;
+    TextRef definitionRef;  // the text of the DEFINITION-REF child
+    TextRef uuid;
+    // Equal subtrees have equal hashes, whatever the order of their children.
+    std::uint64_t hash = 0;
+    NodeKind kind = NodeKind::kElement;
+    bool hasValue = false;
+    bool hasShortName = false;
+    bool hasDefinitionRef = false;
+    bool hasUuid = false;
+};
+
+// How texts and elements count for the comparison.
+struct TreeOptions {
+    bool numeric = false;
+    std::vector<std::string> ignoredTags;
+};
+
+class AutosarTree {
+public:
+    // document must outlive the tree.
+    AutosarTree(std::string_view document, TagTable& tags) : document_(document), tags_(tags) {}
+
+    // Reads the whole document; the error when it is not well-formed.
+    std::optional<ScanError> Read(const TreeOptions& options);
+
+    std::uint32_t root() const { return root_; }
+    // Where the document element starts in the document.
+    std::size_t rootOffset() const { return rootOffset_; }
+    const TreeNode& Node(std::uint32_t index) const { return nodes_[index]; }
+    std::string_view Text(TextRef text) const;
+    std::string_view Tag(const TreeNode& node) const { return tags_.Tag(node.tag); }
+    std::string_view TagName(std::uint32_t tag) const { return tags_.Tag(tag); }
+
+private:
+    friend class TreeBuilder;
+
+    std::string_view document_;
+    TagTable& tags_;
+    std::vector<TreeNode> nodes_;
+    std::string arena_;
+    std::uint32_t root_ = kNoNode;
+    std::size_t rootOffset_ = 0;
+};
+
+// The hash of a leaf text as the options compare it.
+std::uint64_t HashValue(std::string_view text, bool numeric);
+
+}  // namespace tessel::compare

@@ -1,0 +1,39 @@
+// The comparison of two AUTOSAR files into a difference result file: both
+// files read and parsed once, the header, and the difference elements.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "compare/difference_writer.h"
+#include "compare/result_output.h"
+
+namespace tessel::compare {
+
+struct CompareOptions {
+    DifferenceOptions difference;
+    // Every element of these tags is left out on both sides.
+    std::vector<std::string> ignoredTags;
+};
+
+enum class CompareOutcome {
+    kEqual,
+    kDifferent,
+    // message says why; a result saying NO_AUTOSAR may have been written.
+    kFailed,
+};
+
+struct CompareReport {
+    CompareOutcome outcome = CompareOutcome::kFailed;
+    std::string message;
+};
+
+// The text of FILTER-EQUAL-ELEMENTS for a mode, and the mode of a text.
+const char* EqualModeName(EqualMode mode);
+
+// Compares the files with these UTF-8 names and writes the result to sink.
+// Nothing is written when a file cannot be read or is not well-formed.
+CompareReport CompareFiles(const std::string& masterFile, const std::string& modifiedFile,
+                           const CompareOptions& options, const ResultOutput::Sink& sink);
+
+}  // namespace tessel::compare

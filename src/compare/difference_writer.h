@@ -1,0 +1,33 @@
+// The difference elements of two AUTOSAR trees, written while they are
+// found: one walk over the matched pairs with an explicit stack.
+#pragma once
+
+#include <cstdint>
+
+#include "compare/autosar_tree.h"
+#include "compare/result_output.h"
+
+namespace tessel::compare {
+
+// Which equal elements the result carries.
+enum class EqualMode {
+    kAll,      // every equal element with its whole content
+    kContext,  // inside a changed object its other content; an equal object by name only
+    kNone,     // none
+};
+
+struct DifferenceOptions {
+    bool useUuid = false;
+    bool numeric = false;
+    EqualMode equal = EqualMode::kContext;
+};
+
+// Writes CHANGED for the two document elements, at depth 1, with everything
+// that differs below them. The trees must differ.
+void WriteChanged(const AutosarTree& master, const AutosarTree& modified, const DifferenceOptions& options,
+                  ResultOutput& out);
+
+// Writes the modified tree as EQUAL, as options.equal says, at depth 1.
+void WriteEqual(const AutosarTree& modified, const DifferenceOptions& options, ResultOutput& out);
+
+}  // namespace tessel::compare

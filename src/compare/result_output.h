@@ -1,0 +1,48 @@
+// The text of a difference result file as it is written: escaped, gathered
+// in blocks and handed to a sink, so that a large result never stands in
+// memory as a whole.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tessel::compare {
+
+class ResultOutput {
+public:
+    // Takes a block of text; false when it could not be written.
+    using Sink = std::function<bool(std::string_view)>;
+
+    explicit ResultOutput(Sink sink) : sink_(std::move(sink)) {}
+    ~ResultOutput() { Flush(); }
+    ResultOutput(const ResultOutput&) = delete;
+    ResultOutput& operator=(const ResultOutput&) = delete;
+
+    void Raw(std::string_view text) {
+        block_.append(text);
+        if (block_.size() >= kBlockSize) Flush();
+    }
+    void Indent(std::size_t depth) { block_.append(2 * depth, ' '); }
+    // Character data: &, < and > escaped, and CR kept as a reference.
+    void Text(std::string_view text);
+    // An attribute value in double quotes, whitespace kept by references.
+    void AttributeValue(std::string_view text);
+    // " name=\"value\"".
+    void Attribute(std::string_view name, std::string_view value);
+
+    // Hands the block to the sink; false once any write has failed.
+    bool Flush();
+
+private:
+    static constexpr std::size_t kBlockSize = 1 << 20;
+
+    void Escaped(std::string_view text, std::string_view special);
+
+    Sink sink_;
+    std::string block_;
+    bool failed_ = false;
+};
+
+}  // namespace tessel::compare
