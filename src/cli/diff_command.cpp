@@ -54,7 +54,7 @@ void AddDiffCommand(CLI::App& app, int& exitCode) {
     diff->add_option("MASTER", arguments->master, "The master AUTOSAR file")->required();
     diff->add_option("MODIFIED", arguments->modified, "The modified AUTOSAR file")->required();
     diff->add_option("-o,--output", arguments->output, "Write the result to this file, not to standard output");
-    AddDiffSettings(*diff, arguments->settings);
+    AddDiffSettings(*diff, arguments->settings, true);
     diff->callback([arguments, &exitCode] { exitCode = RunDiff(*arguments); });
 }
 

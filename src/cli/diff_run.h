@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,35 @@ struct DiffSettings {
     std::string equal = "context";
 };
 
-// Registers --use-uuid, --numeric, --ignore and --equal on the command.
-void AddDiffSettings(CLI::App& command, DiffSettings& settings);
+// Registers --use-uuid, --numeric, --equal and, withIgnore, --ignore on the
+// command (tessel view has an --ignore rule of its own).
+void AddDiffSettings(CLI::App& command, DiffSettings& settings, bool withIgnore);
 
 // Compares the two files into sink; a failure's message goes to standard
 // error. The exit code.
 int RunComparison(const std::string& master, const std::string& modified, const DiffSettings& settings,
                   const compare::ResultOutput::Sink& sink);
+
+// Two AUTOSAR files compared into a temporary result file, which goes again
+// with the object.
+class TemporaryResult {
+public:
+    TemporaryResult(const std::string& master, const std::string& modified, const DiffSettings& settings);
+    ~TemporaryResult();
+    TemporaryResult(const TemporaryResult&) = delete;
+    TemporaryResult& operator=(const TemporaryResult&) = delete;
+
+    // The exit code of the comparison.
+    int exitCode() const { return exitCode_; }
+    // Whether a result was written (also one saying NO_AUTOSAR).
+    bool written() const { return written_; }
+    // The result file's UTF-8 name.
+    std::string fileName() const;
+
+private:
+    std::filesystem::path path_;
+    int exitCode_ = kDiffTrouble;
+    bool written_ = false;
+};
 
 }  // namespace tessel::cli

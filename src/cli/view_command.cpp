@@ -1,11 +1,13 @@
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "cli/check_format.h"
 #include "cli/commands.h"
+#include "cli/diff_run.h"
 #include "cli/show_result.h"
 #include "cli/text_output.h"
 #include "cli/tree_print.h"
@@ -18,6 +20,9 @@ namespace {
 
 struct ViewArguments {
     std::string fileName;
+    // With it, fileName is the master AUTOSAR file and their comparison is shown.
+    std::string modifiedFile;
+    DiffSettings diffSettings;
     bool showEqual = false;
     bool hideChanges = false;
     bool hideAdded = false;
@@ -90,8 +95,13 @@ int RunView(const ViewArguments& arguments) {
     if (arguments.keepAll) options.decideAll = KeepWorkspaceObject;
     if (arguments.overwriteAll) options.decideAll = OverwriteWorkspaceObject;
 
+    std::optional<TemporaryResult> compared;
+    if (!arguments.modifiedFile.empty()) {
+        compared.emplace(arguments.fileName, arguments.modifiedFile, arguments.diffSettings);
+        if (!compared->written()) return kDiffTrouble;
+    }
     DiffView view;
-    const HRESULT result = ShowResult(view, arguments.fileName, options);
+    const HRESULT result = ShowResult(view, compared ? compared->fileName() : arguments.fileName, options);
     if (FAILED(result)) {
         std::fputs(FormatLoadFailure(result).c_str(), stdout);
         return 1;
@@ -120,7 +130,8 @@ int RunView(const ViewArguments& arguments) {
 void AddViewCommand(CLI::App& app, int& exitCode) {
     auto arguments = std::make_shared<ViewArguments>();
     CLI::App* view = app.add_subcommand("view", "Show a difference result file as the two trees of the viewer");
-    view->add_option("FILE", arguments->fileName, "The difference result file")->required();
+    view->add_option("FILE", arguments->fileName, "The difference result file, or the master AUTOSAR file")->required();
+    view->add_option("MODIFIED", arguments->modifiedFile, "The modified AUTOSAR file: FILE and it are compared");
     view->add_flag("--show-equal", arguments->showEqual, "Show equal elements");
     view->add_flag("--hide-changes", arguments->hideChanges, "Hide changed elements");
     view->add_flag("--hide-added", arguments->hideAdded, "Hide added elements");
@@ -163,6 +174,7 @@ void AddViewCommand(CLI::App& app, int& exitCode) {
         ->excludes(keepAll);
     view->add_flag("--decision-colours", arguments->decisionColours,
                    "Show merge decisions as grey text, as view mode 1 does");
+    AddDiffSettings(*view, arguments->diffSettings, false);
     view->callback([arguments, &exitCode] { exitCode = RunView(*arguments); });
 }
 
