@@ -131,7 +131,10 @@ public:
             FlushMixedText(frame);
         } else {
             tree_.nodes_[frame.node].hasValue = true;
-            if (frame.hasText) tree_.nodes_[frame.node].value = frame.text;
+            // An empty element laid out over lines has no text.
+            const bool layout = frame.hasText && IsWhitespace(tree_.Text(frame.text)) &&
+                                tree_.Text(frame.text).find('\n') != std::string_view::npos;
+            if (frame.hasText && !layout) tree_.nodes_[frame.node].value = frame.text;
         }
         TreeNode& node = tree_.nodes_[frame.node];
         std::uint64_t hash = Mix(node.tag + 0x656C656DULL) ^ Mix(frame.childHashes + 0x6B696473ULL);

@@ -120,7 +120,8 @@ private:
     }
 
     bool ValuesEqual(const TreeNode& m, const TreeNode& n) const {
-        if (m.hasValue != n.hasValue) return false;
+        // An empty element that gains or loses children changes no value.
+        if (m.hasValue != n.hasValue) return (m.hasValue ? m : n).value.length == 0;
         if (!m.hasValue) return true;
         const std::string_view a = master_->Text(m.value);
         const std::string_view b = modified_.Text(n.value);

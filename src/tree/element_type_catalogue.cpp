@@ -209,11 +209,14 @@ std::optional<std::string> IconKeyFor(const DiffResultItem& item, const DiffResu
     }
     if (tag == "CONTAINER" || tag == "ECUC-CONTAINER-VALUE") {
         // Containers are told apart by their short-name, as module
-        // configurations are: the name is what identifies an OS task or a
-        // mapping container in an ECU configuration.
-        if (item.shortName() == "OsTask") return "CONTAINER_OS";
-        if (item.shortName() == "RunnableEntityMapping") return "CONTAINER_ENTITY";
-        if (item.shortName() == "RteEventToTaskMapping") return "ECUC-CONTAINER-VALUE_ENTITY";
+        // configurations are, and then by their type information: a real
+        // container is named after its task ("OsTask_10ms") and carries its
+        // definition ("OsTask") as type information.
+        for (const std::string* name : {&item.shortName(), &item.typeInfo()}) {
+            if (*name == "OsTask") return "CONTAINER_OS";
+            if (*name == "RunnableEntityMapping") return "CONTAINER_ENTITY";
+            if (*name == "RteEventToTaskMapping") return "ECUC-CONTAINER-VALUE_ENTITY";
+        }
         return std::nullopt;
     }
     if (tag == "CALPRM-ELEMENT-PROTOTYPE" || tag == "PARAMETER-DATA-PROTOTYPE") {
