@@ -9,6 +9,10 @@
 namespace tessel::bench {
 namespace {
 
+// From small to the largest results a host is expected to show.
+constexpr long kSmallest = 10000;
+constexpr long kLargest = 3000000;
+
 // Reading and validating the file into items.
 void Load(benchmark::State& state) {
     const std::string file = GeneratedResult(state.range(0));
@@ -20,7 +24,7 @@ void Load(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(Load)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(Load)->RangeMultiplier(10)->Range(kSmallest, kLargest)->Unit(benchmark::kMillisecond)->Complexity();
 
 // DisplayDifferences into a window: load, items, nodes, filters, rows and
 // the first expansion, as `tessel view` does before it prints.
@@ -33,7 +37,7 @@ void DisplayDifferences(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(DisplayDifferences)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(DisplayDifferences)->RangeMultiplier(10)->Range(kSmallest, kLargest)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 }  // namespace tessel::bench

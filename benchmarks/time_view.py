@@ -49,8 +49,8 @@ def generate(work, size, seed):
 
 def measure(command, output):
     """Runs `command` with its output in the file `output` (standard error
-    beside it, .err); returns the wall
-    seconds and the peak resident kilobytes, or raises with the reason."""
+    beside it, .err); returns the wall seconds and the peak resident
+    kilobytes, or raises with the reason."""
     with tempfile.NamedTemporaryFile("r", suffix=".time") as stats, open(output, "wb") as out, \
             open(output.with_suffix(".err"), "wb") as err:
         start = time.perf_counter()
