@@ -1,11 +1,13 @@
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/browse_session.h"
 #include "cli/browse_terminal.h"
 #include "cli/check_format.h"
 #include "cli/commands.h"
+#include "cli/diff_run.h"
 #include "platform/process.h"
 
 namespace tessel::cli {
@@ -14,26 +16,29 @@ namespace {
 struct BrowseArguments {
     std::string fileName;
     std::string modifiedFile;
+    DiffSettings diffSettings;
     std::string colour = "auto";
 };
 
 int RunBrowse(const BrowseArguments& arguments) {
-    if (!arguments.modifiedFile.empty()) {
-        std::fputs("tessel browse: comparing two AUTOSAR files is not available yet; "
-                   "browse a difference result file instead\n",
-                   stderr);
-        return 2;
-    }
     if (!IsTerminal(stdin) || !IsTerminal(stdout)) {
         std::fputs("tessel browse: needs a terminal; tessel view prints the trees instead\n", stderr);
         return 2;
+    }
+    // Two AUTOSAR files: compared first, into a result that goes with the run.
+    std::optional<TemporaryResult> compared;
+    std::string title = arguments.fileName;
+    if (!arguments.modifiedFile.empty()) {
+        compared.emplace(arguments.fileName, arguments.modifiedFile, arguments.diffSettings);
+        if (!compared->written()) return kDiffTrouble;
+        title += " : " + arguments.modifiedFile;
     }
     std::unique_ptr<BrowseSession> session = BrowseSession::Create(BrowseGeometry{});
     if (!session) {
         std::fputs("tessel browse: the control cannot be made\n", stderr);
         return 1;
     }
-    if (const HRESULT hr = session->Load(arguments.fileName); FAILED(hr)) {
+    if (const HRESULT hr = session->Load(compared ? compared->fileName() : arguments.fileName, title); FAILED(hr)) {
         std::fputs(FormatLoadFailure(hr).c_str(), stdout);
         return 1;
     }
@@ -47,9 +52,10 @@ void AddBrowseCommand(CLI::App& app, int& exitCode) {
     CLI::App* browse = app.add_subcommand("browse", "Browse a difference result file in the terminal, as the control");
     browse->add_option("FILE", arguments->fileName, "The difference result file (or the master AUTOSAR file)")
         ->required();
-    browse->add_option("MODIFIED", arguments->modifiedFile, "The modified AUTOSAR file, compared with FILE first");
+    browse->add_option("MODIFIED", arguments->modifiedFile, "The modified AUTOSAR file: FILE and it are compared");
     browse->add_option("--color", arguments->colour, "Colours: auto or never (NO_COLOR also turns them off)")
         ->check(CLI::IsMember({"auto", "never"}));
+    AddDiffSettings(*browse, arguments->diffSettings, true);
     browse->callback([arguments, &exitCode] { exitCode = RunBrowse(*arguments); });
 }
 

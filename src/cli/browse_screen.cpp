@@ -118,7 +118,7 @@ BrowseScreen DrawScreen(BrowseSession& session, bool colour) {
     std::string title = " " + FilterText(session.Filters());
     if (session.developmentSession()) title += "  development session";
     if (session.decisionColours()) title += ", decision colours";
-    title += "  " + session.fileName();
+    title += "  " + session.title();
     screen.lines.push_back(Fit({BrowseSpan{std::move(title), bar}}, geometry.columns));
 
     const auto [master, modified] = session.FileNames();

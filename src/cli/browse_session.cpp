@@ -122,8 +122,8 @@ std::unique_ptr<BrowseSession> BrowseSession::Create(const BrowseGeometry& geome
     return session;
 }
 
-HRESULT BrowseSession::Load(const std::string& fileName) {
-    fileName_ = fileName;
+HRESULT BrowseSession::Load(const std::string& fileName, const std::string& title) {
+    title_ = title.empty() ? fileName : title;
     const Bstr name(fileName);
     return control_->DisplayDifferences(name.Get());
 }

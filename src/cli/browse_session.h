@@ -69,8 +69,9 @@ public:
     // Over a control made directly and its target; Create makes both.
     BrowseSession(std::unique_ptr<ScriptTarget> target, ComPtr<ITesselWnd7> control);
 
-    // DisplayDifferences; its failure code, the thread's error information set.
-    HRESULT Load(const std::string& fileName);
+    // DisplayDifferences; its failure code, the thread's error information
+    // set. The header names the title, or else the file.
+    HRESULT Load(const std::string& fileName, const std::string& title = {});
 
     // The control's window made to show exactly the panes' rows.
     void Resize(const BrowseGeometry& geometry);
@@ -89,7 +90,7 @@ public:
     BrowsePane focus() const { return focus_; }
     bool developmentSession() const { return developmentSession_; }
     bool decisionColours() const { return viewMode_ == 1; }
-    const std::string& fileName() const { return fileName_; }
+    const std::string& title() const { return title_; }
 
     BrowseFilters Filters() const;
     // GetFileInfo's two names; empty ones without a result.
@@ -124,7 +125,7 @@ private:
     ComPtr<ITesselWnd7> control_;
     BrowseGeometry geometry_;
     BrowsePane focus_ = BrowsePane::kSource;
-    std::string fileName_;
+    std::string title_;
     bool developmentSession_ = false;
     LONG viewMode_ = 0;
     Asking asking_ = Asking::kNothing;

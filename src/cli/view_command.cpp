@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -30,7 +31,8 @@ struct ViewArguments {
     bool hideParentPath = false;
     std::string session = "none";
     bool expandAll = false;
-    int width = 120;
+    // The terminal's when not given and the picture goes to one.
+    std::optional<int> width;
     std::string colour = "auto";
     bool dump = false;
     bool text = false;
@@ -82,6 +84,11 @@ void WriteTreeText(const DiffView& view, TextOutput& out) {
     });
 }
 
+int DefaultWidth() {
+    const std::optional<int> columns = TerminalColumns(stdout);
+    return columns ? std::clamp(*columns, 20, 1000) : 120;
+}
+
 int RunView(const ViewArguments& arguments) {
     ViewOptions options;
     options.filters.showChanges = !arguments.hideChanges;
@@ -117,7 +124,7 @@ int RunView(const ViewArguments& arguments) {
         WriteDump(*view.sourceTree(), *view.changeTree(), arguments.decisionColours, out);
     } else {
         PrintOptions print;
-        print.width = arguments.width;
+        print.width = arguments.width.value_or(DefaultWidth());
         print.colour = arguments.colour == "always" || (arguments.colour == "auto" && IsTerminal(stdout));
         print.decisionColours = arguments.decisionColours;
         WritePicture(*view.sourceTree(), *view.changeTree(), print, out);
@@ -140,7 +147,7 @@ void AddViewCommand(CLI::App& app, int& exitCode) {
     view->add_option("--session", arguments->session, "The session: none, or dev for a development session")
         ->check(CLI::IsMember({"none", "dev"}));
     view->add_flag("--expand-all", arguments->expandAll, "Expand every row");
-    view->add_option("--width", arguments->width, "Width of the picture in columns")->check(CLI::Range(20, 1000));
+    view->add_option("--width", arguments->width, "Width of the picture in columns (default: the terminal's, else 120)")->check(CLI::Range(20, 1000));
     view->add_option("--color", arguments->colour, "Colours: auto, always or never")
         ->check(CLI::IsMember({"auto", "always", "never"}));
     CLI::Option* dump =

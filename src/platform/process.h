@@ -28,6 +28,9 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
 // Whether the stream is a terminal (and may take colour codes).
 bool IsTerminal(std::FILE* stream);
+// The width in columns of the terminal the stream writes to; nothing when it
+// is no terminal (or a console window) or does not say.
+std::optional<int> TerminalColumns(std::FILE* stream);
 
 // Writes the bytes to the stream as they are: on Windows, where a text-mode
 // stream turns every LF into CR LF, for the duration of the call in binary

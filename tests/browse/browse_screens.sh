@@ -72,3 +72,16 @@ keys Enter k
 expect 04-kept-in-session
 keys q
 expect 05-quit
+
+# tessel view takes the width of the terminal it prints to.
+command=$(printf 'env TERM=screen NO_COLOR=1 LC_ALL=C.UTF-8 %q view --hide-changes %q; sleep 60' \
+  "$tessel" "$(basename "$result")")
+session=view
+tmux_ new-session -d -x 90 -y 30 -s "$session" -c "$(dirname "$result")" "$command" || exit 1
+expect 06-view-at-terminal-width
+
+# Two AUTOSAR files, compared first.
+command=$(printf 'env TERM=screen NO_COLOR=1 LC_ALL=C.UTF-8 %q browse master.arxml modified.arxml' "$tessel")
+session=pair
+tmux_ new-session -d -x 100 -y 14 -s "$session" -c "$golden" "$command" || exit 1
+expect 07-two-files

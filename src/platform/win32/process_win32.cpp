@@ -28,6 +28,13 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 
 bool IsTerminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
 
+std::optional<int> TerminalColumns(std::FILE* stream) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    const auto console = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    if (!IsTerminal(stream) || !GetConsoleScreenBufferInfo(console, &info)) return std::nullopt;
+    return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
 std::FILE* OpenForReading(const std::string& fileName) {
     const std::u16string wide = Utf16FromUtf8(fileName);
     return _wfopen(reinterpret_cast<const wchar_t*>(wide.c_str()), L"rb");
