@@ -113,7 +113,7 @@ BrowseSession::BrowseSession(std::unique_ptr<ScriptTarget> target, ComPtr<ITesse
 
 std::unique_ptr<BrowseSession> BrowseSession::Create(const BrowseGeometry& geometry) {
     std::unique_ptr<ScriptTarget> target =
-        MakeDirectTarget(DirectSite::Create(geometry.columns * kCellPixels, geometry.PaneRows() * 16));
+        MakeDirectTarget(DirectSite::Create(geometry.columns * kCellPixels, geometry.lines * kCellPixels));
     if (!target) return nullptr;
     ComPtr<ITesselWnd7> control;
     if (FAILED(target->Control().QueryInterface(IID_ITesselWnd7, control.PutVoid()))) return nullptr;
@@ -132,14 +132,13 @@ void BrowseSession::Resize(const BrowseGeometry& geometry) {
     geometry_ = geometry;
     const int rows = geometry.PaneRows();
     const int width = geometry.columns * kCellPixels;
-    // The trees' borders and scroll bars take what they take: grown until
-    // exactly the panes' rows fit.
-    int height = rows * target_->SourceTree().ItemHeight();
-    target_->Resize(width, height);
-    while (target_->SourceTree().VisibleCount() < rows && height < (rows + 8) * 64) {
-        ++height;
-        target_->Resize(width, height);
-    }
+    // The trees' borders and scroll bars take what they take: measured at
+    // one height, the window then gets the rows missing from it (a tree
+    // counts whole rows only, so each row added is one more).
+    const int rowHeight = target_->SourceTree().ItemHeight();
+    const int trial = (rows + 4) * rowHeight;
+    target_->Resize(width, trial);
+    target_->Resize(width, trial + (rows - target_->SourceTree().VisibleCount()) * rowHeight);
 }
 
 TreeView& BrowseSession::Tree(BrowsePane pane) {

@@ -55,6 +55,13 @@ expect() {
 }
 
 keys() { tmux_ send-keys -t "$session" "$@"; }
+# mouse CODE COLUMN LINE: an X10 mouse report as the terminal sends one, cells
+# counted from 0; CODE 0 is a left press, 3 the release, 65 the wheel down.
+mouse() {
+  local byte code=""
+  for byte in $((32 + $1)) $((33 + $2)) $((33 + $3)); do code+=$(printf "\\%03o" "$byte"); done
+  keys -l "$(printf "\033[M$code")"
+}
 
 expect 01-loaded
 # To the top, down to the implementation data type the modified file adds,
@@ -85,3 +92,12 @@ command=$(printf 'env TERM=screen NO_COLOR=1 LC_ALL=C.UTF-8 %q browse master.arx
 session=pair
 tmux_ new-session -d -x 100 -y 14 -s "$session" -c "$golden" "$command" || exit 1
 expect 07-two-files
+# A click on the added port's expand mark opens it in both trees; the wheel
+# scrolls both a row further.
+mouse 0 14 8
+mouse 3 14 8
+mouse 65 60 8
+expect 08-clicked-and-wheeled
+# The terminal grows narrower and shorter: the panes follow it.
+tmux_ resize-window -t "$session" -x 72 -y 10 || exit 1
+expect 09-resized
