@@ -124,7 +124,8 @@ STDMETHODIMP ZTesselWnd::GetSelectedNodeInfo(BSTR* nodeName, BSTR* nodeXPath) {
     if (node == nullptr) return S_FALSE;
     return GuardBoundary([&] {
         const DiffResultItem& item = node->item();
-        return HandOut({&item.shortName(), &item.xpath()}, {nodeName, nodeXPath});
+        const std::string xpath = item.xpath();
+        return HandOut({&item.shortName(), &xpath}, {nodeName, nodeXPath});
     });
 }
 

@@ -1,8 +1,15 @@
 #include "result/diff_result_item.h"
 
-#include "result/destroy_subtree.h"
+#include <vector>
+
+#include "result/diff_result_item_store.h"
 
 namespace tessel {
+namespace {
+
+const std::string kNoText;
+
+}  // namespace
 
 std::string_view KindName(DiffResultKind kind) {
     switch (kind) {
@@ -16,28 +23,129 @@ std::string_view KindName(DiffResultKind kind) {
     return "OTHER";
 }
 
+void DiffResultItemDeleter::operator()(DiffResultItem* item) const {
+    if (owns_) std::default_delete<DiffResultItem>()(item);
+}
+
 DiffResultItem::DiffResultItem() = default;
 
 DiffResultItem::~DiffResultItem() {
-    DestroySubtree(*this, [](DiffResultItem& item) -> auto& { return item.children_; });
+    // The children go first, each completely, depth first and in order, with
+    // a stack of our own. Only items made on their own are descended into:
+    // an item of a store is let go unseen, as its store may have freed it.
+    struct Frame {
+        DiffResultItem* item;
+        std::size_t next;
+    };
+    std::vector<Frame> stack{{this, 0}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        std::vector<DiffResultItemPtr>& children = frame.item->children_;
+        if (frame.next == children.size()) {
+            children.clear();
+            stack.pop_back();
+            continue;
+        }
+        DiffResultItemPtr& child = children[frame.next];
+        if (!child.get_deleter().owns() || child->children_.empty()) {
+            child.reset();
+            ++frame.next;
+        } else {
+            stack.push_back({child.get(), 0});
+        }
+    }
 }
 
-DiffResultItem& DiffResultItem::AddChild(std::unique_ptr<DiffResultItem> child) {
+const std::string& DiffResultItem::Text(Field field) const {
+    return texts_[field] != nullptr ? *texts_[field] : kNoText;
+}
+
+void DiffResultItem::Keep(Field field, std::string text) {
+    ownTexts_.push_front(std::move(text));
+    texts_[field] = &ownTexts_.front();
+}
+
+std::string DiffResultItem::xpath() const {
+    if (!derivedXPath_) return Text(kXPath);
+    // Each loaded level, outermost first, adds "/" and its tag, then its
+    // short-name predicate. Items added above a loaded one later (groups of
+    // the tree) are no part of its locator.
+    std::vector<const DiffResultItem*> levels;
+    std::size_t length = 0;
+    for (const DiffResultItem* level = this; level != nullptr; level = level->parent_) {
+        if (!level->derivedXPath_) continue;
+        levels.push_back(level);
+        length += level->tag().size() + level->shortName().size() + 20;
+    }
+    std::string path;
+    path.reserve(length);
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+        if ((*level)->hasTag()) {
+            path += '/';
+            path += (*level)->tag();
+        }
+        if ((*level)->hasShortName()) {
+            path += "[./SHORT-NAME=\"";
+            path += (*level)->shortName();
+            path += "\"]";
+        }
+    }
+    return path;
+}
+
+DiffResultItem& DiffResultItem::AddChild(DiffResultItemPtr child) {
     child->parent_ = this;
     children_.push_back(std::move(child));
     return *children_.back();
 }
 
-std::unique_ptr<DiffResultItem> DiffResultItem::DetachChild(const DiffResultItem& child) {
+DiffResultItemPtr DiffResultItem::DetachChild(const DiffResultItem& child) {
     for (auto it = children_.end(); it != children_.begin();) {
         --it;
         if (it->get() != &child) continue;
-        std::unique_ptr<DiffResultItem> detached = std::move(*it);
+        DiffResultItemPtr detached = std::move(*it);
         children_.erase(it);
         detached->parent_ = nullptr;
         return detached;
     }
     return nullptr;
+}
+
+// ---- the store --------------------------------------------------------------
+
+DiffResultItemStore::DiffResultItemStore() = default;
+DiffResultItemStore::~DiffResultItemStore() = default;
+
+DiffResultItemPtr DiffResultItemStore::NewItem() {
+    return DiffResultItemPtr(&items_.Make(), DiffResultItemDeleter::InStore());
+}
+
+const std::string* DiffResultItemStore::Shared(std::string_view text) {
+    const auto found = shared_.find(text);
+    if (found != shared_.end()) return found->second;
+    const std::string& kept = texts_.Make(text);
+    shared_.emplace(std::string_view(kept), &kept);
+    return &kept;
+}
+
+void DiffResultItemStore::SetText(DiffResultItem& item, DiffResultItem::Field field, std::string_view text) {
+    switch (field) {
+        case DiffResultItem::kShortName:
+        case DiffResultItem::kOldText:
+        case DiffResultItem::kNewText:
+        case DiffResultItem::kValueText:
+        case DiffResultItem::kXPath: item.texts_[field] = &texts_.Make(text); break;
+        default: item.texts_[field] = Shared(text); break;
+    }
+}
+
+void DiffResultItemStore::DeriveXPath(DiffResultItem& item) {
+    item.derivedXPath_ = true;
+    item.texts_[DiffResultItem::kXPath] = &kNoText;
+}
+
+void DiffResultItemStore::Attach(DiffResultItem& top, std::unique_ptr<DiffResultItemStore> store) {
+    top.store_ = std::move(store);
 }
 
 }  // namespace tessel

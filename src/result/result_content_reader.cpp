@@ -39,35 +39,33 @@ DiffResultKind KindOf(std::string_view name) {
     return OTHER;
 }
 
-// A new item for a difference element: kind, attributes and locator; the
-// value texts and the children follow as the reader reaches them.
-DiffResultItemPtr ReadItem(const xml::Element& element, std::string_view name, const DiffResultItem* parent) {
-    DiffResultItemPtr item = std::make_unique<DiffResultItem>();
-    item->SetKind(KindOf(name));
-    std::string path = parent != nullptr ? parent->xpath() : std::string();
-    if (std::optional<std::string_view> tag = element.Attribute("type")) {
-        path += '/';
-        path += *tag;
-        item->SetTag(std::string(*tag));
+// Gives item, new for a difference element, its kind, attributes and
+// locator; the value texts and the children follow as the reader reaches them.
+void ReadItem(const xml::Element& element, std::string_view name, DiffResultItemStore& store,
+              DiffResultItem& item) {
+    item.SetKind(KindOf(name));
+    struct Attribute {
+        const char* name;
+        DiffResultItem::Field field;
+    };
+    static constexpr Attribute kAttributes[] = {
+        {"type", DiffResultItem::kTag},
+        {"short-name", DiffResultItem::kShortName},
+        {"type-info", DiffResultItem::kTypeInfo},
+        {"parent-info", DiffResultItem::kParentInfo},
+        {"ImportModePreset", DiffResultItem::kImportModePreset},
+        {"context-info", DiffResultItem::kContextInfo},
+    };
+    for (const Attribute& attribute : kAttributes) {
+        if (std::optional<std::string_view> text = element.Attribute(attribute.name))
+            store.SetText(item, attribute.field, *text);
     }
-    if (std::optional<std::string_view> shortName = element.Attribute("short-name")) {
-        path += "[./SHORT-NAME=\"";
-        path += *shortName;
-        path += "\"]";
-        item->SetShortName(std::string(*shortName));
-    }
-    if (std::optional<std::string_view> text = element.Attribute("type-info")) item->SetTypeInfo(std::string(*text));
-    if (std::optional<std::string_view> text = element.Attribute("parent-info")) item->SetParentInfo(std::string(*text));
-    if (std::optional<std::string_view> text = element.Attribute("ImportModePreset"))
-        item->SetImportModePreset(std::string(*text));
-    if (std::optional<std::string_view> text = element.Attribute("context-info")) item->SetContextInfo(std::string(*text));
-    item->SetXPath(std::move(path));
-    return item;
+    DiffResultItemStore::DeriveXPath(item);
 }
 
 }  // namespace
 
-ResultContentReader::ResultContentReader() = default;
+ResultContentReader::ResultContentReader() : store_(std::make_unique<DiffResultItemStore>()) {}
 ResultContentReader::~ResultContentReader() = default;
 
 xml::Content ResultContentReader::StartElement(const xml::Element& element) {
@@ -94,8 +92,11 @@ xml::Content ResultContentReader::StartBelowRoot(const xml::Element& element) {
     if (element.InNoNamespace()) {
         const std::string_view name = element.Name();
         if (const int top = IndexOf(kTopNames, name); top >= 0 && once(1u << top)) {
-            candidates_[static_cast<std::size_t>(top)] = ReadItem(element, name, nullptr);
-            stack_.push_back({Role::kItem, candidates_[static_cast<std::size_t>(top)].get(), 0, 0});
+            // The top-level item is made on its own: it will hold the store.
+            DiffResultItemPtr& candidate = candidates_[static_cast<std::size_t>(top)];
+            candidate = std::make_unique<DiffResultItem>();
+            ReadItem(element, name, *store_, *candidate);
+            stack_.push_back({Role::kItem, candidate.get(), 0, 0});
             return xml::Content::kElements;
         }
         const bool master = name == "MASTER-FILE";
@@ -139,8 +140,9 @@ xml::Content ResultContentReader::StartInItem(Frame& parent, const xml::Element&
         stack_.push_back({Role::kOther, nullptr, 0, 0});
         return xml::Content::kSkip;
     }
-    DiffResultItem& child = parent.item->AddChild(ReadItem(element, name, parent.item));
+    DiffResultItem& child = parent.item->AddChild(store_->NewItem());
     stack_.push_back({Role::kItem, &child, 0, 0});
+    ReadItem(element, name, *store_, child);
     return xml::Content::kElements;
 }
 
@@ -150,11 +152,9 @@ void ResultContentReader::ElementText(std::string_view text) {
         std::string* const targets[] = {&file_.useUuid, &file_.elementFilter, &file_.filterEqualElements};
         *targets[frame.text] = text;
     } else if (frame.role == Role::kItemText) {
-        switch (frame.text) {
-            case 0: frame.item->SetOldText(std::string(text)); break;
-            case 1: frame.item->SetNewText(std::string(text)); break;
-            default: frame.item->SetValueText(std::string(text)); break;
-        }
+        constexpr DiffResultItem::Field kValueFields[] = {DiffResultItem::kOldText, DiffResultItem::kNewText,
+                                                          DiffResultItem::kValueText};
+        store_->SetText(*frame.item, kValueFields[frame.text], text);
     }
 }
 
@@ -162,7 +162,9 @@ void ResultContentReader::EndElement() { stack_.pop_back(); }
 
 DiffResultItemPtr ResultContentReader::TakeTopItem() {
     for (DiffResultItemPtr& candidate : candidates_) {
-        if (candidate) return std::move(candidate);
+        if (!candidate) continue;
+        DiffResultItemStore::Attach(*candidate, std::move(store_));
+        return std::move(candidate);
     }
     if ((taken_ & kNoAutosar) == 0) return nullptr;
     DiffResultItemPtr item = std::make_unique<DiffResultItem>();

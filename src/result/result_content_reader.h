@@ -12,6 +12,7 @@
 #include "platform/xml.h"
 #include "result/diff_result_file.h"
 #include "result/diff_result_item.h"
+#include "result/diff_result_item_store.h"
 
 namespace tessel {
 
@@ -50,6 +51,8 @@ private:
 
     DiffResultFile file_;
     std::vector<Frame> stack_;
+    // Every item below the candidates; it goes with the one chosen.
+    std::unique_ptr<DiffResultItemStore> store_;
     // The candidates for the top-level item, in the order they are chosen.
     std::array<DiffResultItemPtr, 5> candidates_;
     // What of RESULT's children was already read, one bit each.

@@ -82,6 +82,11 @@ std::vector<TreeCase> TreeCases() {
          "CHANGED tag=\"A\" short-name=\"Gr\xC3\xBC\xC3\x9F\x65\" xpath=\"/A[./SHORT-NAME=\\\"Gr\xC3\xBC\xC3\x9F\x65\\\"]\" "
          "old=\"a\\\"b\\\\c\" new=\"\xE2\x82\xAC\\t\"\n"},
         {"ChangedFoundBeforeOthers", "<CHANGED type=\"A\"/>", "CHANGED tag=\"A\" xpath=\"/A\"\n"},
+        {"EntitiesInAttributes", "<CHANGED type=\"A\" short-name=\"a&amp;b&#38;c&lt;&#x20AC;\"/>",
+         "CHANGED tag=\"A\" short-name=\"a&b&c<\xE2\x82\xAC\" xpath=\"/A[./SHORT-NAME=\\\"a&b&c<\xE2\x82\xAC\\\"]\"\n"},
+        {"TextsAcrossCdataAndComments",
+         "<CHANGED type=\"A\"><OLD>a<!-- no -->b<![CDATA[<c>]]></OLD><NEW><X>n<Y>m</Y></X></NEW></CHANGED>",
+         "CHANGED tag=\"A\" xpath=\"/A\" old=\"ab<c>\" new=\"nm\"\n"},
     };
 }
 
@@ -138,6 +143,31 @@ TEST(LoaderTest, BareDifferenceRootIsSearchedForResultChildren) {
     LoadText(loaded, "bare-root.xml", "<CHANGED type=\"AUTOSAR\"><ADDED type=\"X\"><NEW>n</NEW></ADDED></CHANGED>");
     ASSERT_EQ(loaded.result, S_OK);
     EXPECT_EQ(loaded.ItemLines(), "ADDED tag=\"X\" xpath=\"/X\" new=\"n\"\n");
+}
+
+TEST(LoaderTest, TheTopLevelElementIsChosenByNameNotByPlace) {
+    Loaded loaded;
+    LoadText(loaded, "bare-root-order.xml",
+             "<CHANGED type=\"R\"><ADDED type=\"A\"/><REMOVED type=\"D\"/>"
+             "<CHANGED type=\"B\"><ADDED type=\"C\"/></CHANGED></CHANGED>");
+    ASSERT_EQ(loaded.result, S_OK);
+    EXPECT_EQ(loaded.ItemLines(), "CHANGED tag=\"B\" xpath=\"/B\"\n  ADDED tag=\"C\" xpath=\"/B/C\"\n");
+}
+
+// The locator of a loaded item is its own, also below an item added later.
+TEST(LoaderTest, LocatorsStayWhenItemsAreAddedAbove) {
+    Loaded loaded;
+    LoadText(loaded, "locator-groups.xml",
+             test::ResultDocument("<CHANGED type=\"A\" short-name=\"a\"><ADDED type=\"B\"/></CHANGED>"));
+    ASSERT_EQ(loaded.result, S_OK);
+    DiffResultItem& top = *loaded.items[0];
+    DiffResultItemPtr loadedChild = top.DetachChild(*top.children()[0]);
+    DiffResultItem& group = top.AddChild(std::make_unique<DiffResultItem>());
+    group.SetTag("GROUP");
+    group.SetShortName("G");
+    const DiffResultItem& child = group.AddChild(std::move(loadedChild));
+    EXPECT_EQ(child.xpath(), "/A[./SHORT-NAME=\"a\"]/B");
+    EXPECT_FALSE(group.hasXPath());
 }
 
 TEST(LoaderTest, AppendsBehindItemsAlreadyInTheList) {
@@ -263,6 +293,72 @@ TEST(LoaderNativeCodes, ParserCodesKeepTheLibxml2Number) {
     const test::ParserMessage message = test::ParseParserMessage(test::TakeThreadError().description);
     EXPECT_EQ(message.line, 1);
     EXPECT_GT(message.column, 0);
+}
+#endif
+
+TEST(LoaderTest, ContentIsTheDocumentInUtf8) {
+    Loaded loaded;
+    const std::string document = test::ResultDocument("<CHANGED type=\"A\" short-name=\"Gr\xC3\xBC\xC3\x9F\x65\"/>");
+    LoadText(loaded, "content.xml", document);
+    ASSERT_EQ(loaded.result, S_OK);
+    std::string content;
+    loaded.loader.GetContent(content);
+    EXPECT_NE(content.find("short-name=\"Gr\xC3\xBC\xC3\x9F\x65\""), std::string::npos) << content;
+#ifndef _WIN32
+    EXPECT_EQ(content, document);
+#endif
+}
+
+#ifndef _WIN32
+// Natively the content is the file's own text; one in another encoding is
+// given converted, as the parser read it.
+TEST(LoaderNativeContent, OtherEncodingsAreConvertedAndAByteOrderMarkGoes) {
+    const std::string body = "<RESULT><MASTER-FILE file=\"m\"/><MODIFIED-FILE file=\"n\"/>"
+                             "<CHANGED type=\"A\" short-name=\"Gr\xFC\xDF\x65\"/></RESULT>";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string expected;
+    };
+    const std::string latin1Declaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
+    std::string utf8Body = body;
+    utf8Body.replace(utf8Body.find("\xFC\xDF"), 2, "\xC3\xBC\xC3\x9F");
+    const Case cases[] = {
+        {"latin1.xml", latin1Declaration + body, latin1Declaration + utf8Body},
+        {"bom.xml", "\xEF\xBB\xBF" + utf8Body, utf8Body},
+    };
+    for (const Case& c : cases) {
+        Loaded loaded;
+        LoadText(loaded, c.name, c.bytes);
+        ASSERT_EQ(loaded.result, S_OK) << c.name;
+        std::string content;
+        loaded.loader.GetContent(content);
+        EXPECT_EQ(content, c.expected) << c.name;
+        EXPECT_EQ(loaded.items[0]->shortName(), "Gr\xC3\xBC\xC3\x9F\x65") << c.name;
+    }
+}
+
+// The file is parsed as it is validated; a parse error anywhere still wins
+// over a schema error before it, as when the whole file is parsed first.
+TEST(LoaderNativeCodes, AParseErrorWinsOverAnEarlierSchemaError) {
+    Loaded loaded;
+    LoadText(loaded, "schema-then-parse.xml",
+             test::ResultDocument("<CHANGED type=\"A\">\n<ADDED/>\n</CHANGED>") + "<after>\n</wrong>\n");
+    EXPECT_EQ(static_cast<ULONG>(loaded.result) & 0xFFFF0000u, 0x80040000u);
+    const test::ParserMessage message = test::ParseParserMessage(test::TakeThreadError().description);
+    EXPECT_EQ(message.reason.find("Element 'ADDED'"), std::string::npos) << message.reason;
+    EXPECT_GT(message.line, 7);
+}
+
+TEST(LoaderNativeCodes, SchemaErrorsHaveTheLineAndColumnOfTheirTag) {
+    Loaded loaded;
+    LoadText(loaded, "schema-place.xml", test::ResultDocument("<CHANGED type=\"A\">\n  <ADDED short-name=\"x\"/>\n</CHANGED>"));
+    EXPECT_TRUE(FAILED(loaded.result));
+    const test::ParserMessage message = test::ParseParserMessage(test::TakeThreadError().description);
+    EXPECT_NE(message.reason.find("Element 'ADDED'"), std::string::npos) << message.reason;
+    // Where the parser stands once it has read the tag's attributes.
+    EXPECT_EQ(message.line, 7);
+    EXPECT_EQ(message.column, 24);
 }
 #endif
 
