@@ -279,7 +279,8 @@ private:
         if (empty) ++pos_;
         Expect('>', "\">\" at the end of a start tag");
         handler_.StartElement(name, attributes_, offset);
-        if (!empty) open_.push_back(name);
+        if (empty) handler_.EndElement();
+        else open_.push_back(name);
         return empty;
     }
 
