@@ -3,6 +3,7 @@
 // memory as a whole.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -24,7 +25,10 @@ public:
         block_.append(text);
         if (block_.size() >= kBlockSize) Flush();
     }
-    void Indent(std::size_t depth) { block_.append(2 * depth, ' '); }
+    // Two blanks a level, up to a depth that real files reach: deeper
+    // levels are not indented further, so a result never grows with the
+    // square of its depth.
+    void Indent(std::size_t depth) { block_.append(2 * std::min(depth, kDeepestIndent), ' '); }
     // Character data: &, < and > escaped, and CR kept as a reference.
     void Text(std::string_view text);
     // An attribute value in double quotes, whitespace kept by references.
@@ -37,6 +41,7 @@ public:
 
 private:
     static constexpr std::size_t kBlockSize = 1 << 20;
+    static constexpr std::size_t kDeepestIndent = 64;
 
     void Escaped(std::string_view text, std::string_view special);
 
