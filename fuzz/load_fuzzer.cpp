@@ -1,18 +1,20 @@
 // One result document the whole way to the rows: loaded through a view,
-// built under presentation rules and a session the document's bytes choose,
-// filtered several ways, expanded, decided, exported and rebuilt, with both
-// trees dumped after each step. Nothing may crash, leak or break the pairs
-// of rows.
+// built under presentation rules, a session and a way of inserting rows that
+// the document's bytes choose, filtered several ways, expanded, collapsed,
+// one node selected, decided, exported and rebuilt, with both trees dumped
+// after each step. Nothing may crash, leak or break the pairs of rows.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "cli/tree_print.h"
 #include "control/diff_view.h"
 #include "fuzz/row_pairs.h"
 #include "tree/tree_rows.h"
+#include "tree/tree_walk.h"
 
 namespace tessel::fuzz {
 namespace {
@@ -81,6 +83,16 @@ void CheckAndDump(DiffView& view, bool decisionColours) {
     cli::DumpTrees(*view.sourceTree(), *view.changeTree(), decisionColours);
 }
 
+// The node at a place of the pre-order walk, counted round.
+DiffTreeNode& NodeAt(DiffTreeNode& root, std::uint64_t place) {
+    std::vector<DiffTreeNode*> nodes;
+    WalkPreOrder(root, [&nodes](DiffTreeNode& node) {
+        nodes.push_back(&node);
+        return true;
+    });
+    return *nodes[place % nodes.size()];
+}
+
 void Exercise(DiffView& view, std::uint64_t bits) {
     CheckAndDump(view, false);
     for (const FilterFlags& filters : kFilterSettings) {
@@ -91,10 +103,15 @@ void Exercise(DiffView& view, std::uint64_t bits) {
     if (view.rootNode() == nullptr) return;
     ExpandAll(*view.rootNode());
     CheckAndDump(view, false);
+    view.rootNode()->CollapsePair();
+    CheckAndDump(view, false);
     view.DecideAll((bits & 1) != 0 ? KeepWorkspaceObject : OverwriteWorkspaceObject);
     view.decisionColours = true;
     CheckAndDump(view, true);
-    view.rootNode()->Select();
+    DiffTreeNode& chosen = NodeAt(*view.rootNode(), bits >> 16);
+    chosen.Select();
+    chosen.ExpandPair(Expansion::kRecursive);
+    CheckAndDump(view, true);
     view.DecideSelected((bits & 2) != 0 ? KeepWorkspaceObject : OverwriteWorkspaceObject);
     view.SelectedText({.source = true, .change = (bits & 4) != 0, .children = true, .selectedOnly = (bits & 8) != 0});
     view.Rebuild();
@@ -112,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DiffView view;
     if (!view.OpenWindow(HostWindow::Create())) return 0;
     view.developmentSession = (bits & 1) != 0;
+    view.rowInsertion = (bits & 64) != 0 ? RowInsertion::kAll : RowInsertion::kWhenNeeded;
     view.rules = fuzz::RulesOf(bits >> 8);
     view.DisplayDifferences(document.path());
     fuzz::Exercise(view, bits >> 1);
