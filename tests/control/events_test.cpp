@@ -59,7 +59,7 @@ public:
                          argument.vt == VT_DISPATCH && argument.pdispVal == nullptr,
                          flags == DISPATCH_METHOD && params->cArgs == 1 && params->cNamedArgs == 0 && result == nullptr});
         if (handler) handler();
-        return S_OK;
+        return answer;
     }
 
     static std::span<const ComInterfaceEntry<ZEventSink>> Interfaces() {
@@ -71,6 +71,8 @@ public:
     }
 
     std::function<void()> handler;
+    // What Invoke answers the control.
+    HRESULT answer = S_OK;
 
 protected:
     ZEventSink(int name, std::vector<Received>* log) : name_(name), log_(log) {}
@@ -359,6 +361,76 @@ TEST_F(InputEventsTest, ASinkLettingGoOfTheControlDuringAClickEndsItAfterTheClic
         EXPECT_EQ(ModuleObjectCount(), objects - 1);
     }
 }
+
+// Error information on the thread, as a failing host sink leaves it.
+void SetSinkError() {
+    ComPtr<ICreateErrorInfo> creator;
+    ComPtr<IErrorInfo> info;
+    if (FAILED(CreateErrorInfo(creator.Put())) || FAILED(creator.As(IID_IErrorInfo, info))) return;
+    const Bstr description("the sink failed");
+    creator->SetDescription(description.Get());
+    SetErrorInfo(0, info.Get());
+}
+
+// What the middle one of three sinks does when it hears an event.
+struct SinkCase {
+    const char* name;
+    HRESULT answer;
+    bool setsErrorInfo;
+    bool unadvises;
+    bool releasesTheControl;
+};
+
+void PrintTo(const SinkCase& c, std::ostream* os) { *os << c.name; }
+
+class MisbehavingSinkTest : public EventsTest, public testing::WithParamInterface<SinkCase> {};
+
+TEST_P(MisbehavingSinkTest, ChangesNothingForTheOtherSinks) {
+    Load();
+    const SinkCase& c = GetParam();
+    Advise(1);
+    const ComPtr<ZEventSink> middle = Advise(2);
+    Advise(3);
+    middle->answer = c.answer;
+    middle->handler = [this, &c] {
+        if (c.setsErrorInfo) SetSinkError();
+        if (c.unadvises) point_->Unadvise(2);
+        if (c.releasesTheControl) {
+            point_.Reset();
+            control_.Reset();
+        }
+    };
+    const LONG objects = ModuleObjectCount();
+    DiffViewEvents& events = input();
+    events.OnContextMenu(tid_Change);
+    const std::vector<Received> heard = {{0, kDispidOnContextMenu2, VT_I4, 1, false, true},
+                                         {1, kDispidOnContextMenu2, VT_I4, 1, false, true},
+                                         {2, kDispidOnContextMenu2, VT_I4, 1, false, true}};
+    EXPECT_EQ(log_, heard);
+    if (c.releasesTheControl) {
+        EXPECT_EQ(ModuleObjectCount(), objects - 1);
+        return;
+    }
+    // The next event reaches the sinks as before, and the control answers.
+    log_.clear();
+    events.OnLButtonDblClick();
+    std::vector<int> sinks;
+    for (const Received& r : log_) sinks.push_back(r.sink);
+    const std::vector<int> stillAdvised = c.unadvises ? std::vector<int>{0, 2} : std::vector<int>{0, 1, 2};
+    EXPECT_EQ(sinks, stillAdvised);
+    VARIANT_BOOL shown = VARIANT_FALSE;
+    EXPECT_EQ(control_->GetShowChanges(&shown), S_OK);
+    EXPECT_TRUE(HasRows());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sinks, MisbehavingSinkTest,
+    testing::Values(SinkCase{"Fails", E_FAIL, false, false, false},
+                    SinkCase{"FailsWithErrorInfo", DISP_E_EXCEPTION, true, false, false},
+                    SinkCase{"AnswersAnUnknownMember", DISP_E_MEMBERNOTFOUND, false, false, false},
+                    SinkCase{"UnadvisesItselfAndFails", E_UNEXPECTED, false, true, false},
+                    SinkCase{"LetsGoOfTheControlAndFails", E_FAIL, true, false, true}),
+    [](const testing::TestParamInfo<SinkCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EventsTest, ASinkLettingGoOfTheLastReferenceEndsTheControlOnlyAfterTheFiring) {
     Load();
