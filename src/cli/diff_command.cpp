@@ -26,19 +26,22 @@ int RunDiff(const DiffArguments& arguments) {
             return WriteBytes(stdout, std::string(block));
         });
     }
+    // Opened with the first block, so that a comparison that fails before
+    // it writes anything leaves no file behind.
     const std::filesystem::path path(std::u8string(arguments.output.begin(), arguments.output.end()));
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        std::fprintf(stderr, "tessel diff: %s: cannot be written\n", arguments.output.c_str());
-        return kDiffTrouble;
-    }
+    std::ofstream file;
+    bool opened = false;
     const int status = RunComparison(arguments.master, arguments.modified, arguments.settings,
-                                     [&file](std::string_view block) {
+                                     [&](std::string_view block) {
+                                         if (!opened) {
+                                             file.open(path, std::ios::binary | std::ios::trunc);
+                                             opened = true;
+                                         }
                                          file.write(block.data(), static_cast<std::streamsize>(block.size()));
                                          return static_cast<bool>(file);
                                      });
-    file.close();
-    if (!file && status != kDiffTrouble) {
+    if (opened) file.close();
+    if (opened && !file) {
         std::fprintf(stderr, "tessel diff: %s: cannot be written\n", arguments.output.c_str());
         return kDiffTrouble;
     }

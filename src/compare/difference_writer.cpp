@@ -71,14 +71,14 @@ private:
         out_.Attribute("type", tree.Tag(node));
         if (node.hasShortName) out_.Attribute("short-name", tree.Text(node.shortName));
         if (node.kind == NodeKind::kAttribute) out_.Attribute("node-type", "ATTRIBUTE");
-        if (node.hasShortName) {
-            // What a host merging the object needs to know: what it is and
-            // where it goes.
+        // What a host merging an object or a configuration value needs to
+        // know: what it is and where it goes.
+        if (node.hasShortName || node.hasDefinitionRef) {
             out_.Attribute("type-info", node.hasDefinitionRef ? LastPart(tree.Text(node.definitionRef)) : tree.Tag(node));
             if (parentTag != kNoNode) out_.Attribute("parent-info", tree.TagName(parentTag));
-        } else if (node.hasDefinitionRef) {
-            out_.Attribute("context-info", LastPart(tree.Text(node.definitionRef)));
         }
+        if (!node.hasShortName && node.hasDefinitionRef)
+            out_.Attribute("context-info", LastPart(tree.Text(node.definitionRef)));
     }
 
     void Value(std::string_view element, std::string_view text) {

@@ -15,10 +15,12 @@ namespace tessel {
 namespace {
 
 // Bottom up. module/ (the DLL) and cli/ (the tool) share the top floor but
-// never include each other.
+// never include each other; so do result/ (reading a result file) and
+// compare/ (writing one from two AUTOSAR files).
 const std::map<std::string, int>& Floors() {
     static const std::map<std::string, int> floors = {
-        {"platform", 1}, {"com", 2}, {"result", 3}, {"compare", 3}, {"tree", 4}, {"control", 5}, {"module", 6}, {"cli", 6},
+        {"platform", 1}, {"com", 2},     {"result", 3}, {"compare", 3},
+        {"tree", 4},     {"control", 5}, {"module", 6}, {"cli", 6},
     };
     return floors;
 }
@@ -110,12 +112,14 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeCase{"control/diff_view.cpp", "cli/tree_print.h", false},
         IncludeCase{"module/resources.rc", "cli/commands.h", false},
         IncludeCase{"cli/main.cpp", "module/server.h", false},
+        IncludeCase{"compare/compare_files.cpp", "result/diff_result_loader.h", false},
         IncludeCase{"platform/native/process_native.cpp", "platform/win32/handles_win32.h", false},
         IncludeCase{"tree/visibility.cpp", "other/file.h", false},
         // Downward and sideways within a floor.
         IncludeCase{"tree/node_merge_result.h", "com/dispatch.h", true},
         IncludeCase{"result/report_error.cpp", "platform/resources.h", true},
         IncludeCase{"cli/show_result.h", "control/diff_view.h", true},
+        IncludeCase{"cli/diff_run.h", "compare/compare_files.h", true},
         IncludeCase{"module/resources_native.cpp", "platform/native/resource_table.h", true},
         IncludeCase{"platform/win32/tree_view_win32.cpp", "platform/tree_view.h", true}));
 
