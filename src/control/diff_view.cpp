@@ -274,7 +274,8 @@ HRESULT DiffView::Rebuild() {
     DiffTreeBuilder builder(views(), developmentSession, rules);
     builder.SetRulePasses(
         [this](DiffTreeBuilder& built, DiffTreeNode& root) { RunRulePasses(built, root, groupItems_); });
-    if (!builder.BuildTree(resultItems_, rootNode_)) return E_FAIL;
+    // The builder fails only when memory runs out.
+    if (!builder.BuildTree(resultItems_, rootNode_)) return E_OUTOFMEMORY;
     if (!HasTrees()) return S_OK;
     if (rootNode_) FilterAndExpand();
     sourceTree_->Invalidate(true);

@@ -1,0 +1,181 @@
+// Running out of memory anywhere in a host's session with the control: the
+// N-th allocation fails, for every N through a load, a filter, decisions, an
+// export and a rebuild. The call that met the failure answers E_OUTOFMEMORY
+// or succeeds, the control shows the view from before that call or from
+// after it, and done again the call gives what it gives without a failure.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control/failing_allocation.h"
+#include "control/tessel_wnd.h"
+#include "platform/bstr.h"
+#include "support/fixtures.h"
+#include "support/result_files.h"
+#include "support/tree_fixture.h"
+
+namespace tessel {
+namespace {
+
+std::string ComponentFile() {
+    static const std::string path = test::WriteScratchFile(
+        "allocation-failure-component.xml", test::ResultDocument(test::kOnePortComponent));
+    return path;
+}
+
+// What the host can see of the control: the rows of both trees with their
+// state, image and colours, and the selection's text.
+std::string Snapshot(ZTesselWnd& control) {
+    const test::AllocationCountPaused paused;
+    std::ostringstream out;
+    const DiffView& view = control.view();
+    out << "loaded=" << view.resultLoaded() << "\n";
+    for (const TreeView* tree : {view.sourceTree(), view.changeTree()}) {
+        out << "tree " << tree->Id() << "\n";
+        for (HTREEITEM row = tree->GetNextItem(nullptr, TVGN_ROOT); row != nullptr;
+             row = tree->GetNextItem(row, TVGN_NEXTVISIBLE)) {
+            out << tree->GetItemText(row) << " state=" << tree->GetItemState(row, TVIS_EXPANDED | TVIS_SELECTED)
+                << " image=" << tree->GetItemImage(row);
+            if (const std::optional<RowColours> colours = view.RowColoursOf(tree->Id(), row))
+                out << " colours=" << colours->text << "/" << colours->background << "/"
+                    << colours->fill.value_or(0);
+            out << "\n";
+        }
+    }
+    Bstr text;
+    const HRESULT hr = control.GetSelectedText(VARIANT_TRUE, VARIANT_TRUE, VARIANT_TRUE, VARIANT_FALSE, text.Put());
+    out << "text " << std::hex << hr << " " << Utf8FromBstr(text.Get()) << "\n";
+    return out.str();
+}
+
+// One call of the host, or two that belong together.
+struct Step {
+    const char* name;
+    std::function<HRESULT(ZTesselWnd&)> call;
+};
+
+// What a run gave after each step.
+struct Record {
+    HRESULT hr;
+    std::string snapshot;
+};
+
+class AllocationFailureTest : public testing::Test {
+protected:
+    void TearDown() override { test::StopFailingAllocations(); }
+
+    // A control with its window in a development session, as a host has it
+    // before it loads.
+    ComPtr<ZTesselWnd> NewControl() {
+        const test::AllocationCountPaused paused;
+        ComPtr<ZTesselWnd> control = ZTesselWnd::Create();
+        EXPECT_TRUE(control);
+        if (!control) return control;
+        EXPECT_TRUE(control->OpenWindow(HostWindow::Create()));
+        EXPECT_EQ(control->OpenSession(sdDiffQEL), S_OK);
+        return control;
+    }
+
+    // Runs the steps on a new control with the n-th allocation failing;
+    // false when the steps made fewer allocations.
+    bool RunsWithFailureAt(std::size_t n) {
+        const ComPtr<ZTesselWnd> control = NewControl();
+        if (!control) return false;
+        test::FailAllocation(n);
+        CheckSteps(*control.Get(), n);
+        test::StopFailingAllocations();
+        return test::AllocationFailed();
+    }
+
+    void CheckSteps(ZTesselWnd& control, std::size_t n) {
+        bool failedBefore = false;
+        for (std::size_t i = 0; i < steps_.size(); ++i) {
+            const Step& step = steps_[i];
+            const HRESULT hr = step.call(control);
+            const bool failedHere = !failedBefore && test::AllocationFailed();
+            // What the test does itself takes no part in the count.
+            const test::AllocationCountPaused paused;
+            const Record& expected = reference_[i];
+            SCOPED_TRACE(testing::Message() << "allocation " << n << ", " << step.name);
+            const std::string snapshot = Snapshot(control);
+            if (!failedHere || hr == expected.hr) {
+                // Without a failure, or with one the call made up for.
+                ASSERT_EQ(hr, expected.hr);
+                ASSERT_EQ(snapshot, expected.snapshot);
+            } else {
+                ASSERT_EQ(hr, E_OUTOFMEMORY);
+                ASSERT_TRUE(snapshot == before_[i] || snapshot == expected.snapshot) << snapshot;
+                // Done again, the call gives what it gives without a failure.
+                ASSERT_EQ(step.call(control), expected.hr);
+                ASSERT_EQ(Snapshot(control), expected.snapshot);
+            }
+            failedBefore = failedBefore || failedHere;
+        }
+    }
+
+    // What each step gave without a failure, and what the control showed
+    // before each.
+    std::vector<Record> reference_;
+    std::vector<std::string> before_;
+    const Bstr file_{ComponentFile()};
+    const Bstr objectName_{"Rp"};
+    const Bstr hiddenTag_{"REQUIRED-INTERFACE-TREF"};
+    const std::vector<Step> steps_ = {
+        {"load", [this](ZTesselWnd& c) { return c.DisplayDifferences(file_.Get()); }},
+        {"filter",
+         [](ZTesselWnd& c) {
+             c.SetShowEqual(VARIANT_TRUE);
+             return c.UpdateView();
+         }},
+        {"select",
+         [](ZTesselWnd& c) {
+             // As a click would; the test's own search takes no memory.
+             const test::AllocationCountPaused paused;
+             test::FindNode(*c.view().rootNode(), "Rp").Select();
+             return S_OK;
+         }},
+        {"decide",
+         [this](ZTesselWnd& c) {
+             BSTR name = objectName_.Get();
+             return c.OverwriteWorkspaceObject(&name);
+         }},
+        {"decide all", [](ZTesselWnd& c) { return c.KeepWorkspaceAll(); }},
+        {"merge result",
+         [](ZTesselWnd& c) {
+             ComPtr<INodeMergeResult> result;
+             return c.GetMergeResult(result.Put());
+         }},
+        {"export",
+         [](ZTesselWnd& c) {
+             Bstr text;
+             return c.GetSelectedText(VARIANT_TRUE, VARIANT_FALSE, VARIANT_TRUE, VARIANT_TRUE, text.Put());
+         }},
+        {"rule", [this](ZTesselWnd& c) { return c.AddHiding(hiddenTag_.Get()); }},
+        {"rebuild", [](ZTesselWnd& c) { return c.SerializeResultItems(); }},
+    };
+};
+
+// Disabled while the trees are not yet safe when memory runs out: a row pair
+// that cannot be inserted is dropped without a failure, a filter pass that
+// fails leaves part of its rows, and destroying nodes allocates (a failure
+// there ends the process). Run it with --gtest_also_run_disabled_tests.
+TEST_F(AllocationFailureTest, DISABLED_EveryAllocationOfASessionMayFail) {
+    {
+        const ComPtr<ZTesselWnd> control = NewControl();
+        ASSERT_TRUE(control);
+        before_.push_back(Snapshot(*control.Get()));
+        for (const Step& step : steps_) {
+            const HRESULT hr = step.call(*control.Get());
+            reference_.push_back({hr, Snapshot(*control.Get())});
+            before_.push_back(reference_.back().snapshot);
+        }
+    }
+    for (std::size_t n = 1; RunsWithFailureAt(n); ++n) {
+    }
+}
+
+}  // namespace
+}  // namespace tessel
