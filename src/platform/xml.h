@@ -95,8 +95,10 @@ public:
     // the outcome is loaded without error: a streaming backend hands on
     // elements before it has seen the end of the file. Raises.
     ReadOutcome Read(std::string_view fileName, ContentHandler& handler);
-    // The text of the document last read without error, taken out of the
-    // document. Raises.
+    // The text of the document last read without error, in UTF-8, taken out
+    // of the document: the file's own text, without a byte order mark. A
+    // file in another encoding is given converted (natively) or serialised
+    // by the parser (on Windows). Raises.
     std::string TakeText();
 
 private:

@@ -11,8 +11,8 @@ struct DiffResultFile {
     std::string useUuid;
     std::string elementFilter;
     std::string filterEqualElements;
-    // The validated document's text: natively the file's own, in UTF-8; on
-    // Windows as the parser serialises it.
+    // The validated document's text in UTF-8: the file's own text (see
+    // xml::Document::TakeText for a file in another encoding).
     std::string content;
 };
 

@@ -9,8 +9,14 @@
 // XmlLite's code for a prohibited DTD.
 #include "platform/xml.h"
 
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -28,6 +34,7 @@ namespace {
 constexpr CLSID kClsidDomDocument60 = {0x88d96a05, 0xf192, 0x11d4, {0xa6, 0x5f, 0x00, 0x40, 0x96, 0x32, 0x51, 0xe5}};
 constexpr CLSID kClsidXmlSchemaCache60 = {0x88d96a07, 0xf192, 0x11d4, {0xa6, 0x5f, 0x00, 0x40, 0x96, 0x32, 0x51, 0xe5}};
 constexpr IID kIidXmlDomDocument2 = {0x2933bf95, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
+constexpr IID kIidXmlDomElement = {0x2933bf86, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
 constexpr IID kIidXmlDomSchemaCollection = {0x373984c8, 0xb845, 0x449b, {0x91, 0xe7, 0x45, 0xac, 0x83, 0x03, 0x6a, 0xde}};
 
 // WC_E_DTDPROHIBITED of xmllite.h.
@@ -136,6 +143,59 @@ ParseErrorRecord ReadRecord(IXMLDOMParseError* error, std::string_view sourceUrl
     return record;
 }
 
+struct FileCloser {
+    void operator()(HANDLE file) const noexcept { CloseHandle(file); }
+};
+using UniqueFile = std::unique_ptr<std::remove_pointer_t<HANDLE>, FileCloser>;
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// The bytes of a plain file, or nothing when the name is no such file (a
+// URL, say) or it cannot be read.
+std::optional<std::string> ReadFileBytes(std::string_view fileName) {
+    const std::u16string name = Utf16FromUtf8(fileName);
+    const UniqueFile file(CreateFileW(reinterpret_cast<LPCWSTR>(name.c_str()), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) return std::nullopt;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+    std::size_t used = 0;
+    while (used < bytes.size()) {
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - used, 1u << 30));
+        DWORD got = 0;
+        if (!ReadFile(file.get(), bytes.data() + used, wanted, &got, nullptr)) return std::nullopt;
+        if (got == 0) break;
+        used += got;
+    }
+    bytes.resize(used);
+    return bytes;
+}
+
+// True for the text of a document in UTF-8 that declares no other encoding:
+// such a file is its own text, and serialising the parsed document again
+// would only cost time (under Wine more than the load).
+bool IsPlainUtf8Document(std::string_view text) {
+    if (text.starts_with(kUtf8Mark)) text.remove_prefix(kUtf8Mark.size());
+    // UTF-16 has zero bytes in it, which XML text never has.
+    if (text.find('\0') != std::string_view::npos || text.size() > static_cast<std::size_t>(INT_MAX)) return false;
+    if (text.starts_with("<?xml")) {
+        const std::string_view declaration = text.substr(0, text.find("?>"));
+        if (const std::size_t at = declaration.find("encoding"); at != std::string_view::npos) {
+            const std::size_t open = declaration.find_first_of("\"'", at);
+            if (open == std::string_view::npos) return false;
+            const std::size_t close = declaration.find(declaration[open], open + 1);
+            if (close == std::string_view::npos) return false;
+            std::string encoding(declaration.substr(open + 1, close - open - 1));
+            for (char& c : encoding) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (encoding != "utf-8") return false;
+        }
+    }
+    return text.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                               static_cast<int>(text.size()), nullptr, 0) != 0;
+}
+
 }  // namespace
 
 struct Document::Impl {
@@ -162,10 +222,25 @@ struct SchemaCollection::Impl {
 
 namespace {
 
+// BSTRs of the attribute names asked for, made once a walk.
+class NameCache {
+public:
+    const Bstr& Get(std::string_view name) {
+        for (const auto& [text, bstr] : names_) {
+            if (text == name) return bstr;
+        }
+        names_.emplace_back(std::string(name), Bstr(name));
+        return names_.back().second;
+    }
+
+private:
+    std::deque<std::pair<std::string, Bstr>> names_;
+};
+
 // The element the walk stands on, read through the DOM as the handler asks.
 class DomElement final : public Element {
 public:
-    explicit DomElement(IXMLDOMNode* node) : node_(node) {
+    DomElement(IXMLDOMNode* node, NameCache& names) : node_(node), names_(names) {
         Bstr name;
         Check(node_->get_nodeName(name.Put()));
         name_ = name.Utf8();
@@ -177,14 +252,13 @@ public:
         return FAILED(node_->get_namespaceURI(uri.Put())) || uri.Length() == 0;
     }
     std::optional<std::string_view> Attribute(std::string_view name) const override {
-        if (!attributes_) Check(node_->get_attributes(attributes_.Put()));
-        if (!attributes_) return std::nullopt;
-        ComPtr<IXMLDOMNode> attribute;
-        const Bstr attributeName(name);
-        Check(attributes_->getNamedItem(attributeName.Get(), attribute.Put()));
-        if (!attribute) return std::nullopt;
+        // The element's own lookup by name makes no attribute node.
+        if (!element_) Check(node_->QueryInterface(kIidXmlDomElement, element_.PutVoid()));
         Variant value;
-        Check(attribute->get_nodeValue(value.Put()));
+        if (Check(element_->getAttribute(names_.Get(name).Get(), value.Put())) != S_OK ||
+            V_VT(&value.Get()) == VT_NULL) {
+            return std::nullopt;
+        }
         if (V_VT(&value.Get()) != VT_BSTR) Check(VariantChangeType(&value.Get(), &value.Get(), 0, VT_BSTR));
         value_ = Utf8FromBstr(V_BSTR(&value.Get()));
         return std::string_view(value_);
@@ -192,8 +266,9 @@ public:
 
 private:
     IXMLDOMNode* node_;
+    NameCache& names_;
     std::string name_;
-    mutable ComPtr<IXMLDOMNamedNodeMap> attributes_;
+    mutable ComPtr<IXMLDOMElement> element_;
     mutable std::string value_;
 };
 
@@ -222,10 +297,11 @@ void Walk(IXMLDOMNode* root, ContentHandler& handler) {
         ComPtr<IXMLDOMNode> next;
     };
     std::vector<Frame> stack;
+    NameCache names;
     ComPtr<IXMLDOMNode> node(root);
     for (;;) {
         if (node && IsElement(node.Get())) {
-            const DomElement element(node.Get());
+            const DomElement element(node.Get(), names);
             const Content content = handler.StartElement(element);
             if (content == Content::kElements) {
                 stack.push_back({NextSibling(node.Get())});
@@ -328,6 +404,10 @@ ReadOutcome Document::Read(std::string_view fileName, ContentHandler& handler) {
 
 std::string Document::TakeText() {
     if (impl_->refusal) return {};
+    if (std::optional<std::string> bytes = ReadFileBytes(impl_->source); bytes && IsPlainUtf8Document(*bytes)) {
+        if (bytes->starts_with(kUtf8Mark)) bytes->erase(0, kUtf8Mark.size());
+        return std::move(*bytes);
+    }
     Bstr text;
     Check(impl_->document->get_xml(text.Put()));
     return text.Utf8();
