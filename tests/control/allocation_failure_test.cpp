@@ -65,37 +65,51 @@ struct Record {
 
 class AllocationFailureTest : public testing::Test {
 protected:
+    void SetUp() override {
+        ASSERT_TRUE(control_);
+        ASSERT_TRUE(control_->OpenWindow(HostWindow::Create()));
+    }
     void TearDown() override { test::StopFailingAllocations(); }
 
-    // A control with its window in a development session, as a host has it
-    // before it loads.
-    ComPtr<ZTesselWnd> NewControl() {
+    // The control as a host has it before it loads: empty, in a development
+    // session, without the rule and the filter of the steps. One control
+    // serves every run, as a window costs time under Wine.
+    ZTesselWnd& Fresh() {
         const test::AllocationCountPaused paused;
-        ComPtr<ZTesselWnd> control = ZTesselWnd::Create();
-        EXPECT_TRUE(control);
-        if (!control) return control;
-        EXPECT_TRUE(control->OpenWindow(HostWindow::Create()));
-        EXPECT_EQ(control->OpenSession(sdDiffQEL), S_OK);
-        return control;
+        control_->Clear();
+        EXPECT_EQ(control_->ClearHiding(), S_OK);
+        EXPECT_EQ(control_->SetShowEqual(VARIANT_FALSE), S_OK);
+        EXPECT_EQ(control_->OpenSession(sdDiffQEL), S_OK);
+        return *control_.Get();
     }
 
-    // Runs the steps on a new control with the n-th allocation failing;
-    // false when the steps made fewer allocations.
-    bool RunsWithFailureAt(std::size_t n) {
-        const ComPtr<ZTesselWnd> control = NewControl();
-        if (!control) return false;
-        test::FailAllocation(n);
-        CheckSteps(*control.Get(), n);
+    // Runs the steps without a failure, for what each gives.
+    void TakeReference() {
+        ZTesselWnd& control = Fresh();
+        before_.push_back(Snapshot(control));
+        for (const Step& step : steps_) {
+            const HRESULT hr = step.call(control);
+            reference_.push_back({hr, Snapshot(control)});
+            before_.push_back(reference_.back().snapshot);
+        }
+    }
+
+    // Runs the steps with the n-th allocation of the steps from first to
+    // last failing; false when they made fewer allocations.
+    bool RunsWithFailureAt(std::size_t n, std::size_t first, std::size_t last) {
+        CheckSteps(Fresh(), n, first, last);
         test::StopFailingAllocations();
         return test::AllocationFailed();
     }
 
-    void CheckSteps(ZTesselWnd& control, std::size_t n) {
+    void CheckSteps(ZTesselWnd& control, std::size_t n, std::size_t first, std::size_t last) {
         bool failedBefore = false;
         for (std::size_t i = 0; i < steps_.size(); ++i) {
+            if (i == first) test::FailAllocation(n);
+            if (i == last + 1) test::StopFailingAllocations();
             const Step& step = steps_[i];
             const HRESULT hr = step.call(control);
-            const bool failedHere = !failedBefore && test::AllocationFailed();
+            const bool failedHere = i >= first && !failedBefore && test::AllocationFailed();
             // What the test does itself takes no part in the count.
             const test::AllocationCountPaused paused;
             const Record& expected = reference_[i];
@@ -120,6 +134,7 @@ protected:
     // before each.
     std::vector<Record> reference_;
     std::vector<std::string> before_;
+    ComPtr<ZTesselWnd> control_ = ZTesselWnd::Create();
     const Bstr file_{ComponentFile()};
     const Bstr objectName_{"Rp"};
     const Bstr hiddenTag_{"REQUIRED-INTERFACE-TREF"};
@@ -158,22 +173,21 @@ protected:
     };
 };
 
+// The calls a host makes on a loaded result: filters, selection, decisions,
+// its merge result, an export and a rule.
+TEST_F(AllocationFailureTest, EveryAllocationBetweenLoadAndRebuildMayFail) {
+    TakeReference();
+    for (std::size_t n = 1; RunsWithFailureAt(n, 1, steps_.size() - 2); ++n) {
+    }
+}
+
 // Disabled while the trees are not yet safe when memory runs out: a row pair
 // that cannot be inserted is dropped without a failure, a filter pass that
 // fails leaves part of its rows, and destroying nodes allocates (a failure
 // there ends the process). Run it with --gtest_also_run_disabled_tests.
 TEST_F(AllocationFailureTest, DISABLED_EveryAllocationOfASessionMayFail) {
-    {
-        const ComPtr<ZTesselWnd> control = NewControl();
-        ASSERT_TRUE(control);
-        before_.push_back(Snapshot(*control.Get()));
-        for (const Step& step : steps_) {
-            const HRESULT hr = step.call(*control.Get());
-            reference_.push_back({hr, Snapshot(*control.Get())});
-            before_.push_back(reference_.back().snapshot);
-        }
-    }
-    for (std::size_t n = 1; RunsWithFailureAt(n); ++n) {
+    TakeReference();
+    for (std::size_t n = 1; RunsWithFailureAt(n, 0, steps_.size() - 1); ++n) {
     }
 }
 
