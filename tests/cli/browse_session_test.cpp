@@ -113,6 +113,19 @@ TEST_F(BrowseTest, ArrowKeysMoveTheCaretsOfThePairAndEnterSelects) {
     EXPECT_NE(Line(1).find("> modified"), std::string::npos);
 }
 
+TEST_F(BrowseTest, DownOnASelectedObjectSelectsTheNextShownObject) {
+    session_->Press(BrowseKey::kCharacter, '/');
+    Type("Speed_Kmh");
+    session_->Press(BrowseKey::kEnter);
+    ASSERT_EQ(Line(22).rfind(" <COMPU-METHOD>", 0), 0u) << Line(22);
+    // The tree's own caret goes to the attribute row below; the selection
+    // goes past it to the next shown object.
+    session_->Press(BrowseKey::kDown);
+    EXPECT_EQ(Line(22).find("<COMPU-METHOD>"), std::string::npos) << Line(22);
+    EXPECT_EQ(Line(22).find("<UNIT-REF>"), std::string::npos) << Line(22);
+    EXPECT_NE(Line(22), " nothing selected");
+}
+
 TEST_F(BrowseTest, LeftClosesARowInBothTreesAndRightOpensItAgain) {
     session_->Press(BrowseKey::kDown);
     const int shown = ShownCount(Source());
@@ -303,6 +316,59 @@ TEST_F(BrowseTest, WWritesTheMergeResultOfADevelopmentSession) {
     const std::string text = test::ReadTextFile(path);
     EXPECT_EQ(text.rfind("keep AUTOSAR ", 0), 0u) << text;
     EXPECT_NE(text.find("\n  keep AR-PACKAGES "), std::string::npos) << text;
+}
+
+TEST_F(BrowseTest, ColoursAreTheControlsAndWithoutThemTheMarksAreCharacters) {
+    session_->Press(BrowseKey::kCharacter, '/');
+    Type("UNIT-REF");
+    session_->Press(BrowseKey::kEnter);
+    const cli::BrowseScreen screen = cli::DrawScreen(*session_, true);
+    const int line = screen.cursorLine;
+    ASSERT_GE(line, BrowseGeometry::kPaneTop);
+    // The changed value red on the selection's highlight, in both panes; no
+    // mark characters.
+    std::vector<cli::BrowseStyle> labels;
+    for (const cli::BrowseSpan& span : screen.lines[line]) {
+        if (span.text.find("UNIT-REF") != std::string::npos) labels.push_back(span.style);
+    }
+    ASSERT_EQ(labels.size(), 2u);
+    for (const cli::BrowseStyle& style : labels) {
+        EXPECT_EQ(style.ink, cli::BrowseInk::kRed);
+        EXPECT_TRUE(style.highlight);
+    }
+    EXPECT_EQ(screen.lines[line].front().text.substr(0, 2), "  ");
+    EXPECT_TRUE(screen.lines[0].front().style.bar);
+    EXPECT_EQ(Line(line).substr(0, 2), ">*");
+
+    // Decision colours: the losing side grey, the winning side bold.
+    session_->Press(BrowseKey::kCharacter, 'D');
+    session_->Press(BrowseKey::kCharacter, 'K');
+    session_->Press(BrowseKey::kCharacter, 'v');
+    const cli::BrowseScreen decided = cli::DrawScreen(*session_, true);
+    std::vector<cli::BrowseStyle> top;
+    for (const cli::BrowseSpan& span : decided.lines[BrowseGeometry::kPaneTop]) {
+        if (span.text.find_first_not_of(" +-|") != std::string::npos) top.push_back(span.style);
+    }
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_TRUE(top[0].bold);
+    EXPECT_EQ(top[0].ink, cli::BrowseInk::kDefault);
+    EXPECT_FALSE(top[1].bold);
+    EXPECT_EQ(top[1].ink, cli::BrowseInk::kGrey);
+}
+
+TEST(BrowseLoadTest, AFileThatCannotBeLoadedLeavesEmptyPanesThatTakeKeys) {
+    std::unique_ptr<BrowseSession> session = BrowseSession::Create(BrowseGeometry{60, 10});
+    ASSERT_TRUE(session);
+    EXPECT_TRUE(FAILED(session->Load(test::FixturePath("no-such-file.xml"))));
+    for (BrowseKey key : {BrowseKey::kDown, BrowseKey::kEnter, BrowseKey::kTab, BrowseKey::kEnd})
+        EXPECT_TRUE(session->Press(key));
+    for (char command : std::string("caerpDkKvyn"))
+        EXPECT_TRUE(session->Press(BrowseKey::kCharacter, command));
+    session->Click(BrowseGeometry::kPaneTop, 3);
+    session->Wheel(BrowseGeometry::kPaneTop, 3, -1);
+    const std::string screen = cli::ScreenText(cli::DrawScreen(*session, false));
+    EXPECT_NE(screen.find("master:"), std::string::npos);
+    EXPECT_NE(screen.find("\n" + std::string(29, ' ') + "|\n"), std::string::npos) << screen;
 }
 
 TEST_F(BrowseTest, AResizeMakesThePanesTheNewPages) {
