@@ -60,12 +60,6 @@ void Append(std::vector<BrowseSpan>& line, std::vector<BrowseSpan> part) {
     for (BrowseSpan& span : part) line.push_back(std::move(span));
 }
 
-int Depth(const TreeView& tree, HTREEITEM row) {
-    int depth = 0;
-    for (HTREEITEM n = row; n != nullptr; n = tree.GetNextItem(n, TVGN_PARENT)) ++depth;
-    return depth;
-}
-
 // A row's style as the control paints it.
 BrowseStyle RowStyle(ScriptTarget& target, const TreeView& tree, HTREEITEM row) {
     BrowseStyle style;
@@ -93,15 +87,16 @@ std::vector<BrowseSpan> PaneRow(ScriptTarget& target, const TreeView& tree, HTRE
     }
     const bool hasChildren = tree.GetNextItem(row, TVGN_CHILD) != nullptr;
     const char* expand = !hasChildren ? "  " : (tree.GetItemState(row, TVIS_EXPANDED) != 0 ? "- " : "+ ");
-    std::string head = marks + std::string(static_cast<std::size_t>(Depth(tree, row) - 1) * kIndentCells, ' ') + expand;
+    const auto indent = static_cast<std::size_t>((RowDepth(tree, row) - 1) * kIndentCells);
+    std::string head = marks + std::string(indent, ' ') + expand;
     BrowseSpan label{EscapeText(tree.GetItemText(row), Escape::kControlOnly), colour ? style : BrowseStyle{}};
     return Fit({BrowseSpan{std::move(head), {}}, std::move(label)}, width);
 }
 
 std::string FilterText(const BrowseFilters& filters) {
     const auto one = [](bool on, const char* name) { return std::string(on ? " +" : " -") + name; };
-    return "filters:" + one(filters.changes, "changes") + one(filters.added, "added") + one(filters.removed, "removed") +
-           one(filters.equal, "equal") + one(filters.parentPath, "parent-path");
+    return "filters:" + one(filters.changes, "changes") + one(filters.added, "added") +
+           one(filters.removed, "removed") + one(filters.equal, "equal") + one(filters.parentPath, "parent-path");
 }
 
 std::vector<BrowseSpan> PaneTitle(const char* side, const std::string& name, bool focused, int width) {
@@ -142,7 +137,7 @@ BrowseScreen DrawScreen(BrowseSession& session, bool colour) {
         if (caret != nullptr && shown == caret) {
             screen.cursorLine = BrowseGeometry::kPaneTop + i;
             screen.cursorColumn = (session.focus() == BrowsePane::kSource ? 0 : geometry.RightLeft()) + kRowMarkCells +
-                                  (Depth(focused, caret) - 1) * kIndentCells;
+                                  (RowDepth(focused, caret) - 1) * kIndentCells;
         }
         screen.lines.push_back(std::move(line));
         if (left != nullptr) left = source.GetNextItem(left, TVGN_NEXTVISIBLE);

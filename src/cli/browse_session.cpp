@@ -41,12 +41,6 @@ long ShownIndex(const TreeView& tree, HTREEITEM wanted) {
     return -1;
 }
 
-int Depth(const TreeView& tree, HTREEITEM row) {
-    int depth = 0;
-    for (HTREEITEM n = row; n != nullptr; n = tree.GetNextItem(n, TVGN_PARENT)) ++depth;
-    return depth;
-}
-
 // The row after row in a walk over every row of the tree, collapsed ones too,
 // parents before children; the first row after the last.
 HTREEITEM NextInWalk(const TreeView& tree, HTREEITEM row) {
@@ -107,6 +101,12 @@ std::string MergeResultText(INodeMergeResult& root) {
 }
 
 }  // namespace
+
+int RowDepth(const TreeView& tree, HTREEITEM row) {
+    int depth = 0;
+    for (HTREEITEM n = row; n != nullptr; n = tree.GetNextItem(n, TVGN_PARENT)) ++depth;
+    return depth;
+}
 
 BrowseSession::BrowseSession(std::unique_ptr<ScriptTarget> target, ComPtr<ITesselWnd7> control)
     : target_(std::move(target)), control_(std::move(control)) {}
@@ -316,7 +316,7 @@ void BrowseSession::Copy() {
         return;
     }
     copied_ = ReadClipboardText();
-    const std::size_t lines = copied_ ? static_cast<std::size_t>(std::count(copied_->begin(), copied_->end(), '\n')) : 0;
+    const auto lines = copied_ ? std::count(copied_->begin(), copied_->end(), '\n') : 0;
     message_ = "copied " + std::to_string(lines) + (lines == 1 ? " line" : " lines");
 }
 
@@ -374,7 +374,7 @@ void BrowseSession::Click(int line, int column) {
     focus_ = pane;
     TreeView& tree = Tree(pane);
     const int cell = column - (pane == BrowsePane::kSource ? 0 : geometry_.RightLeft());
-    const int mark = kRowMarkCells + (Depth(tree, row) - 1) * kIndentCells;
+    const int mark = kRowMarkCells + (RowDepth(tree, row) - 1) * kIndentCells;
     const bool onMark = cell >= mark && cell < mark + 2 && tree.GetNextItem(row, TVGN_CHILD) != nullptr;
     Input(onMark ? "button" : "click", pane, std::to_string(ShownIndex(tree, row)));
 }

@@ -62,7 +62,9 @@ protected:
         return row;
     }
     HTREEITEM Caret(TreeView& tree) { return tree.GetNextItem(nullptr, TVGN_CARET); }
-    bool Selected(TreeView& tree, HTREEITEM row) { return row != nullptr && tree.GetItemState(row, TVIS_SELECTED) != 0; }
+    bool Selected(TreeView& tree, HTREEITEM row) {
+        return row != nullptr && tree.GetItemState(row, TVIS_SELECTED) != 0;
+    }
     int ShownCount(TreeView& tree) {
         int count = 0;
         for (HTREEITEM row = tree.GetNextItem(nullptr, TVGN_ROOT); row != nullptr;
