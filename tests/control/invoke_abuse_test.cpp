@@ -561,5 +561,75 @@ TEST_F(InvokeAbuseTest, MissingPlacesOfTheCall) {
     }
 }
 
+// Whether the target has a member of kind under id.
+bool HasKind(const Target& target, DISPID id, DispatchKind kind) {
+    for (const DispatchMember& member : target.members) {
+        if (member.id == id && member.kind == kind) return true;
+    }
+    return false;
+}
+
+// The member asked for in a way that finds no member, or with named
+// arguments it has no names for, or for an interface other than its own.
+TEST_F(InvokeAbuseTest, WrongFlagsNamesAndInterfacesAreRefused) {
+    for (const Target& target : Targets()) {
+        for (const Signature& signature : target.signatures) {
+            const DispatchMember& member = MemberOf(target, signature);
+            SCOPED_TRACE(target.name + " " + signature.name);
+            Arguments arguments;
+            for (const char param : signature.params) arguments.Add(GoodArgument(arguments, param));
+            std::vector<VARIANT> reversed = arguments.Reversed();
+            const auto call = [&](REFIID iid, WORD flags, std::vector<DISPID> named) {
+                DISPPARAMS params{reversed.data(), named.empty() ? nullptr : named.data(), arguments.count(),
+                                  static_cast<UINT>(named.size())};
+                VARIANT result;
+                VariantInit(&result);
+                const HRESULT hr = target.object->Invoke(member.id, iid, 0, flags, &params, &result, nullptr, nullptr);
+                EXPECT_TRUE(Untouched(result));
+                VariantClear(&result);
+                return hr;
+            };
+            const bool put = member.kind == DispatchKind::kPropertyPut;
+            const std::vector<DISPID> named = put ? std::vector<DISPID>{DISPID_PROPERTYPUT} : std::vector<DISPID>{};
+            EXPECT_EQ(call(IID_IDispatch, FlagsOf(member.kind), named), DISP_E_UNKNOWNINTERFACE);
+            EXPECT_EQ(call(IID_NULL, 0, named), DISP_E_MEMBERNOTFOUND);
+            EXPECT_EQ(call(IID_NULL, DISPATCH_PROPERTYPUTREF, named), DISP_E_MEMBERNOTFOUND);
+            for (const DispatchKind other : {Kind::kMethod, Kind::kPropertyGet, Kind::kPropertyPut}) {
+                if (HasKind(target, member.id, other)) continue;
+                EXPECT_EQ(call(IID_NULL, FlagsOf(other), named), DISP_E_MEMBERNOTFOUND);
+            }
+            if (arguments.count() == 0) continue;
+            if (put) {
+                EXPECT_EQ(call(IID_NULL, FlagsOf(member.kind), {DISPID{1}}), DISP_E_PARAMNOTFOUND);
+            } else {
+                EXPECT_EQ(call(IID_NULL, FlagsOf(member.kind), {DISPID{0}}), DISP_E_NONAMEDARGS);
+            }
+            for (const VARIANT& place : arguments.places()) EXPECT_TRUE(Untouched(place));
+        }
+    }
+}
+
+// Names the tables have not, and the places of GetIDsOfNames missing.
+TEST_F(InvokeAbuseTest, NamesThatAreNoMembersAreRefused) {
+    for (const Target& target : Targets()) {
+        SCOPED_TRACE(target.name);
+        const Bstr unknown("NoSuchMember");
+        const Bstr known(target.signatures.front().name);
+        LPOLESTR names[] = {known.Get(), unknown.Get()};
+        DISPID ids[2] = {7, 7};
+        EXPECT_EQ(target.object->GetIDsOfNames(IID_NULL, names + 1, 1, 0, ids), DISP_E_UNKNOWNNAME);
+        EXPECT_EQ(ids[0], DISPID_UNKNOWN);
+        EXPECT_EQ(target.object->GetIDsOfNames(IID_NULL, names, 2, 0, ids), DISP_E_UNKNOWNNAME);
+        EXPECT_EQ(ids[1], DISPID_UNKNOWN);
+        EXPECT_EQ(target.object->GetIDsOfNames(IID_NULL, nullptr, 1, 0, ids), E_INVALIDARG);
+        EXPECT_EQ(target.object->GetIDsOfNames(IID_NULL, names, 1, 0, nullptr), E_INVALIDARG);
+        EXPECT_EQ(target.object->GetIDsOfNames(IID_IDispatch, names, 1, 0, ids), DISP_E_UNKNOWNINTERFACE);
+        LPOLESTR none[] = {nullptr};
+        EXPECT_EQ(target.object->GetIDsOfNames(IID_NULL, none, 1, 0, ids), DISP_E_UNKNOWNNAME);
+        EXPECT_EQ(target.object->Invoke(12345, IID_NULL, 0, DISPATCH_METHOD, nullptr, nullptr, nullptr, nullptr),
+                  DISP_E_MEMBERNOTFOUND);
+    }
+}
+
 }  // namespace
 }  // namespace tessel
