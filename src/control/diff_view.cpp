@@ -108,9 +108,13 @@ void DiffView::LetWindowGo() {
 }
 
 void DiffView::OnItemExpanded(TreeView& view, HTREEITEM item, UINT action) {
-    if (!resultLoaded_ || expansionInProgress_ || !IsCurrentTree(view)) return;
+    if (!IsCurrentTree(view)) return;
     auto* node = reinterpret_cast<DiffTreeNode*>(view.GetItemData(item));
     if (node == nullptr) return;
+    // Whoever expanded the row, the rows that now show need their own
+    // children for their expand buttons.
+    if (action == TVE_EXPAND) ExposeChildRows(*node);
+    if (!resultLoaded_ || expansionInProgress_) return;
     expansionInProgress_ = true;
     if (action == TVE_EXPAND) {
         node->ExpandPair({});

@@ -122,6 +122,7 @@ public:
     RuleSet rules;
     bool developmentSession = false;
     bool decisionColours = false;
+    RowInsertion rowInsertion = RowInsertion::kWhenNeeded;
 
     bool resultLoaded() const { return resultLoaded_; }
     bool expansionInProgress() const { return expansionInProgress_; }
@@ -136,7 +137,7 @@ public:
     const DiffResultItemList& resultItems() const { return resultItems_; }
     DiffTreeSelection& selection() { return selection_; }
     // What every node of this view shares.
-    DiffTreeViews views() { return {sourceTree_.get(), changeTree_.get(), &selection_}; }
+    DiffTreeViews views() { return {sourceTree_.get(), changeTree_.get(), &selection_, rowInsertion}; }
 
     const std::string& resultFileName() const { return resultFileName_; }
     const std::string& masterFile() const { return masterFile_; }

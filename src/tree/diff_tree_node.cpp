@@ -9,6 +9,7 @@
 #include "tree/element_type_catalogue.h"
 #include "tree/node_merge_result.h"
 #include "tree/tree_walk.h"
+#include "tree/visibility.h"
 
 namespace tessel {
 namespace {
@@ -177,6 +178,17 @@ DiffTreeNode* DiffTreeNode::NextShownNode() const {
     return nullptr;
 }
 
+// Inserting a due row changes what the trees hold, not what the node is.
+HTREEITEM DiffTreeNode::sourceRow() const {
+    InsertDueRows(const_cast<DiffTreeNode&>(*this));
+    return rows_.source;
+}
+
+HTREEITEM DiffTreeNode::changeRow() const {
+    InsertDueRows(const_cast<DiffTreeNode&>(*this));
+    return rows_.change;
+}
+
 bool DiffTreeNode::TreesHaveWindows() const {
     return views_.HasTrees() && sourceTree().HasWindow() && changeTree().HasWindow();
 }
@@ -187,8 +199,8 @@ void DiffTreeNode::Select() {
     if (current.selectedNode() == this) {
         marked = true;
         current.SetSelectedNode(this);
-        sourceTree().SelectCaret(rows_.source);
-        changeTree().SelectCaret(rows_.change);
+        sourceTree().SelectCaret(sourceRow());
+        changeTree().SelectCaret(changeRow());
         return;
     }
     current.ClearSelection();
@@ -211,15 +223,17 @@ void DiffTreeNode::MarkSelected(Flags<Marking> marking) {
         if (stop == nullptr) return;
         stop->marked = true;
         selection().SetSelectedNode(stop);
-        sourceTree().SelectCaret(stop->rows_.source);
-        changeTree().SelectCaret(stop->rows_.change);
+        sourceTree().SelectCaret(stop->sourceRow());
+        changeTree().SelectCaret(stop->changeRow());
         start = stop;
     }
     WalkPreOrder(*start, [&](DiffTreeNode& node) {
         node.marked = true;
-        if (node.HasRows()) {
+        if (node.HasInsertedRows()) {
             sourceTree().SetItemState(node.rows_.source, TVIS_SELECTED, TVIS_SELECTED);
             changeTree().SetItemState(node.rows_.change, TVIS_SELECTED, TVIS_SELECTED);
+        } else if (node.HasRows()) {
+            node.selectedWhenInserted_ = true;
         }
         return marking.Has(Marking::kSubtree);
     });
@@ -227,8 +241,10 @@ void DiffTreeNode::MarkSelected(Flags<Marking> marking) {
 
 void DiffTreeNode::Unmark() {
     WalkPreOrder(*this, [&](DiffTreeNode& node) {
-        if (node.HasRows()) {
-            node.marked = false;
+        if (!node.HasRows()) return true;
+        node.marked = false;
+        node.selectedWhenInserted_ = false;
+        if (node.HasInsertedRows()) {
             sourceTree().SetItemState(node.rows_.source, 0, TVIS_SELECTED);
             changeTree().SetItemState(node.rows_.change, 0, TVIS_SELECTED);
         }
@@ -237,8 +253,14 @@ void DiffTreeNode::Unmark() {
 }
 
 void DiffTreeNode::ApplyToRows(UINT action) {
+    // A row that is not in the trees yet has never been expanded: there is
+    // nothing to collapse. Expanding needs the rows and those below them.
+    if (action == TVE_COLLAPSE && !HasInsertedRows()) return;
+    InsertDueRows(*this);
+    InsertChildRows(*this);
     sourceTree().Expand(rows_.source, action);
     changeTree().Expand(rows_.change, action);
+    if (action != TVE_COLLAPSE) ExposeChildRows(*this);
 }
 
 void DiffTreeNode::ExpandCollapse(UINT action, Flags<Expansion> expansion) {

@@ -4,6 +4,7 @@
 // made to the other in the same operation, source tree first.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,15 @@ private:
     DiffTreeNode* selectedNode_ = nullptr;
 };
 
+// When a shown node's rows go into the trees. Either way the trees show the
+// same: rows below a collapsed row are not seen until it is expanded, so by
+// default they are inserted only then (the rows of a collapsed row that
+// shows are inserted, so that its expand button shows).
+enum class RowInsertion {
+    kWhenNeeded,
+    kAll,  // every shown node's rows at once, by the visibility pass
+};
+
 // What every node of one control shares: the two tree views and the selection.
 // A tree built before the control has its window has no views: its nodes
 // get no rows, and nothing is painted.
@@ -39,6 +49,7 @@ struct DiffTreeViews {
     TreeView* sourceTree = nullptr;
     TreeView* changeTree = nullptr;
     DiffTreeSelection* selection = nullptr;
+    RowInsertion rowInsertion = RowInsertion::kWhenNeeded;
 
     bool HasTrees() const { return sourceTree != nullptr && changeTree != nullptr; }
     // Both trees, source first, when there are trees.
@@ -117,7 +128,10 @@ public:
     // is neither one of the nodes nor inside one.
     static void MoveAllUnder(const std::vector<DiffTreeNode*>& nodes, DiffTreeNode& newParent);
 
-    bool HasRows() const { return rows_.source != nullptr && rows_.change != nullptr; }
+    // Whether the visibility pass shows the node with rows of its own, in
+    // the trees already or inserted when first needed.
+    bool HasRows() const { return shown_ && !hidden; }
+    bool HasInsertedRows() const { return rows_.source != nullptr && rows_.change != nullptr; }
     // The node the down-arrow key moves a selected object to.
     DiffTreeNode* NextShownNode() const;
 
@@ -138,8 +152,10 @@ public:
     const DiffTreeViews& views() const { return views_; }
     DiffTreeSelection& selection() const { return *views_.selection; }
     // Set only by the visibility pass, which inserts and deletes the rows.
-    HTREEITEM sourceRow() const { return rows_.source; }
-    HTREEITEM changeRow() const { return rows_.change; }
+    // Asking for a row inserts it (with the rows it lies below) when it is
+    // due and not in the trees yet; null for a node without rows.
+    HTREEITEM sourceRow() const;
+    HTREEITEM changeRow() const;
 
     bool expanding = false;
     bool marked = false;
@@ -153,8 +169,8 @@ public:
     bool isGroup = false;
 
 private:
-    friend void InsertRows(DiffTreeNode& node);
-    friend void ForgetRows(DiffTreeNode& node);
+    friend class RowState;
+
 
     void TakeMergeStep();
     void ExpandCollapse(UINT action, Flags<Expansion> expansion);
@@ -170,6 +186,15 @@ private:
     std::vector<std::unique_ptr<DiffTreeNode>> children_;
     DiffTreeViews views_;
     RowPair rows_;
+    // Kept by the visibility pass (RowState): whether the pass shows the node
+    // (a hidden one too), whether the rows below its own are in the trees,
+    // the selection mark its rows get when inserted, and the pass that began
+    // showing it, which orders siblings that compare equal as the trees'
+    // sorts of earlier passes left them.
+    bool shown_ = false;
+    bool childRowsInserted_ = false;
+    bool selectedWhenInserted_ = false;
+    std::uint32_t shownSincePass_ = 0;
 };
 
 }  // namespace tessel

@@ -1,6 +1,7 @@
 #include "tree/tree_rows.h"
 
 #include "tree/tree_walk.h"
+#include "tree/visibility.h"
 
 namespace tessel {
 
@@ -35,6 +36,8 @@ std::vector<VisibleRow> VisibleRows(const TreeView& tree) {
 void ExpandAll(DiffTreeNode& root) {
     WalkPreOrder(root, [](DiffTreeNode& node) {
         if (node.HasRows()) {
+            InsertDueRows(node);
+            InsertChildRows(node);
             node.views().sourceTree->Expand(node.sourceRow(), TVE_EXPAND);
             node.views().changeTree->Expand(node.changeRow(), TVE_EXPAND);
         }

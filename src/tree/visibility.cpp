@@ -1,6 +1,10 @@
 #include "tree/visibility.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "result/diff_result_item.h"
@@ -52,16 +56,11 @@ int Compare(const std::string& a, const std::string& b) {
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 
-// Takes away the rows of a node that is no longer shown. A hidden node has
-// none of its own, but its shown descendants have rows under its nearest
-// shown ancestor, and those must go with it.
-void RemoveShownRows(DiffTreeNode& node) {
-    if (!node.HasRows() && !node.hidden) return;
-    WalkPreOrder(node, [](DiffTreeNode& current) {
-        if (!current.HasRows()) return true;
-        RemoveRows(current, RowRemoval::kDelete);
-        return false;
-    });
+// The pass that began showing a node orders it among siblings that compare
+// equal; only the order of the numbers counts.
+std::uint32_t NextPass() {
+    static std::atomic<std::uint32_t> passes{0};
+    return ++passes;
 }
 
 MatchTable ComputeMatches(const DiffTreeNode& top, const FilterFlags& flags) {
@@ -104,15 +103,123 @@ MatchTable ComputeMatches(const DiffTreeNode& top, const FilterFlags& flags) {
 
 }  // namespace
 
+// The node's row state, kept here alone.
+class RowState {
+public:
+    static bool Shown(const DiffTreeNode& node) { return node.shown_; }
+    static bool ChildRowsInserted(const DiffTreeNode& node) { return node.childRowsInserted_; }
+    static RowPair& Rows(DiffTreeNode& node) { return node.rows_; }
+    static const RowPair& Rows(const DiffTreeNode& node) { return node.rows_; }
+
+    // Shown by this pass: a node shown before keeps its place among its siblings.
+    static void BeginShowing(DiffTreeNode& node, std::uint32_t pass) {
+        if (node.shown_) return;
+        node.shown_ = true;
+        node.shownSincePass_ = pass;
+        node.selectedWhenInserted_ = false;
+        node.childRowsInserted_ = false;
+    }
+    static void SetChildRowsInserted(DiffTreeNode& node, bool inserted) { node.childRowsInserted_ = inserted; }
+    static void StopShowing(DiffTreeNode& node) {
+        node.rows_ = {};
+        node.shown_ = false;
+        node.childRowsInserted_ = false;
+        node.selectedWhenInserted_ = false;
+    }
+    // The mark the rows get when they are inserted, taken once.
+    static bool TakeSelectedWhenInserted(DiffTreeNode& node) {
+        return std::exchange(node.selectedWhenInserted_, false);
+    }
+    static std::uint32_t ShownSincePass(const DiffTreeNode& node) { return node.shownSincePass_; }
+};
+
+namespace {
+
+bool ExpandedRow(const DiffTreeNode& node) {
+    const HTREEITEM row = RowState::Rows(node).source;
+    return (node.views().sourceTree->GetItemState(row, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+}
+
+// The shown nodes whose rows lie directly below the node's rows, in the
+// order of the node tree: shown children, and through a hidden level the
+// shown nodes below it.
+std::vector<DiffTreeNode*> RowChildren(const DiffTreeNode& node) {
+    std::vector<DiffTreeNode*> found;
+    std::vector<DiffTreeNode*> stack;
+    for (auto it = node.children().rbegin(); it != node.children().rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        DiffTreeNode& current = *stack.back();
+        stack.pop_back();
+        if (!RowState::Shown(current)) continue;
+        if (current.HasRows()) {
+            found.push_back(&current);
+            continue;
+        }
+        for (auto it = current.children().rbegin(); it != current.children().rend(); ++it) stack.push_back(it->get());
+    }
+    return found;
+}
+
+// A deletion of rows while the trees are scrolled may leave the first
+// visible row below where a later deletion puts it: each deletion keeps it
+// within the rows counted before that deletion. Rows not inserted yet are
+// not deleted, so their deletion is done with a stand-in row below the
+// nearest inserted (and collapsed) ancestor, which moves the first visible
+// row as the deletion of the rows would have.
+class DeletionTrack {
+public:
+    void Deleted() { deletedSinceLast_ = true; }
+    void NotInsertedGoes(const DiffTreeNode& node) {
+        if (!deletedSinceLast_) return;
+        deletedSinceLast_ = false;
+        const DiffTreeNode* above = node.parent();
+        while (above != nullptr && !above->HasInsertedRows()) above = above->parent();
+        if (above == nullptr) return;
+        for (const bool sourceSide : {true, false}) {
+            TreeView& tree = sourceSide ? *node.views().sourceTree : *node.views().changeTree;
+            const HTREEITEM parent = sourceSide ? RowState::Rows(*above).source : RowState::Rows(*above).change;
+            if (const HTREEITEM standIn = tree.InsertItem("", parent, TVI_LAST)) tree.DeleteItem(standIn);
+        }
+    }
+
+private:
+    // A pass begins with what the last one may have left.
+    bool deletedSinceLast_ = true;
+};
+
+// Takes away the rows of a node that is no longer shown. A hidden node has
+// none of its own, but its shown descendants have rows under its nearest
+// shown ancestor, and those must go with it.
+void RemoveShownRows(DiffTreeNode& node, DeletionTrack& deletions) {
+    if (!RowState::Shown(node)) return;
+    WalkPreOrder(node, [&deletions](DiffTreeNode& current) {
+        if (!RowState::Shown(current)) return false;
+        if (current.HasRows()) {
+            if (current.HasInsertedRows()) {
+                deletions.Deleted();
+            } else {
+                deletions.NotInsertedGoes(current);
+            }
+            RemoveRows(current, RowRemoval::kDelete);
+            return false;
+        }
+        RowState::StopShowing(current);
+        return true;
+    });
+}
+
+}  // namespace
+
 void InsertRows(DiffTreeNode& node) {
     TreeView& source = *node.views().sourceTree;
     TreeView& change = *node.views().changeTree;
     if (!source.HasWindow() || !change.HasWindow()) return;
     DiffTreeNode* shownAncestor = node.parent();
-    while (shownAncestor != nullptr && shownAncestor->sourceRow() == nullptr) shownAncestor = shownAncestor->parent();
-    RowPair& rows = node.rows_;
-    rows.source = source.InsertItem(node.sourceText, shownAncestor ? shownAncestor->sourceRow() : TVI_ROOT, TVI_LAST);
-    rows.change = change.InsertItem(node.changeText, shownAncestor ? shownAncestor->changeRow() : TVI_ROOT, TVI_LAST);
+    while (shownAncestor != nullptr && !shownAncestor->HasInsertedRows()) shownAncestor = shownAncestor->parent();
+    const RowPair* above = shownAncestor != nullptr ? &RowState::Rows(*shownAncestor) : nullptr;
+    RowPair& rows = RowState::Rows(node);
+    rows.source = source.InsertItem(node.sourceText, above ? above->source : TVI_ROOT, TVI_LAST);
+    rows.change = change.InsertItem(node.changeText, above ? above->change : TVI_ROOT, TVI_LAST);
     if (rows.source == nullptr || rows.change == nullptr) {
         // One tree took the row and the other did not: rows exist in pairs.
         if (rows.source != nullptr) source.DeleteItem(rows.source);
@@ -122,6 +229,10 @@ void InsertRows(DiffTreeNode& node) {
     }
     source.SetItemData(rows.source, reinterpret_cast<LPARAM>(&node));
     change.SetItemData(rows.change, reinterpret_cast<LPARAM>(&node));
+    if (RowState::TakeSelectedWhenInserted(node)) {
+        source.SetItemState(rows.source, TVIS_SELECTED, TVIS_SELECTED);
+        change.SetItemState(rows.change, TVIS_SELECTED, TVIS_SELECTED);
+    }
     if (node.mergeEnabled) {
         MergeObjectState state;
         if (ReadMergeState(node.item(), state)) ShowDecision(state, source, rows.source, change, rows.change);
@@ -130,7 +241,38 @@ void InsertRows(DiffTreeNode& node) {
     ElementTypeCatalogue::ApplyIcon(node.item(), parentItem, source, rows.source, change, rows.change);
 }
 
-void ForgetRows(DiffTreeNode& node) { node.rows_ = {}; }
+void InsertChildRows(DiffTreeNode& node) {
+    if (RowState::ChildRowsInserted(node) || !node.HasInsertedRows()) return;
+    RowState::SetChildRowsInserted(node, true);
+    // The trees' sort keeps siblings that compare equal in the order they
+    // were inserted in: those shown since an earlier pass first.
+    std::vector<DiffTreeNode*> children = RowChildren(node);
+    std::stable_sort(children.begin(), children.end(), [](const DiffTreeNode* a, const DiffTreeNode* b) {
+        return RowState::ShownSincePass(*a) < RowState::ShownSincePass(*b);
+    });
+    for (DiffTreeNode* child : children) InsertRows(*child);
+    if (!children.empty()) SortChildren(node);
+}
+
+void InsertDueRows(DiffTreeNode& node) {
+    if (!node.HasRows() || node.HasInsertedRows()) return;
+    // The shown ancestors whose rows have no rows below them yet, nearest first.
+    std::vector<DiffTreeNode*> waiting;
+    for (DiffTreeNode* above = node.parent(); above != nullptr; above = above->parent()) {
+        if (!above->HasRows()) continue;
+        if (RowState::ChildRowsInserted(*above)) break;
+        waiting.push_back(above);
+    }
+    for (auto it = waiting.rbegin(); it != waiting.rend(); ++it) InsertChildRows(**it);
+}
+
+void ExposeChildRows(DiffTreeNode& node) {
+    InsertChildRows(node);
+    if (!node.HasInsertedRows()) return;
+    for (DiffTreeNode* child : RowChildren(node)) InsertChildRows(*child);
+}
+
+void ForgetRows(DiffTreeNode& node) { RowState::StopShowing(node); }
 
 void RemoveRows(DiffTreeNode& node, RowRemoval removal) {
     // The rows of the descendants lie below the node's rows and go with them:
@@ -140,9 +282,9 @@ void RemoveRows(DiffTreeNode& node, RowRemoval removal) {
         if (&current != &node) ForgetRows(current);
         return true;
     });
-    if (removal == RowRemoval::kDelete) {
-        node.views().sourceTree->DeleteItem(node.sourceRow());
-        node.views().changeTree->DeleteItem(node.changeRow());
+    if (removal == RowRemoval::kDelete && node.HasInsertedRows()) {
+        node.views().sourceTree->DeleteItem(RowState::Rows(node).source);
+        node.views().changeTree->DeleteItem(RowState::Rows(node).change);
     }
     ForgetRows(node);
 }
@@ -168,53 +310,73 @@ int CompareSiblings(const DiffTreeNode& a, const DiffTreeNode& b, bool compareTa
 }
 
 void SortChildren(DiffTreeNode& node) {
-    if (!node.HasRows()) return;
+    if (!node.HasInsertedRows()) return;
     TreeView& source = *node.views().sourceTree;
     TreeView& change = *node.views().changeTree;
+    const RowPair& rows = RowState::Rows(node);
     const bool compareTags = !ElementTypeCatalogue::IsEcuConfigurationType(node.item().tag());
-    source.SortChildren(node.sourceRow(), CompareSourceRows, compareTags ? 1 : 0);
+    source.SortChildren(rows.source, CompareSourceRows, compareTags ? 1 : 0);
     // The change tree takes the order the source tree's sort produced, so
     // both show the children in the same order even where siblings compare equal.
     RowOrder order;
     int number = 0;
-    for (HTREEITEM row = source.GetNextItem(node.sourceRow(), TVGN_CHILD); row != nullptr;
+    for (HTREEITEM row = source.GetNextItem(rows.source, TVGN_CHILD); row != nullptr;
          row = source.GetNextItem(row, TVGN_NEXT))
         order[&NodeOf(source.GetItemData(row))] = number++;
-    change.SortChildren(node.changeRow(), CompareByRecordedOrder, reinterpret_cast<LPARAM>(&order));
+    change.SortChildren(rows.change, CompareByRecordedOrder, reinterpret_cast<LPARAM>(&order));
 }
 
 void ApplyFilters(DiffTreeNode& root, const FilterFlags& flags) {
     const RedrawPause pause(*root.views().sourceTree, *root.views().changeTree);
+    const std::uint32_t pass = NextPass();
+    const bool insertAll = root.views().rowInsertion == RowInsertion::kAll;
 
+    // rowsHere: the rows of the node's level are in the trees, so a node
+    // shown anew gets its rows now; openHere: that level shows (its row is
+    // expanded, or it is the top), so the rows below a new row go in too.
     struct Frame {
         DiffTreeNode* node;
         bool anyLeaf;
         bool insideObject;
         bool childrenDone;
+        bool rowsHere;
+        bool openHere;
     };
     const MatchTable matches = ComputeMatches(root, flags);
-    std::vector<Frame> stack{{&root, flags.showParentPathChanges, false, false}};
+    DeletionTrack deletions;
+    std::vector<Frame> stack{{&root, flags.showParentPathChanges, false, false, true, true}};
     while (!stack.empty()) {
         const Frame frame = stack.back();
         stack.pop_back();
         DiffTreeNode& node = *frame.node;
         if (frame.childrenDone) {
-            if (!node.children().empty() && node.HasRows() && !node.hidden) SortChildren(node);
+            if (!node.children().empty() && node.HasInsertedRows() && RowState::ChildRowsInserted(node))
+                SortChildren(node);
             continue;
         }
         const std::string& tag = node.item().tag();
         const bool shown = (!node.suppressed && (node.isGroup || matches.at(&node).Get(frame.anyLeaf))) ||
                            (frame.insideObject && !ElementTypeCatalogue::IsObjectType(tag));
         if (!shown) {
-            RemoveShownRows(node);
+            RemoveShownRows(node, deletions);
             continue;
         }
         node.parentPathGrey = tag == kParentPathTag && !frame.anyLeaf;
-        if (!node.HasRows() && !node.hidden) InsertRows(node);
+        RowState::BeginShowing(node, pass);
+        bool rowsBelow = frame.rowsHere;
+        bool openBelow = frame.openHere;
+        if (!node.hidden) {
+            if (!node.HasInsertedRows() && frame.rowsHere) {
+                InsertRows(node);
+                RowState::SetChildRowsInserted(node, insertAll || frame.openHere);
+            }
+            rowsBelow = RowState::ChildRowsInserted(node);
+            openBelow = rowsBelow && (insertAll || (!node.children().empty() && ExpandedRow(node)));
+        }
         const bool inside = frame.insideObject || ElementTypeCatalogue::IsObjectType(tag);
-        stack.push_back({&node, frame.anyLeaf, frame.insideObject, true});
+        stack.push_back({&node, frame.anyLeaf, frame.insideObject, true, false, false});
         for (auto it = node.children().rbegin(); it != node.children().rend(); ++it)
-            stack.push_back({it->get(), inside, inside, false});
+            stack.push_back({it->get(), inside, inside, false, rowsBelow, openBelow});
     }
 
     DiffTreeSelection& selection = root.selection();

@@ -21,13 +21,22 @@ void ApplyFilters(DiffTreeNode& root, const FilterFlags& flags);
 
 // Gives the node its two rows, as last children of its nearest shown ancestor.
 void InsertRows(DiffTreeNode& node);
+// A node with rows that are not in the trees yet gets them, with the rows it
+// lies below, in the order the pass would have given them.
+void InsertDueRows(DiffTreeNode& node);
+// The rows directly below the node's rows go into the trees, sorted, when
+// they are not there yet.
+void InsertChildRows(DiffTreeNode& node);
+// After the node's rows were expanded: the rows that now show get the rows
+// below them, so that their expand buttons show.
+void ExposeChildRows(DiffTreeNode& node);
 enum class RowRemoval {
     kDelete,  // the node's rows are deleted from both trees
     kForget,  // the handles are only forgotten: an ancestor's deletion takes the rows
 };
 // Takes the node's rows away with those of its subtree.
 void RemoveRows(DiffTreeNode& node, RowRemoval removal);
-// Forgets the node's row handles, deleting nothing.
+// Forgets the node's row handles, deleting nothing: the node is no longer shown.
 void ForgetRows(DiffTreeNode& node);
 // Puts the rows below the node's rows into one sorted order in both trees.
 void SortChildren(DiffTreeNode& node);
