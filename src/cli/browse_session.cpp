@@ -1,13 +1,13 @@
 #include "cli/browse_session.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <utility>
 #include <vector>
 
+#include "cli/browse_search.h"
 #include "cli/script_input.h"
 #include "com/guids.h"
 #include "com/merge_result_interface.h"
@@ -39,23 +39,6 @@ long ShownIndex(const TreeView& tree, HTREEITEM wanted) {
         if (row == wanted) return index;
     }
     return -1;
-}
-
-// The row after row in a walk over every row of the tree, collapsed ones too,
-// parents before children; the first row after the last.
-HTREEITEM NextInWalk(const TreeView& tree, HTREEITEM row) {
-    if (row == nullptr) return tree.GetNextItem(nullptr, TVGN_ROOT);
-    if (HTREEITEM child = tree.GetNextItem(row, TVGN_CHILD)) return child;
-    for (HTREEITEM n = row; n != nullptr; n = tree.GetNextItem(n, TVGN_PARENT)) {
-        if (HTREEITEM next = tree.GetNextItem(n, TVGN_NEXT)) return next;
-    }
-    return tree.GetNextItem(nullptr, TVGN_ROOT);
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 const char* StateName(MergeObjectState state) {
@@ -324,23 +307,17 @@ std::optional<std::string> BrowseSession::TakeCopiedText() { return std::exchang
 
 void BrowseSession::FindNext() {
     TreeView& tree = Tree(focus_);
-    // Every row once, from the one after the caret round to the caret.
-    const HTREEITEM first = NextInWalk(tree, tree.GetNextItem(nullptr, TVGN_CARET));
-    const std::string wanted = Lower(search_);
-    for (HTREEITEM row = first; row != nullptr;) {
-        if (Lower(tree.GetItemText(row)).find(wanted) != std::string::npos) {
-            // The caret's way opens the collapsed rows above it, each
-            // notified, so the other tree opens them too; the click then
-            // selects the pair, and the scroll bar brings the other tree along.
-            tree.SelectCaret(row);
-            Input("click", focus_, std::to_string(ShownIndex(tree, row)));
-            Input("vscroll", focus_, std::to_string(tree.GetScrollPos(SB_VERT)));
-            return;
-        }
-        row = NextInWalk(tree, row);
-        if (row == first) break;
+    const HTREEITEM row = FindLabel(tree, tree.GetNextItem(nullptr, TVGN_CARET), search_);
+    if (row == nullptr) {
+        message_ = "not found: " + search_;
+        return;
     }
-    message_ = "not found: " + search_;
+    // The caret's way opens the collapsed rows still above it, each notified,
+    // so the other tree opens them too; the click then selects the pair, and
+    // the scroll bar brings the other tree along.
+    tree.SelectCaret(row);
+    Input("click", focus_, std::to_string(ShownIndex(tree, row)));
+    Input("vscroll", focus_, std::to_string(tree.GetScrollPos(SB_VERT)));
 }
 
 void BrowseSession::WriteMergeResult(const std::string& path) {

@@ -61,6 +61,13 @@ protected:
         for (; index > 0 && row != nullptr; --index) row = tree.GetNextItem(row, TVGN_NEXTVISIBLE);
         return row;
     }
+    static HTREEITEM ShownRowWithText(TreeView& tree, const std::string& text) {
+        for (HTREEITEM row = tree.GetNextItem(nullptr, TVGN_ROOT); row != nullptr;
+             row = tree.GetNextItem(row, TVGN_NEXTVISIBLE)) {
+            if (tree.GetItemText(row) == text) return row;
+        }
+        return nullptr;
+    }
     HTREEITEM Caret(TreeView& tree) { return tree.GetNextItem(nullptr, TVGN_CARET); }
     bool Selected(TreeView& tree, HTREEITEM row) {
         return row != nullptr && tree.GetItemState(row, TVIS_SELECTED) != 0;
@@ -275,6 +282,27 @@ TEST_F(BrowseTest, SearchFindsLabelsInCollapsedRowsAndNGoesOn) {
     Type("no such label");
     session_->Press(BrowseKey::kEnter);
     EXPECT_EQ(session_->message(), "not found: no such label");
+}
+
+TEST_F(BrowseTest, SearchOpensOnlyTheRowsAboveAMatch) {
+    // The first row without a master side: the data type the modified file
+    // adds, collapsed after the load, with no container below it.
+    const HTREEITEM added = ShownRowWithText(Source(), "n.a.");
+    ASSERT_NE(added, nullptr);
+    ASSERT_NE(Change().GetItemText(ShownRow(Change(), ShownIndex(Source(), added))).find("IMPLEMENTATION-DATA-TYPE"),
+              std::string::npos);
+    ASSERT_EQ(Source().GetItemState(added, TVIS_EXPANDED), 0u);
+    // The first container lies in the module the modified file removes,
+    // collapsed after the load too.
+    const HTREEITEM removed = ShownRow(Source(), ShownIndex(Change(), ShownRowWithText(Change(), "n.a.")));
+    ASSERT_EQ(Source().GetItemState(removed, TVIS_EXPANDED), 0u);
+
+    session_->Press(BrowseKey::kCharacter, '/');
+    Type("ECUC-CONTAINER-VALUE");
+    session_->Press(BrowseKey::kEnter);
+    EXPECT_EQ(Source().GetItemState(added, TVIS_EXPANDED), 0u);
+    EXPECT_NE(Source().GetItemState(removed, TVIS_EXPANDED), 0u);
+    EXPECT_EQ(Source().GetNextItem(Source().GetNextItem(Caret(Source()), TVGN_PARENT), TVGN_PARENT), removed);
 }
 
 TEST_F(BrowseTest, APromptTakesBackspaceAndEscape) {
