@@ -15,19 +15,22 @@ namespace {
 
 enum ColourPair : short { kRedPair = 1, kGreyPair, kHighlightPair, kRedHighlightPair, kGreyHighlightPair };
 
-// Between initscr and endwin, whatever way the loop ends.
+// The terminal in curses' hands, whatever way the loop ends. newterm, unlike
+// initscr, answers a terminal it does not know instead of ending the process.
 class CursesScreen {
 public:
-    CursesScreen() : window_(initscr()) {}
+    CursesScreen() : screen_(newterm(nullptr, stdout, stdin)) {}
     ~CursesScreen() {
-        if (window_ != nullptr) endwin();
+        if (screen_ == nullptr) return;
+        endwin();
+        delscreen(screen_);
     }
     CursesScreen(const CursesScreen&) = delete;
     CursesScreen& operator=(const CursesScreen&) = delete;
-    bool ok() const { return window_ != nullptr; }
+    bool ok() const { return screen_ != nullptr; }
 
 private:
-    WINDOW* window_;
+    SCREEN* screen_;
 };
 
 bool StartColours() {
@@ -152,7 +155,7 @@ int RunBrowseTerminal(BrowseSession& session, bool colour) {
     std::setlocale(LC_ALL, "");
     const CursesScreen screen;
     if (!screen.ok()) {
-        std::fputs("tessel browse: the terminal cannot be used\n", stderr);
+        std::fputs("tessel browse: the terminal cannot be used (is TERM set?)\n", stderr);
         return 1;
     }
     cbreak();
