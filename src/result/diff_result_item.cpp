@@ -33,6 +33,14 @@ DiffResultItem::~DiffResultItem() {
     // The children go first, each completely, depth first and in order, with
     // a stack of our own. Only items made on their own are descended into:
     // an item of a store is let go unseen, as its store may have freed it.
+    const auto ownsAny = [](const std::vector<DiffResultItemPtr>& children) {
+        for (const DiffResultItemPtr& child : children) {
+            if (child.get_deleter().owns()) return true;
+        }
+        return false;
+    };
+    // Most items own no child: a loaded item's children are its store's.
+    if (!ownsAny(children_)) return;
     struct Frame {
         DiffResultItem* item;
         std::size_t next;
@@ -121,11 +129,17 @@ DiffResultItemPtr DiffResultItemStore::NewItem() {
 }
 
 const std::string* DiffResultItemStore::Shared(std::string_view text) {
+    const std::size_t slot =
+        text.empty() ? 0
+                     : (text.size() * 31 + static_cast<unsigned char>(text.front()) * 7 +
+                        static_cast<unsigned char>(text.back())) % recentShared_.size();
+    const std::string*& recent = recentShared_[slot];
+    if (recent != nullptr && *recent == text) return recent;
     const auto found = shared_.find(text);
-    if (found != shared_.end()) return found->second;
+    if (found != shared_.end()) return recent = found->second;
     const std::string& kept = texts_.Make(text);
     shared_.emplace(std::string_view(kept), &kept);
-    return &kept;
+    return recent = &kept;
 }
 
 void DiffResultItemStore::SetText(DiffResultItem& item, DiffResultItem::Field field, std::string_view text) {

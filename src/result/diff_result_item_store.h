@@ -2,6 +2,7 @@
 // at once with the top-level item that holds the store.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,6 +74,9 @@ private:
     BlockPool<DiffResultItem> items_;
     BlockPool<std::string> texts_;
     std::unordered_map<std::string_view, const std::string*> shared_;
+    // Shared texts by a cheap hash of their length and ends: a comparison
+    // costs less than a lookup, and a file has few such texts.
+    std::array<const std::string*, 256> recentShared_{};
 };
 
 }  // namespace tessel

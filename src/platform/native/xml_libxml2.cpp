@@ -328,7 +328,9 @@ public:
         // Each attribute is five pointers: local name, prefix, URI, value, end of value.
         for (int i = 0; i < attributeCount_; ++i) {
             const xmlChar* const* attribute = attributes_ + 5 * i;
-            if (attribute[2] == nullptr && View(attribute[0]) == name) {
+            const char* localName = reinterpret_cast<const char*>(attribute[0]);
+            if (attribute[2] == nullptr && std::strncmp(localName, name.data(), name.size()) == 0 &&
+                localName[name.size()] == '\0') {
                 return std::string_view(reinterpret_cast<const char*>(attribute[3]),
                                         static_cast<std::size_t>(attribute[4] - attribute[3]));
             }
