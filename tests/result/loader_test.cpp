@@ -303,10 +303,19 @@ TEST(LoaderTest, ContentIsTheDocumentInUtf8) {
     ASSERT_EQ(loaded.result, S_OK);
     std::string content;
     loaded.loader.GetContent(content);
-    EXPECT_NE(content.find("short-name=\"Gr\xC3\xBC\xC3\x9F\x65\""), std::string::npos) << content;
-#ifndef _WIN32
     EXPECT_EQ(content, document);
-#endif
+}
+
+// A file in another encoding is given in UTF-8 all the same.
+TEST(LoaderTest, ContentOfAnotherEncodingIsGivenInUtf8) {
+    Loaded loaded;
+    LoadText(loaded, "content-latin1.xml",
+             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><RESULT><MASTER-FILE file=\"m\"/>"
+             "<MODIFIED-FILE file=\"n\"/><CHANGED type=\"A\" short-name=\"Gr\xFC\xDF\x65\"/></RESULT>");
+    ASSERT_EQ(loaded.result, S_OK);
+    std::string content;
+    loaded.loader.GetContent(content);
+    EXPECT_NE(content.find("short-name=\"Gr\xC3\xBC\xC3\x9F\x65\""), std::string::npos) << content;
 }
 
 #ifndef _WIN32
