@@ -28,7 +28,7 @@ struct CompareReport {
     std::string message;
 };
 
-// The text of FILTER-EQUAL-ELEMENTS for a mode, and the mode of a text.
+// The text of FILTER-EQUAL-ELEMENTS for a mode.
 const char* EqualModeName(EqualMode mode);
 
 // Compares the files with these UTF-8 names and writes the result to sink.
