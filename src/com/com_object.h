@@ -77,7 +77,12 @@ public:
     // memory runs out.
     template <typename... Args>
     static ComPtr<Object> Create(Args&&... args) {
-        return ComPtr<Object>::Attach(new (std::nothrow) ComObject(std::forward<Args>(args)...));
+        // Memory may also run out in the constructor, for a part it makes.
+        try {
+            return ComPtr<Object>::Attach(new (std::nothrow) ComObject(std::forward<Args>(args)...));
+        } catch (const std::bad_alloc&) {
+            return {};
+        }
     }
 
     // A new object as a part of the aggregate of outer, which must not be
@@ -141,8 +146,12 @@ class ComAggregatedObject final : private CountedInModule, public Object {
 public:
     template <typename... Args>
     static ComPtr<IUnknown> Create(IUnknown* outer, Args&&... args) {
-        auto* object = new (std::nothrow) ComAggregatedObject(outer, std::forward<Args>(args)...);
-        return ComPtr<IUnknown>::Attach(object != nullptr ? &object->inner_ : nullptr);
+        try {
+            auto* object = new (std::nothrow) ComAggregatedObject(outer, std::forward<Args>(args)...);
+            return ComPtr<IUnknown>::Attach(object != nullptr ? &object->inner_ : nullptr);
+        } catch (const std::bad_alloc&) {
+            return {};
+        }
     }
 
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override { return outer_->QueryInterface(iid, out); }

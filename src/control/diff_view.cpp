@@ -51,16 +51,28 @@ DiffView::~DiffView() {
 
 bool DiffView::OpenWindow(std::unique_ptr<HostWindow> window) {
     if (!window) return false;
-    std::unique_ptr<TreeView> source = TreeView::Create(*window, kSourceTreeId, this);
-    std::unique_ptr<TreeView> change = TreeView::Create(*window, kChangeTreeId, this);
-    if (!source || !change) return false;
+    // What the window needs is made before an earlier one goes, so that
+    // running out of memory leaves the view as it was.
+    std::unique_ptr<TreeView> source;
+    std::unique_ptr<TreeView> change;
+    std::unique_ptr<DiffTreeCtrl> sourceCtrl;
+    std::unique_ptr<DiffTreeCtrl> changeCtrl;
+    std::unique_ptr<ImageList> images;
+    try {
+        source = TreeView::Create(*window, kSourceTreeId, this);
+        change = TreeView::Create(*window, kChangeTreeId, this);
+        if (!source || !change) return false;
+        DiffTreeCtrlObserver* reports = this;
+        sourceCtrl = std::make_unique<DiffTreeCtrl>(*source, reports);
+        changeCtrl = std::make_unique<DiffTreeCtrl>(*change, reports);
+        images = ElementTypeCatalogue::BuildImageList();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     // The nodes refer to the trees they were built in: they go before an
     // earlier pair of trees, which goes with its window and image list.
     ForgetTree();
     LetWindowGo();
-    DiffTreeCtrlObserver* reports = this;
-    auto sourceCtrl = std::make_unique<DiffTreeCtrl>(*source, reports);
-    auto changeCtrl = std::make_unique<DiffTreeCtrl>(*change, reports);
     sourceCtrl->SetPartner(changeCtrl.get());
     changeCtrl->SetPartner(sourceCtrl.get());
     sourceCtrl_ = std::move(sourceCtrl);
@@ -68,7 +80,7 @@ bool DiffView::OpenWindow(std::unique_ptr<HostWindow> window) {
     sourceTree_ = std::move(source);
     changeTree_ = std::move(change);
     window_ = std::move(window);
-    images_ = ElementTypeCatalogue::BuildImageList();
+    images_ = std::move(images);
     if (images_) {
         sourceTree_->SetImageList(*images_);
         changeTree_->SetImageList(*images_);
@@ -97,14 +109,25 @@ void DiffView::CloseWindow() {
 // once that input is handled, and hear nothing more of the view meanwhile.
 void DiffView::LetWindowGo() {
     if (window_) window_->SetObserver(nullptr);
-    auto closed = std::make_shared<ClosedWindow>();
-    closed->window = std::move(window_);
-    closed->images = std::move(images_);
-    closed->changeTree = std::move(changeTree_);
-    closed->sourceTree = std::move(sourceTree_);
-    closed->changeCtrl = std::move(changeCtrl_);
-    closed->sourceCtrl = std::move(sourceCtrl_);
-    AfterInput([closed] {});
+    try {
+        auto closed = std::make_shared<ClosedWindow>();
+        closed->window = std::move(window_);
+        closed->images = std::move(images_);
+        closed->changeTree = std::move(changeTree_);
+        closed->sourceTree = std::move(sourceTree_);
+        closed->changeCtrl = std::move(changeCtrl_);
+        closed->sourceCtrl = std::move(sourceCtrl_);
+        AfterInput([closed] {});
+    } catch (const std::bad_alloc&) {
+        // Nowhere to keep them until the input is handled: they go now, in
+        // the order a closed window lets them go.
+        sourceCtrl_.reset();
+        changeCtrl_.reset();
+        sourceTree_.reset();
+        changeTree_.reset();
+        images_.reset();
+        window_.reset();
+    }
 }
 
 void DiffView::OnItemExpanded(TreeView& view, HTREEITEM item, UINT action) {

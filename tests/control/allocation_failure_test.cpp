@@ -191,5 +191,29 @@ TEST_F(AllocationFailureTest, DISABLED_EveryAllocationOfASessionMayFail) {
     }
 }
 
+// Making the control and giving it its window: each either happens whole or
+// not at all, and a control that could not open its window takes one later.
+TEST(AllocationFailureOnCreationTest, AControlAndItsWindowAreMadeWholeOrNotAtAll) {
+    const Bstr file(ComponentFile());
+    for (std::size_t n = 1;; ++n) {
+        SCOPED_TRACE(testing::Message() << "allocation " << n);
+        std::unique_ptr<HostWindow> window = HostWindow::Create();
+        test::FailAllocation(n);
+        ComPtr<ZTesselWnd> control = ZTesselWnd::Create();
+        const bool opened = control && control->OpenWindow(std::move(window));
+        test::StopFailingAllocations();
+        if (!test::AllocationFailed()) {
+            EXPECT_TRUE(opened);
+            break;
+        }
+        if (!control) continue;
+        if (!opened) {
+            ASSERT_TRUE(control->OpenWindow(HostWindow::Create()));
+        }
+        ASSERT_EQ(control->DisplayDifferences(file.Get()), S_OK);
+        EXPECT_NE(control->view().sourceTree()->GetNextItem(nullptr, TVGN_ROOT), nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace tessel
