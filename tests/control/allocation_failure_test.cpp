@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "control/failing_allocation.h"
+#include "com/guids.h"
 #include "control/tessel_wnd.h"
 #include "platform/bstr.h"
 #include "support/fixtures.h"
@@ -212,6 +213,74 @@ TEST(AllocationFailureOnCreationTest, AControlAndItsWindowAreMadeWholeOrNotAtAll
         }
         ASSERT_EQ(control->DisplayDifferences(file.Get()), S_OK);
         EXPECT_NE(control->view().sourceTree()->GetNextItem(nullptr, TVGN_ROOT), nullptr);
+    }
+}
+
+// A host's sink that counts the events it hears.
+class ZCountingSink : public IDispatch {
+public:
+    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+        ++heard;
+        return S_OK;
+    }
+
+    static std::span<const ComInterfaceEntry<ZCountingSink>> Interfaces() {
+        static const ComInterfaceEntry<ZCountingSink> entries[] = {
+            InterfaceEntry<ZCountingSink, IDispatch>(DIID__ITesselWndEvents2),
+            InterfaceEntry<ZCountingSink, IDispatch>(IID_IDispatch),
+        };
+        return entries;
+    }
+
+    int heard = 0;
+
+protected:
+    ZCountingSink() = default;
+    ~ZCountingSink() = default;
+};
+
+// Advising, enumerating the connections and firing: each call fails or does
+// its whole work, and a sink advised hears the event.
+TEST(AllocationFailureOnEventsTest, ASinkIsAdvisedWholeOrNotAtAll) {
+    const ComPtr<ZTesselWnd> control = ZTesselWnd::Create();
+    ASSERT_TRUE(control);
+    ComPtr<IConnectionPointContainer> container;
+    ASSERT_EQ(control->QueryInterface(IID_IConnectionPointContainer, container.PutVoid()), S_OK);
+    ComPtr<IConnectionPoint> point;
+    ASSERT_EQ(container->FindConnectionPoint(DIID__ITesselWndEvents2, point.Put()), S_OK);
+    for (std::size_t n = 1;; ++n) {
+        SCOPED_TRACE(testing::Message() << "allocation " << n);
+        const ComPtr<ZCountingSink> sink = ComObject<ZCountingSink>::Create();
+        ASSERT_TRUE(sink);
+        test::FailAllocation(n);
+        DWORD cookie = 0;
+        const HRESULT advised = point->Advise(sink.Get(), &cookie);
+        ComPtr<IEnumConnections> connections;
+        const HRESULT enumerated = point->EnumConnections(connections.Put());
+        control->FireLButtonDown();
+        test::StopFailingAllocations();
+        const test::AllocationCountPaused paused;
+        // A sink the point has no room for answers as ATL's points answer.
+        ASSERT_TRUE(advised == S_OK || advised == CONNECT_E_ADVISELIMIT) << std::hex << advised;
+        ASSERT_TRUE(enumerated == S_OK || enumerated == E_OUTOFMEMORY) << std::hex << enumerated;
+        EXPECT_EQ(sink->heard, advised == S_OK ? 1 : 0);
+        if (enumerated == S_OK) {
+            CONNECTDATA data[2] = {};
+            ULONG fetched = 0;
+            connections->Next(2, data, &fetched);
+            EXPECT_EQ(fetched, advised == S_OK ? 1u : 0u);
+            for (ULONG i = 0; i < fetched; ++i) {
+                EXPECT_EQ(data[i].dwCookie, cookie);
+                data[i].pUnk->Release();
+            }
+        }
+        if (advised == S_OK) {
+            EXPECT_EQ(point->Unadvise(cookie), S_OK);
+        }
+        if (!test::AllocationFailed()) break;
     }
 }
 
