@@ -14,10 +14,11 @@ result=$2
 golden=$3
 timeout=${TESSEL_BROWSE_TIMEOUT:-60}
 
-socket="tessel-browse-$$"
+# A tmux server of the run's own, its socket in a folder that goes with it.
+folder=$(mktemp -d) || exit 1
 session=browse
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
-trap 'tmux_ kill-server 2>/dev/null' EXIT
+tmux_() { tmux -S "$folder/socket" -f /dev/null "$@"; }
+trap 'tmux_ kill-server 2>/dev/null; rm -rf "$folder"' EXIT
 
 # The picture without colours, so every mark shows as a character; the file
 # name relative, so the header is the same on every machine.
