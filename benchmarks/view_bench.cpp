@@ -18,8 +18,9 @@ namespace {
 constexpr long kSmallest = 10000;
 constexpr long kLargest = 1000000;
 
-// A view of the generated result of state.range(0) elements, with rows in a
-// window or (windowed false) nodes alone; null after SkipWithError.
+// A view of the generated result of state.range(0) elements, with rows in
+// trees of a control's size or (windowed false) nodes alone; null after
+// SkipWithError.
 std::unique_ptr<DiffView> ShownView(benchmark::State& state, bool windowed) {
     const std::string file = GeneratedResult(state.range(0));
     if (file.empty()) {
@@ -31,6 +32,10 @@ std::unique_ptr<DiffView> ShownView(benchmark::State& state, bool windowed) {
     if (FAILED(shown) || view->rootNode() == nullptr) {
         state.SkipWithError("the result did not show");
         return nullptr;
+    }
+    // The tool's trees are as tall as all their rows; a host's are a page.
+    if (windowed) {
+        for (TreeView* tree : {view->sourceTree(), view->changeTree()}) tree->SetBounds(0, 0, 400, 600);
     }
     return view;
 }
