@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "control/failing_allocation.h"
 #include "com/guids.h"
+#include "control/failing_allocation.h"
 #include "control/tessel_wnd.h"
 #include "platform/bstr.h"
 #include "support/fixtures.h"
