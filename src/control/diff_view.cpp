@@ -283,7 +283,7 @@ HRESULT DiffView::DisplayDifferences(std::string_view fileName) {
     loader.GetModifiedFile(modifiedFile_);
     loader.GetUseUuid(useUuid_);
     loader.GetElementFilter(elementFilter_);
-    loader.GetContent(content_);
+    loader.TakeContent(content_);
     const HRESULT built = Rebuild();
     if (FAILED(built)) return built;
     resultLoaded_ = true;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/com.h"
 #include "result/diff_result_file.h"
@@ -35,6 +36,9 @@ public:
     void GetUseUuid(std::string& out) const { out = file_.useUuid; }
     void GetElementFilter(std::string& out) const { out = file_.elementFilter; }
     void GetContent(std::string& out) const { out = file_.content; }
+    // Hands the content over, which leaves the loader's empty: a document's
+    // text can be hundreds of megabytes.
+    void TakeContent(std::string& out) { out = std::move(file_.content); }
 
 private:
     HRESULT LoadDocument(std::string_view fileName, DiffResultItemList& items);
