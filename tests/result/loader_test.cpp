@@ -165,9 +165,14 @@ TEST(LoaderTest, LocatorsStayWhenItemsAreAddedAbove) {
     DiffResultItem& group = top.AddChild(std::make_unique<DiffResultItem>());
     group.SetTag("GROUP");
     group.SetShortName("G");
-    const DiffResultItem& child = group.AddChild(std::move(loadedChild));
+    DiffResultItem& child = group.AddChild(std::move(loadedChild));
     EXPECT_EQ(child.xpath(), "/A[./SHORT-NAME=\"a\"]/B");
     EXPECT_FALSE(group.hasXPath());
+    // An item made on its own below a loaded one goes with the loaded tree.
+    DiffResultItem& added = child.AddChild(std::make_unique<DiffResultItem>());
+    added.SetTag("C");
+    EXPECT_FALSE(added.hasXPath());
+    EXPECT_EQ(added.parent(), &child);
 }
 
 TEST(LoaderTest, AppendsBehindItemsAlreadyInTheList) {
