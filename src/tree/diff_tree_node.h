@@ -187,11 +187,15 @@ private:
     DiffTreeViews views_;
     RowPair rows_;
     // Kept by the visibility pass (RowState): whether the pass shows the node
-    // (a hidden one too), whether the rows below its own are in the trees,
+    // (a hidden one too), what it matches, whether the rows below its own are in the trees,
     // the selection mark its rows get when inserted, and the pass that began
     // showing it, which orders siblings that compare equal as the trees'
     // sorts of earlier passes left them.
     bool shown_ = false;
+    // Whether the node or something below it is a difference the filters
+    // of the current pass ask for, without and with the any-leaf rule.
+    bool matchesWithoutAnyLeaf_ = false;
+    bool matchesWithAnyLeaf_ = false;
     bool childRowsInserted_ = false;
     bool selectedWhenInserted_ = false;
     std::uint32_t shownSincePass_ = 0;

@@ -35,15 +35,6 @@ int CompareSourceRows(LPARAM first, LPARAM second, LPARAM compareTags) {
 
 using RowOrder = std::unordered_map<const DiffTreeNode*, int>;
 
-// Whether the node or something below it is a difference the flags ask for,
-// without and with the any-leaf rule (every non-equal leaf counts as a change).
-struct Matches {
-    bool withoutAnyLeaf = false;
-    bool withAnyLeaf = false;
-    bool Get(bool anyLeaf) const { return anyLeaf ? withAnyLeaf : withoutAnyLeaf; }
-};
-using MatchTable = std::unordered_map<const DiffTreeNode*, Matches>;
-
 int CompareByRecordedOrder(LPARAM first, LPARAM second, LPARAM order) {
     const RowOrder& numbers = *reinterpret_cast<const RowOrder*>(order);
     const int a = numbers.at(&NodeOf(first));
@@ -61,44 +52,6 @@ int Compare(const std::string& a, const std::string& b) {
 std::uint32_t NextPass() {
     static std::atomic<std::uint32_t> passes{0};
     return ++passes;
-}
-
-MatchTable ComputeMatches(const DiffTreeNode& top, const FilterFlags& flags) {
-    // Bottom up, so that every subtree is examined once; the explicit stack
-    // keeps deep trees safe.
-    MatchTable table;
-    struct Frame {
-        const DiffTreeNode* node;
-        bool childrenDone;
-    };
-    std::vector<Frame> stack{{&top, false}};
-    while (!stack.empty()) {
-        const Frame frame = stack.back();
-        stack.pop_back();
-        const DiffTreeNode& node = *frame.node;
-        if (!frame.childrenDone) {
-            stack.push_back({&node, true});
-            for (const auto& child : node.children()) stack.push_back({child.get(), false});
-            continue;
-        }
-        const DiffResultItem& item = node.item();
-        const bool structure = ElementTypeCatalogue::IsPackageStructureType(item.tag());
-        Matches matches;
-        if (node.isGroup ||
-            (!structure && ElementTypeCatalogue::IsObjectType(item.tag()) && KindAsked(item.kind(), flags))) {
-            matches = {true, true};
-        } else if (!structure && node.children().empty()) {
-            matches = {flags.showChanges && item.kind() == CHANGED, flags.showChanges && item.kind() != EQUAL};
-        } else {
-            for (const auto& child : node.children()) {
-                const Matches& below = table.at(child.get());
-                matches.withoutAnyLeaf = matches.withoutAnyLeaf || below.withoutAnyLeaf;
-                matches.withAnyLeaf = matches.withAnyLeaf || below.withAnyLeaf;
-            }
-        }
-        table[&node] = matches;
-    }
-    return table;
 }
 
 }  // namespace
@@ -131,7 +84,51 @@ public:
         return std::exchange(node.selectedWhenInserted_, false);
     }
     static std::uint32_t ShownSincePass(const DiffTreeNode& node) { return node.shownSincePass_; }
+
+    // Whether the node matches the flags, with or without the any-leaf rule.
+    static bool Matches(const DiffTreeNode& node, bool anyLeaf) {
+        return anyLeaf ? node.matchesWithAnyLeaf_ : node.matchesWithoutAnyLeaf_;
+    }
+    // What every node matches, bottom up, so that every subtree is examined
+    // once; the explicit stack keeps deep trees safe.
+    static void ComputeMatches(DiffTreeNode& top, const FilterFlags& flags);
 };
+
+void RowState::ComputeMatches(DiffTreeNode& top, const FilterFlags& flags) {
+    struct Frame {
+        DiffTreeNode* node;
+        bool childrenDone;
+    };
+    std::vector<Frame> stack{{&top, false}};
+    while (!stack.empty()) {
+        const Frame frame = stack.back();
+        stack.pop_back();
+        DiffTreeNode& node = *frame.node;
+        if (!frame.childrenDone) {
+            stack.push_back({&node, true});
+            for (const auto& child : node.children()) stack.push_back({child.get(), false});
+            continue;
+        }
+        const DiffResultItem& item = node.item();
+        const bool structure = ElementTypeCatalogue::IsPackageStructureType(item.tag());
+        bool withoutAnyLeaf = false;
+        bool withAnyLeaf = false;
+        if (node.isGroup ||
+            (!structure && ElementTypeCatalogue::IsObjectType(item.tag()) && KindAsked(item.kind(), flags))) {
+            withoutAnyLeaf = withAnyLeaf = true;
+        } else if (!structure && node.children().empty()) {
+            withoutAnyLeaf = flags.showChanges && item.kind() == CHANGED;
+            withAnyLeaf = flags.showChanges && item.kind() != EQUAL;
+        } else {
+            for (const auto& child : node.children()) {
+                withoutAnyLeaf = withoutAnyLeaf || child->matchesWithoutAnyLeaf_;
+                withAnyLeaf = withAnyLeaf || child->matchesWithAnyLeaf_;
+            }
+        }
+        node.matchesWithoutAnyLeaf_ = withoutAnyLeaf;
+        node.matchesWithAnyLeaf_ = withAnyLeaf;
+    }
+}
 
 namespace {
 
@@ -342,7 +339,7 @@ void ApplyFilters(DiffTreeNode& root, const FilterFlags& flags) {
         bool rowsHere;
         bool openHere;
     };
-    const MatchTable matches = ComputeMatches(root, flags);
+    RowState::ComputeMatches(root, flags);
     DeletionTrack deletions;
     std::vector<Frame> stack{{&root, flags.showParentPathChanges, false, false, true, true}};
     while (!stack.empty()) {
@@ -355,7 +352,7 @@ void ApplyFilters(DiffTreeNode& root, const FilterFlags& flags) {
             continue;
         }
         const std::string& tag = node.item().tag();
-        const bool shown = (!node.suppressed && (node.isGroup || matches.at(&node).Get(frame.anyLeaf))) ||
+        const bool shown = (!node.suppressed && (node.isGroup || RowState::Matches(node, frame.anyLeaf))) ||
                            (frame.insideObject && !ElementTypeCatalogue::IsObjectType(tag));
         if (!shown) {
             RemoveShownRows(node, deletions);
