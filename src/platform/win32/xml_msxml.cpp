@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -173,6 +174,33 @@ std::optional<std::string> ReadFileBytes(std::string_view fileName) {
     return bytes;
 }
 
+// A VARIANT holding a copy of bytes as a SAFEARRAY of VT_UI1, which MSXML
+// loads as a document.
+class ByteArray {
+public:
+    explicit ByteArray(std::string_view bytes) {
+        VariantInit(&value_);
+        SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
+        if (array == nullptr) throw XmlFailure{E_OUTOFMEMORY, "Not enough memory to hold the document."};
+        void* data = nullptr;
+        if (FAILED(SafeArrayAccessData(array, &data))) {
+            SafeArrayDestroy(array);
+            throw XmlFailure{E_OUTOFMEMORY, "Not enough memory to hold the document."};
+        }
+        std::memcpy(data, bytes.data(), bytes.size());
+        SafeArrayUnaccessData(array);
+        V_VT(&value_) = VT_ARRAY | VT_UI1;
+        V_ARRAY(&value_) = array;
+    }
+    ByteArray(const ByteArray&) = delete;
+    ByteArray& operator=(const ByteArray&) = delete;
+    ~ByteArray() { VariantClear(&value_); }
+    const VARIANT& Get() const { return value_; }
+
+private:
+    VARIANT value_;
+};
+
 // True for the text of a document in UTF-8 that declares no other encoding:
 // such a file is its own text, and serialising the parsed document again
 // would only cost time (under Wine more than the load).
@@ -205,6 +233,8 @@ struct Document::Impl {
     // The record of a load refused for its DOCTYPE, which MSXML itself
     // accepted; the document then counts as not loaded.
     std::optional<ParseErrorRecord> refusal;
+    // The bytes of the file last read, when it could be read as a plain file.
+    std::optional<std::string> bytes;
 
     bool Accept(VARIANT_BOOL loaded) {
         if (loaded != VARIANT_TRUE) return false;
@@ -377,8 +407,18 @@ ReadOutcome Document::Read(std::string_view fileName, ContentHandler& handler) {
     const Bstr source(fileName);
     impl_->source = fileName;
     impl_->refusal.reset();
+    impl_->bytes = ReadFileBytes(fileName);
     VARIANT_BOOL loaded = VARIANT_FALSE;
-    Check(impl_->document->load(BorrowBstr(source), &loaded));
+    if (impl_->bytes && impl_->bytes->size() <= ULONG_MAX) {
+        // From the file's bytes, as a byte array: the parser detects the
+        // encoding as it does in a file, and Wine's MSXML, which reads a
+        // named file in a time that grows faster than its size, reads an
+        // array in one piece. A name that is no plain file goes to the
+        // parser as it is, which reports the failure with its own codes.
+        Check(impl_->document->load(ByteArray(*impl_->bytes).Get(), &loaded));
+    } else {
+        Check(impl_->document->load(BorrowBstr(source), &loaded));
+    }
     if (!impl_->Accept(loaded)) {
         if (impl_->refusal) {
             outcome.error = *impl_->refusal;
@@ -404,7 +444,9 @@ ReadOutcome Document::Read(std::string_view fileName, ContentHandler& handler) {
 
 std::string Document::TakeText() {
     if (impl_->refusal) return {};
-    if (std::optional<std::string> bytes = ReadFileBytes(impl_->source); bytes && IsPlainUtf8Document(*bytes)) {
+    std::optional<std::string> bytes = std::move(impl_->bytes);
+    impl_->bytes.reset();
+    if (bytes && IsPlainUtf8Document(*bytes)) {
         if (bytes->starts_with(kUtf8Mark)) bytes->erase(0, kUtf8Mark.size());
         return std::move(*bytes);
     }
