@@ -4,22 +4,11 @@
 #include <functional>
 #include <unordered_set>
 
+#include "compare/hashing.h"
 #include "compare/numeric_value.h"
 
 namespace tessel::compare {
 namespace {
-
-// The finaliser of splitmix64: every input bit reaches every output bit.
-std::uint64_t Mix(std::uint64_t x) {
-    x ^= x >> 30;
-    x *= 0xBF58476D1CE4E5B9ULL;
-    x ^= x >> 27;
-    x *= 0x94D049BB133111EBULL;
-    x ^= x >> 31;
-    return x;
-}
-
-std::uint64_t HashText(std::string_view text) { return std::hash<std::string_view>{}(text); }
 
 bool IsWhitespace(std::string_view text) {
     return text.find_first_not_of(" \t\n\r") == std::string_view::npos;

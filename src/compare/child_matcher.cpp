@@ -3,19 +3,10 @@
 #include <algorithm>
 #include <functional>
 
+#include "compare/hashing.h"
+
 namespace tessel::compare {
 namespace {
-
-std::uint64_t Mix(std::uint64_t x) {
-    x ^= x >> 33;
-    x *= 0xFF51AFD7ED558CCDULL;
-    x ^= x >> 33;
-    x *= 0xC4CEB9FE1A85EC53ULL;
-    x ^= x >> 33;
-    return x;
-}
-
-std::uint64_t HashText(std::string_view text) { return std::hash<std::string_view>{}(text); }
 
 // The identity of a child among its siblings.
 std::uint64_t KeyOf(const AutosarTree& tree, const TreeNode& node, bool byUuid) {
