@@ -301,6 +301,11 @@ void DiffTreeNode::ExpandCollapse(UINT action, Flags<Expansion> expansion) {
         if (!descend) continue;
         for (auto it = node.children_.rbegin(); it != node.children_.rend(); ++it) stack.push_back({it->get(), false});
     }
+    // A package level or group row opens only as the ancestor of an element
+    // with rows; one asked to open itself that holds none (a group of empty
+    // groups) still opens, so that both of its rows stay in step.
+    const bool passThrough = ElementTypeCatalogue::IsPackageStructureType(item_->tag()) || isGroup;
+    if (action == TVE_EXPAND && passThrough && !expansion.Has(Expansion::kSkipSelf) && HasRows()) ApplyToRows(TVE_EXPAND);
 }
 
 void DiffTreeNode::ExpandPair(Flags<Expansion> expansion) {
