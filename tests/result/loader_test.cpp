@@ -280,8 +280,7 @@ TEST(LoaderTest, LongFileNamesAreCutOnACharacterBoundary) {
     EXPECT_EQ(description.find("\xEF\xBF\xBD"), std::string::npos) << "a character that was never in the name";
 }
 
-#ifndef _WIN32
-TEST(LoaderNativeCodes, MissingFileIsFileNotFound) {
+TEST(LoaderTest, MissingFileIsFileNotFound) {
     Loaded loaded;
     loaded.result = loaded.loader.Load(test::FixturePath("no-such-file.xml"), &loaded.items);
     EXPECT_EQ(loaded.result, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
@@ -290,6 +289,31 @@ TEST(LoaderNativeCodes, MissingFileIsFileNotFound) {
     EXPECT_NE(message.file.find("no-such-file.xml"), std::string::npos);
 }
 
+// A name is a path and nothing else: one shaped as a URL names no file, even
+// where a parser would have fetched what it names.
+TEST(LoaderTest, AUrlShapedNameIsNoFile) {
+    for (const std::string& name : {"file://" + test::FixturePath("parent-path.xml"),
+                                    std::string("http://127.0.0.1:1/result.xml")}) {
+        Loaded loaded;
+        loaded.result = loaded.loader.Load(name, &loaded.items);
+        EXPECT_EQ(loaded.result, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) << name;
+        EXPECT_TRUE(loaded.items.empty()) << name;
+        const test::ParserMessage message = test::ParseParserMessage(test::TakeThreadError().description);
+        EXPECT_NE(message.file.find(name), std::string::npos) << name;
+    }
+}
+
+#ifdef _WIN32
+// A device never ends; it is refused before anything is read.
+TEST(LoaderWindowsCodes, ADeviceIsNoFileOnADisk) {
+    Loaded loaded;
+    loaded.result = loaded.loader.Load("NUL", &loaded.items);
+    EXPECT_EQ(loaded.result, HRESULT_FROM_WIN32(ERROR_BAD_FILE_TYPE));
+    EXPECT_NE(test::TakeThreadError().description.find("not a file on a disk"), std::string::npos);
+}
+#endif
+
+#ifndef _WIN32
 TEST(LoaderNativeCodes, ParserCodesKeepTheLibxml2Number) {
     Loaded loaded;
     LoadText(loaded, "bad-tag.xml", "<RESULT><A></B></RESULT>");

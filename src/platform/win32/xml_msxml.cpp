@@ -19,6 +19,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <msxml2.h>
@@ -151,22 +152,46 @@ using UniqueFile = std::unique_ptr<std::remove_pointer_t<HANDLE>, FileCloser>;
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-// The bytes of a plain file, or nothing when the name is no such file (a
-// URL, say) or it cannot be read.
-std::optional<std::string> ReadFileBytes(std::string_view fileName) {
+// Why a file cannot be read, as the loader reports it.
+ParseErrorRecord ReadFailure(HRESULT code, const char* reason, std::string_view fileName) {
+    return ParseErrorRecord{code, std::string(fileName), reason, 0, 0};
+}
+
+// The bytes of the file the name gives as a path. MSXML is never handed the
+// name: it would take it as a URL and fetch whatever it names. What is not
+// a file on a disk (a device, a pipe) is refused, as reading it may never end.
+std::variant<std::string, ParseErrorRecord> ReadFileBytes(std::string_view fileName) {
     const std::u16string name = Utf16FromUtf8(fileName);
     const UniqueFile file(CreateFileW(reinterpret_cast<LPCWSTR>(name.c_str()), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) return std::nullopt;
+    if (file.get() == INVALID_HANDLE_VALUE) {
+        switch (GetLastError()) {
+            case ERROR_FILE_NOT_FOUND:
+            case ERROR_PATH_NOT_FOUND:
+            case ERROR_INVALID_NAME:
+            case ERROR_BAD_NETPATH:
+            case ERROR_BAD_PATHNAME:
+                return ReadFailure(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), "The system cannot find the file specified.",
+                                   fileName);
+            default:
+                return ReadFailure(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), "Access is denied.", fileName);
+        }
+    }
+    if (GetFileType(file.get()) != FILE_TYPE_DISK)
+        return ReadFailure(HRESULT_FROM_WIN32(ERROR_BAD_FILE_TYPE), "The file is not a file on a disk.", fileName);
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) return std::nullopt;
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0)
+        return ReadFailure(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), "Access is denied.", fileName);
+    if (static_cast<unsigned long long>(size.QuadPart) > ULONG_MAX)
+        return ReadFailure(HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE), "The file is too large.", fileName);
     std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
     std::size_t used = 0;
     while (used < bytes.size()) {
         const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - used, 1u << 30));
         DWORD got = 0;
-        if (!ReadFile(file.get(), bytes.data() + used, wanted, &got, nullptr)) return std::nullopt;
+        if (!ReadFile(file.get(), bytes.data() + used, wanted, &got, nullptr))
+            return ReadFailure(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), "Access is denied.", fileName);
         if (got == 0) break;
         used += got;
     }
@@ -404,21 +429,21 @@ void Document::UseSchemas(const SchemaCollection& schemas) {
 
 ReadOutcome Document::Read(std::string_view fileName, ContentHandler& handler) {
     ReadOutcome outcome;
-    const Bstr source(fileName);
     impl_->source = fileName;
     impl_->refusal.reset();
-    impl_->bytes = ReadFileBytes(fileName);
-    VARIANT_BOOL loaded = VARIANT_FALSE;
-    if (impl_->bytes && impl_->bytes->size() <= ULONG_MAX) {
-        // From the file's bytes, as a byte array: the parser detects the
-        // encoding as it does in a file, and Wine's MSXML, which reads a
-        // named file in a time that grows faster than its size, reads an
-        // array in one piece. A name that is no plain file goes to the
-        // parser as it is, which reports the failure with its own codes.
-        Check(impl_->document->load(ByteArray(*impl_->bytes).Get(), &loaded));
-    } else {
-        Check(impl_->document->load(BorrowBstr(source), &loaded));
+    std::variant<std::string, ParseErrorRecord> bytes = ReadFileBytes(fileName);
+    if (ParseErrorRecord* failure = std::get_if<ParseErrorRecord>(&bytes)) {
+        impl_->bytes.reset();
+        outcome.error = std::move(*failure);
+        return outcome;
     }
+    impl_->bytes = std::move(std::get<std::string>(bytes));
+    // From the file's bytes, as a byte array: the parser detects the
+    // encoding as it does in a file, and Wine's MSXML, which reads a named
+    // file in a time that grows faster than its size, reads an array in one
+    // piece.
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    Check(impl_->document->load(ByteArray(*impl_->bytes).Get(), &loaded));
     if (!impl_->Accept(loaded)) {
         if (impl_->refusal) {
             outcome.error = *impl_->refusal;
