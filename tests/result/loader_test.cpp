@@ -1,6 +1,14 @@
 // The loader: the item trees it builds, the header texts and its failures.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "cli/check_format.h"
 #include "com/guids.h"
 #include "result/diff_result_loader.h"
@@ -303,15 +311,28 @@ TEST(LoaderTest, AUrlShapedNameIsNoFile) {
     }
 }
 
+// A device or a pipe may never end; it is refused before anything is read,
+// without waiting for a writer.
+TEST(LoaderTest, WhatIsNoFileOnADiskIsRefused) {
 #ifdef _WIN32
-// A device never ends; it is refused before anything is read.
-TEST(LoaderWindowsCodes, ADeviceIsNoFileOnADisk) {
-    Loaded loaded;
-    loaded.result = loaded.loader.Load("NUL", &loaded.items);
-    EXPECT_EQ(loaded.result, HRESULT_FROM_WIN32(ERROR_BAD_FILE_TYPE));
-    EXPECT_NE(test::TakeThreadError().description.find("not a file on a disk"), std::string::npos);
-}
+    const std::vector<std::string> names = {"NUL"};
+#else
+    const std::string fifo = test::WriteScratchFile("loader-fifo.xml", "");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::string> names = {fifo, "/dev/zero", "/dev/null"};
 #endif
+    for (const std::string& name : names) {
+        Loaded loaded;
+        loaded.result = loaded.loader.Load(name, &loaded.items);
+        EXPECT_EQ(loaded.result, HRESULT_FROM_WIN32(ERROR_BAD_FILE_TYPE)) << name;
+        EXPECT_TRUE(loaded.items.empty()) << name;
+        EXPECT_NE(test::TakeThreadError().description.find("not a file on a disk"), std::string::npos) << name;
+    }
+#ifndef _WIN32
+    std::remove(fifo.c_str());
+#endif
+}
 
 #ifndef _WIN32
 TEST(LoaderNativeCodes, ParserCodesKeepTheLibxml2Number) {

@@ -469,10 +469,18 @@ ReadOutcome Document::Read(std::string_view fileName, ContentHandler& handler) {
     const std::string path(fileName);
     std::string text;
     {
-        const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        // Without blocking: opening a FIFO would wait for a writer. What is
+        // not a regular file (a FIFO, a socket, a device such as /dev/zero)
+        // may never end and is refused before anything is read.
+        const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         struct stat info {};
         if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
             outcome.error = OpenFailure(file.get() < 0 ? errno : EISDIR, fileName);
+            return outcome;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            outcome.error = ParseErrorRecord{HRESULT_FROM_WIN32(ERROR_BAD_FILE_TYPE), path,
+                                             "The file is not a file on a disk.", 0, 0};
             return outcome;
         }
         if (!ReadWholeFile(file.get(), static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)), text)) {
