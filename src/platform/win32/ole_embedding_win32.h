@@ -6,6 +6,8 @@
 // (ole_persist_win32.cpp).
 #pragma once
 
+#include <optional>
+
 #include "platform/com_ptr.h"
 #include "platform/ole_embedding.h"
 
@@ -150,10 +152,17 @@ private:
     // active object of the site's frame.
     HRESULT InPlaceActivate(LONG verb);
     HRESULT UIActivate(IOleInPlaceFrame* frame, IOleInPlaceUIWindow* document);
-    // The frame and document window of the site's in-place context; false
-    // when the site has no window.
-    bool SiteWindowContext(ComPtr<IOleInPlaceFrame>& frame, ComPtr<IOleInPlaceUIWindow>& document, RECT& position,
-                           RECT& clip, HWND& parent);
+    // The site's in-place context: its window, frame and document window and
+    // the control's place in it.
+    struct SiteContext {
+        ComPtr<IOleInPlaceFrame> frame;
+        ComPtr<IOleInPlaceUIWindow> document;
+        RECT position{};
+        RECT clip{};
+        HWND parent = nullptr;
+    };
+    // Nothing when the site has no window.
+    std::optional<SiteContext> SiteWindowContext();
     void ShowControlWindow(bool show);
 
     IUnknown& outer_;

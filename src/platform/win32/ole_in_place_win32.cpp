@@ -18,12 +18,15 @@ WindowRect BoundsOf(const RECT& rect) {
 
 }  // namespace
 
-bool Win32OleEmbedding::SiteWindowContext(ComPtr<IOleInPlaceFrame>& frame, ComPtr<IOleInPlaceUIWindow>& document,
-                                          RECT& position, RECT& clip, HWND& parent) {
-    if (inPlaceSite_->GetWindow(&parent) != S_OK) return false;
+std::optional<Win32OleEmbedding::SiteContext> Win32OleEmbedding::SiteWindowContext() {
+    SiteContext context;
+    if (inPlaceSite_->GetWindow(&context.parent) != S_OK) return std::nullopt;
     OLEINPLACEFRAMEINFO frameInfo{};
     frameInfo.cb = sizeof frameInfo;
-    return SUCCEEDED(inPlaceSite_->GetWindowContext(frame.Put(), document.Put(), &position, &clip, &frameInfo));
+    if (FAILED(inPlaceSite_->GetWindowContext(context.frame.Put(), context.document.Put(), &context.position,
+                                              &context.clip, &frameInfo)))
+        return std::nullopt;
+    return context;
 }
 
 // A control that always has a window of its own: a windowless site is
@@ -51,23 +54,19 @@ HRESULT Win32OleEmbedding::InPlaceActivate(LONG verb) {
         inPlaceActive_ = true;
     }
 
-    ComPtr<IOleInPlaceFrame> frame;
-    ComPtr<IOleInPlaceUIWindow> document;
-    RECT position{};
-    RECT clip{};
-    HWND parent = nullptr;
-    if (SiteWindowContext(frame, document, position, clip, parent)) {
+    std::optional<SiteContext> context = SiteWindowContext();
+    if (context) {
         if (control_.ControlWindow() != nullptr) {
             ShowControlWindow(true);
-        } else if (!control_.OpenControlWindow(parent, BoundsOf(position))) {
+        } else if (!control_.OpenControlWindow(context->parent, BoundsOf(context->position))) {
             // The site hears that the activation it was told of is over.
             if (!wasActive) InPlaceDeactivate();
             return E_FAIL;
         }
-        SetObjectRects(&position, &clip);
+        SetObjectRects(&context->position, &context->clip);
     }
     if (verb == OLEIVERB_UIACTIVATE && !uiActive_) {
-        const HRESULT hr = UIActivate(frame.Get(), document.Get());
+        const HRESULT hr = UIActivate(context ? context->frame.Get() : nullptr, context ? context->document.Get() : nullptr);
         if (FAILED(hr)) return hr;
     }
     clientSite_->ShowObject();
@@ -115,14 +114,9 @@ STDMETHODIMP Win32OleEmbedding::UIDeactivate() {
     if (!uiActive_) return S_OK;
     uiActive_ = false;
     if (!inPlaceSite_) return S_OK;
-    ComPtr<IOleInPlaceFrame> frame;
-    ComPtr<IOleInPlaceUIWindow> document;
-    RECT position{};
-    RECT clip{};
-    HWND parent = nullptr;
-    if (SiteWindowContext(frame, document, position, clip, parent)) {
-        if (document) document->SetActiveObject(nullptr, nullptr);
-        if (frame) frame->SetActiveObject(nullptr, nullptr);
+    if (const std::optional<SiteContext> context = SiteWindowContext()) {
+        if (context->document) context->document->SetActiveObject(nullptr, nullptr);
+        if (context->frame) context->frame->SetActiveObject(nullptr, nullptr);
     }
     inPlaceSite_->OnUIDeactivate(FALSE);
     return S_OK;
