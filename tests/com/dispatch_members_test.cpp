@@ -17,6 +17,7 @@
 #include "platform/bstr.h"
 #include "platform/com_ptr.h"
 #include "support/error_info.h"
+#include "support/variant.h"
 
 namespace tessel {
 namespace {
@@ -164,15 +165,7 @@ protected:
     ~ZTestWnd() = default;
 };
 
-// A VARIANT that clears itself.
-struct Variant {
-    Variant() { VariantInit(&value); }
-    ~Variant() { VariantClear(&value); }
-    Variant(const Variant&) = delete;
-    Variant& operator=(const Variant&) = delete;
-
-    VARIANT value;
-};
+using test::Variant;
 
 // The arguments of one call in declaration order, owning what they hold.
 class Arguments {

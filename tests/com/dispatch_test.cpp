@@ -12,19 +12,12 @@
 #include "platform/type_library.h"
 #include "result/diff_result_item.h"
 #include "tree/node_merge_result.h"
+#include "support/variant.h"
 
 namespace tessel {
 namespace {
 
-// A VARIANT that clears itself.
-struct Variant {
-    Variant() { VariantInit(&value); }
-    ~Variant() { VariantClear(&value); }
-    Variant(const Variant&) = delete;
-    Variant& operator=(const Variant&) = delete;
-
-    VARIANT value;
-};
+using test::Variant;
 
 VARIANT Long(LONG number, VARTYPE type = VT_I4) {
     VARIANT value;

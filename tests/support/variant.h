@@ -1,0 +1,17 @@
+// A VARIANT that clears itself, for the tests' calls through IDispatch.
+#pragma once
+
+#include "platform/com.h"
+
+namespace tessel::test {
+
+struct Variant {
+    Variant() { VariantInit(&value); }
+    ~Variant() { VariantClear(&value); }
+    Variant(const Variant&) = delete;
+    Variant& operator=(const Variant&) = delete;
+
+    VARIANT value;
+};
+
+}  // namespace tessel::test
