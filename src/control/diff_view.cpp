@@ -9,6 +9,7 @@
 #include "tree/diff_tree_builder.h"
 #include "tree/element_type_catalogue.h"
 #include "tree/merge_decisions.h"
+#include "tree/row_snapshot.h"
 
 namespace tessel {
 namespace {
@@ -258,7 +259,9 @@ bool DiffView::HasTrees() const {
 }
 
 void DiffView::ForgetTree() {
-    selection_.ClearSelection();
+    // The nodes go with their marks: unmarking them first would only cost
+    // time, and memory that may have run out.
+    selection_.SetSelectedNode(nullptr);
     rootNode_.reset();
     groupItems_.Remove();
 }
@@ -275,6 +278,18 @@ void DiffView::Clear() {
 
 HRESULT DiffView::DisplayDifferences(std::string_view fileName) {
     Clear();
+    // A load that fails, for want of memory too, leaves the view cleared.
+    try {
+        const HRESULT hr = Load(fileName);
+        if (FAILED(hr)) Clear();
+        return hr;
+    } catch (const std::bad_alloc&) {
+        Clear();
+        throw;
+    }
+}
+
+HRESULT DiffView::Load(std::string_view fileName) {
     resultFileName_ = fileName;
     DiffResultLoader loader(ControlErrorSource());
     const HRESULT loaded = loader.Load(resultFileName_, &resultItems_);
@@ -291,20 +306,53 @@ HRESULT DiffView::DisplayDifferences(std::string_view fileName) {
 }
 
 HRESULT DiffView::Rebuild() {
+    // The new tree is made beside the old one, which keeps its nodes, its
+    // group items and, until the new rows go in, its rows: when memory runs
+    // out on the way, the old tree shows again as it was.
+    std::optional<RowSnapshot> before;
+    if (rootNode_ && HasTrees()) before.emplace(*rootNode_, selection_);
+    groupItems_.Detach();
+    GroupItems groups;
+    std::unique_ptr<DiffTreeNode> root;
+    {
+        DiffTreeBuilder builder(views(), developmentSession, rules);
+        builder.SetRulePasses(
+            [&groups](DiffTreeBuilder& built, DiffTreeNode& top) { RunRulePasses(built, top, groups); });
+        // The builder fails only when memory runs out.
+        if (!builder.BuildTree(resultItems_, root)) {
+            groups.Remove();
+            groupItems_.Reattach();
+            return E_OUTOFMEMORY;
+        }
+    }
     // Before the window exists the nodes are built without rows; opening the
     // window builds them again into its trees.
     if (HasTrees()) {
         changeTree_->DeleteAllItems();
         sourceTree_->DeleteAllItems();
     }
-    ForgetTree();
-    DiffTreeBuilder builder(views(), developmentSession, rules);
-    builder.SetRulePasses(
-        [this](DiffTreeBuilder& built, DiffTreeNode& root) { RunRulePasses(built, root, groupItems_); });
-    // The builder fails only when memory runs out.
-    if (!builder.BuildTree(resultItems_, rootNode_)) return E_OUTOFMEMORY;
+    selection_.SetSelectedNode(nullptr);
+    rootNode_.swap(root);
+    try {
+        if (rootNode_ && HasTrees()) FilterAndExpand();
+    } catch (const std::bad_alloc&) {
+        rootNode_.swap(root);
+        root.reset();
+        groups.Remove();
+        groupItems_.Reattach();
+        if (before) {
+            before->Restore();
+        } else if (HasTrees()) {
+            changeTree_->DeleteAllItems();
+            sourceTree_->DeleteAllItems();
+        }
+        throw;
+    }
+    // The old nodes go before the group items they show.
+    root.reset();
+    groupItems_.Remove();
+    groupItems_.Swap(groups);
     if (!HasTrees()) return S_OK;
-    if (rootNode_) FilterAndExpand();
     sourceTree_->Invalidate(true);
     changeTree_->Invalidate(true);
     return S_OK;
@@ -312,7 +360,14 @@ HRESULT DiffView::Rebuild() {
 
 HRESULT DiffView::UpdateView() {
     if (!resultLoaded_) return S_FALSE;
-    if (rootNode_ && HasTrees()) FilterAndExpand();
+    if (!rootNode_ || !HasTrees()) return S_OK;
+    const RowSnapshot before(*rootNode_, selection_);
+    try {
+        FilterAndExpand();
+    } catch (const std::bad_alloc&) {
+        before.Restore();
+        throw;
+    }
     return S_OK;
 }
 
@@ -343,7 +398,12 @@ bool DiffView::CopySelectedTextToClipboard(bool source, bool change, bool childr
 void DiffView::FilterAndExpand() {
     ApplyFilters(*rootNode_, filters);
     expansionInProgress_ = true;
-    rootNode_->ExpandPair(Expansion::kRecursive | Expansion::kSkipSelf);
+    try {
+        rootNode_->ExpandPair(Expansion::kRecursive | Expansion::kSkipSelf);
+    } catch (const std::bad_alloc&) {
+        expansionInProgress_ = false;
+        throw;
+    }
     expansionInProgress_ = false;
 }
 

@@ -172,6 +172,8 @@ private:
     // The window and its parts leave the view: they go once no input is
     // being handled, and the view has none until it opens the next.
     void LetWindowGo();
+    // What DisplayDifferences does after clearing the view.
+    HRESULT Load(std::string_view fileName);
     void FilterAndExpand();
     // Lets the nodes go, then the group items they show.
     void ForgetTree();

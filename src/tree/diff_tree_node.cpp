@@ -1,6 +1,7 @@
 #include "tree/diff_tree_node.h"
 
 #include <algorithm>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -90,13 +91,15 @@ Flags<NodeRole> DiffTreeNode::role() const {
 void DiffTreeNode::TakeMergeStep() {
     if (!mergeEnabled || item_->mergeResult() != nullptr) return;
     ZNodeMergeResult* object = CreateMergeResult(*item_);
-    if (object == nullptr) return;
+    if (object == nullptr) throw std::bad_alloc();
     object->SetState(OverwriteWorkspaceObject);
     views_.InvalidateBoth();
 }
 
 DiffTreeNode::~DiffTreeNode() {
-    DestroySubtree(*this, [](DiffTreeNode& node) -> auto& { return node.children_; });
+    DestroySubtree(
+        *this, [](DiffTreeNode& node) -> auto& { return node.children_; },
+        [](const DiffTreeNode& node) { return node.parent_; });
 }
 
 DiffTreeNode& DiffTreeNode::CloneUnder(DiffTreeNode& newParent) const {
@@ -311,9 +314,12 @@ void DiffTreeNode::ExpandCollapse(UINT action, Flags<Expansion> expansion) {
 void DiffTreeNode::ExpandPair(Flags<Expansion> expansion) {
     if (expanding || !TreesHaveWindows()) return;
     expanding = true;
-    {
+    try {
         const RedrawPause pause(sourceTree(), changeTree());
         ExpandCollapse(TVE_EXPAND, expansion);
+    } catch (const std::bad_alloc&) {
+        expanding = false;
+        throw;
     }
     expanding = false;
 }

@@ -170,7 +170,7 @@ public:
 
 private:
     friend class RowState;
-
+    friend class RowSnapshot;
 
     void TakeMergeStep();
     void ExpandCollapse(UINT action, Flags<Expansion> expansion);

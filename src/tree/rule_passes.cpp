@@ -49,20 +49,39 @@ DiffResultItem& GroupItems::Add(DiffResultItem& parent, std::string_view name) {
     item->SetTag(std::string(name));
     item->SetShortName(std::string(name));
     DiffResultItem& added = parent.AddChild(std::move(item));
-    items_.push_back(&added);
+    items_.push_back({&added});
     return added;
 }
 
-void GroupItems::Remove() {
+void GroupItems::Detach() {
+    // The last made first: each was the last child of its parent when made,
+    // and its own group children are out before it goes.
     for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
-        DiffResultItem& item = **it;
-        DiffResultItem* parent = item.parent();
-        if (parent == nullptr) continue;
+        Group& group = *it;
+        DiffResultItem* parent = group.item->parent();
+        if (group.detached || parent == nullptr) continue;
         ZNodeMergeResult* parentObject = MergeResultOf(*parent);
-        if (ZNodeMergeResult* object = MergeResultOf(item); object != nullptr && parentObject != nullptr)
+        if (ZNodeMergeResult* object = MergeResultOf(*group.item); object != nullptr && parentObject != nullptr)
             parentObject->DetachChild(*object);
-        parent->DetachChild(item);
+        group.parent = parent;
+        group.detached = parent->DetachChild(*group.item);
     }
+}
+
+void GroupItems::Reattach() {
+    // Back in the order they were made, each into the room its going left.
+    for (Group& group : items_) {
+        if (!group.detached) continue;
+        group.parent->AddChild(std::move(group.detached));
+        ZNodeMergeResult* parentObject = MergeResultOf(*group.parent);
+        if (ZNodeMergeResult* object = MergeResultOf(*group.item); object != nullptr && parentObject != nullptr)
+            parentObject->AppendChild(*object);
+        group.parent = nullptr;
+    }
+}
+
+void GroupItems::Remove() {
+    Detach();
     items_.clear();
 }
 

@@ -26,12 +26,26 @@ public:
 
     // A new equal item with tag and short-name name, appended to parent.
     DiffResultItem& Add(DiffResultItem& parent, std::string_view name);
-    // Takes every item made since the last call out of its parent and
-    // destroys it. The nodes that show them must be gone.
+    // Takes every item out of its parent but keeps it, for the nodes of a
+    // build that may yet show again while the next one is made.
+    void Detach();
+    // Puts the detached items back where they were, needing no memory.
+    void Reattach();
+    // Takes every item made since the last call out of its parent, if it is
+    // still in, and destroys it. The nodes that show them must be gone.
     void Remove();
+    // Trades items with other, needing no memory.
+    void Swap(GroupItems& other) noexcept { items_.swap(other.items_); }
 
 private:
-    std::vector<DiffResultItem*> items_;
+    struct Group {
+        DiffResultItem* item;
+        // Set while the item is detached: its parent, and the item itself.
+        DiffResultItem* parent = nullptr;
+        DiffResultItemPtr detached;
+    };
+    // In the order they were made, so that each item's parent comes first.
+    std::vector<Group> items_;
 };
 
 // Every pass, in order, over the tree the builder made; group items go to groups.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <new>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -218,11 +219,12 @@ void InsertRows(DiffTreeNode& node) {
     rows.source = source.InsertItem(node.sourceText, above ? above->source : TVI_ROOT, TVI_LAST);
     rows.change = change.InsertItem(node.changeText, above ? above->change : TVI_ROOT, TVI_LAST);
     if (rows.source == nullptr || rows.change == nullptr) {
-        // One tree took the row and the other did not: rows exist in pairs.
+        // A tree view refuses a row only when its memory runs out. Rows
+        // exist in pairs: the one that went in goes again.
         if (rows.source != nullptr) source.DeleteItem(rows.source);
         if (rows.change != nullptr) change.DeleteItem(rows.change);
         rows = {};
-        return;
+        throw std::bad_alloc();
     }
     source.SetItemData(rows.source, reinterpret_cast<LPARAM>(&node));
     change.SetItemData(rows.change, reinterpret_cast<LPARAM>(&node));

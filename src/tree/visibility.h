@@ -19,7 +19,8 @@ struct FilterFlags {
 // its node lost its rows.
 void ApplyFilters(DiffTreeNode& root, const FilterFlags& flags);
 
-// Gives the node its two rows, as last children of its nearest shown ancestor.
+// Gives the node its two rows, as last children of its nearest shown
+// ancestor; std::bad_alloc, and neither row, when a tree has no room.
 void InsertRows(DiffTreeNode& node);
 // A node with rows that are not in the trees yet gets them, with the rows it
 // lies below, in the order the pass would have given them.

@@ -182,11 +182,8 @@ TEST_F(AllocationFailureTest, EveryAllocationBetweenLoadAndRebuildMayFail) {
     }
 }
 
-// Disabled while the trees are not yet safe when memory runs out: a row pair
-// that cannot be inserted is dropped without a failure, a filter pass that
-// fails leaves part of its rows, and destroying nodes allocates (a failure
-// there ends the process). Run it with --gtest_also_run_disabled_tests.
-TEST_F(AllocationFailureTest, DISABLED_EveryAllocationOfASessionMayFail) {
+// The whole session, from the load to the rebuild.
+TEST_F(AllocationFailureTest, EveryAllocationOfASessionMayFail) {
     TakeReference();
     for (std::size_t n = 1; RunsWithFailureAt(n, 0, steps_.size() - 1); ++n) {
     }

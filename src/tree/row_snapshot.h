@@ -1,0 +1,58 @@
+// The rows of both trees as they are before a pass that changes them, so
+// that they can be put back when the pass runs out of memory half way: the
+// view then shows what it showed before, never a mixture of two views.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/tree_view.h"
+#include "tree/diff_tree_node.h"
+
+namespace tessel {
+
+class RowSnapshot {
+public:
+    // What the nodes of root's tree and the rows of its trees show now, with
+    // the selection; needs memory, and changes nothing when there is none.
+    RowSnapshot(DiffTreeNode& root, DiffTreeSelection& selection);
+
+    // Empties both trees and inserts the rows the snapshot saw, in their
+    // order and with their states, carets and scroll positions, and gives
+    // every node its row state, its mark and the selection back. The nodes
+    // must be those the snapshot saw. Needs memory for the rows: when that
+    // runs out too, std::bad_alloc leaves rows in pairs, but not all of them.
+    void Restore() const;
+
+private:
+    struct NodeState {
+        DiffTreeNode* node;
+        std::uint32_t shownSincePass;
+        bool shown;
+        bool childRowsInserted;
+        bool selectedWhenInserted;
+        bool marked;
+        bool parentPathGrey;
+    };
+    struct Row {
+        DiffTreeNode* node;
+        UINT sourceState;
+        UINT changeState;
+    };
+    struct TreeState {
+        DiffTreeNode* caret = nullptr;
+        int vertical = 0;
+        int horizontal = 0;
+    };
+
+    DiffTreeViews views_;
+    DiffTreeSelection& selection_;
+    DiffTreeNode* selected_;
+    std::vector<NodeState> nodes_;
+    // The rows of the source tree in pre-order; the change tree's are the same.
+    std::vector<Row> rows_;
+    TreeState source_;
+    TreeState change_;
+};
+
+}  // namespace tessel
