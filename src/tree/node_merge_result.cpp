@@ -13,6 +13,12 @@ HRESULT CopyText(const std::string& text, BSTR* out) {
     return NewBstr(text, out);
 }
 
+// Whether the object's one reference is the one its parent holds.
+bool HeldByParentAlone(ZNodeMergeResult& object) {
+    object.AddRef();
+    return object.Release() == 1;
+}
+
 }  // namespace
 
 ComPtr<ZNodeMergeResult> ZNodeMergeResult::Create(MergeResultTexts texts) {
@@ -20,23 +26,28 @@ ComPtr<ZNodeMergeResult> ZNodeMergeResult::Create(MergeResultTexts texts) {
 }
 
 ZNodeMergeResult::~ZNodeMergeResult() {
-    for (const ComPtr<ZNodeMergeResult>& child : children_) child->parent_ = nullptr;
-    // Releasing a child can destroy it and its children in turn, one nested
-    // call per level of a deep tree. The outermost destruction on the thread
-    // collects the children of all objects destroyed meanwhile instead.
-    static thread_local std::vector<ComPtr<ZNodeMergeResult>>* orphans = nullptr;
-    if (orphans != nullptr) {
-        for (ComPtr<ZNodeMergeResult>& child : children_) orphans->push_back(std::move(child));
-        return;
+    // Releasing a child could destroy it and its children in turn, one nested
+    // call per level of a deep tree. Instead the children that nobody else
+    // holds are taken apart first, deepest first, walking down the last
+    // children and back up through the parent links: no stack, and no memory,
+    // which may have run out. A child someone else holds loses its parent.
+    ZNodeMergeResult* node = this;
+    while (true) {
+        if (!node->children_.empty()) {
+            ZNodeMergeResult& child = *node->children_.back().Get();
+            if (HeldByParentAlone(child)) {
+                node = &child;
+                continue;
+            }
+            child.parent_ = nullptr;
+            node->children_.pop_back();
+            continue;
+        }
+        if (node == this) return;
+        ZNodeMergeResult* parent = node->parent_;
+        parent->children_.pop_back();
+        node = parent;
     }
-    std::vector<ComPtr<ZNodeMergeResult>> pending = std::move(children_);
-    orphans = &pending;
-    while (!pending.empty()) {
-        ComPtr<ZNodeMergeResult> next = std::move(pending.back());
-        pending.pop_back();
-        next.Reset();
-    }
-    orphans = nullptr;
 }
 
 void ZNodeMergeResult::AppendChild(ZNodeMergeResult& child) {

@@ -27,6 +27,23 @@ std::string ComponentFile() {
     return path;
 }
 
+// A component with two ports under one package, each with its reference:
+// merge-result objects with siblings at every level below the package.
+std::string TwoPortComponentFile() {
+    static const std::string path = test::WriteScratchFile(
+        "allocation-failure-two-ports.xml",
+        test::ResultDocument(
+            "<CHANGED type=\"AUTOSAR\"><CHANGED type=\"AR-PACKAGES\"><CHANGED type=\"AR-PACKAGE\" short-name=\"Pkg\">"
+            "<CHANGED type=\"ELEMENTS\"><CHANGED type=\"APPLICATION-SW-COMPONENT-TYPE\" short-name=\"Swc\">"
+            "<CHANGED type=\"PORTS\">"
+            "<CHANGED type=\"R-PORT-PROTOTYPE\" short-name=\"Rp\">"
+            "<CHANGED type=\"REQUIRED-INTERFACE-TREF\"><OLD>/a</OLD><NEW>/b</NEW></CHANGED></CHANGED>"
+            "<CHANGED type=\"P-PORT-PROTOTYPE\" short-name=\"Pp\">"
+            "<CHANGED type=\"PROVIDED-INTERFACE-TREF\"><OLD>/c</OLD><NEW>/d</NEW></CHANGED></CHANGED>"
+            "</CHANGED></CHANGED></CHANGED></CHANGED></CHANGED></CHANGED>"));
+    return path;
+}
+
 // What the host can see of the control: the rows of both trees with their
 // state, image and colours, and the selection's text.
 std::string Snapshot(ZTesselWnd& control) {
@@ -186,6 +203,29 @@ TEST_F(AllocationFailureTest, EveryAllocationBetweenLoadAndRebuildMayFail) {
 TEST_F(AllocationFailureTest, EveryAllocationOfASessionMayFail) {
     TakeReference();
     for (std::size_t n = 1; RunsWithFailureAt(n, 0, steps_.size() - 1); ++n) {
+    }
+}
+
+// Letting a loaded result go needs no memory, which may be what ran out:
+// clearing the control and releasing its merge result allocate nothing,
+// whether the host or the items hold the objects last.
+TEST_F(AllocationFailureTest, LettingAResultGoNeedsNoMemory) {
+    for (const bool hostHoldsTheMergeResult : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "host holds the merge result: " << hostHoldsTheMergeResult);
+        ZTesselWnd& control = Fresh();
+        ComPtr<INodeMergeResult> result;
+        {
+            const test::AllocationCountPaused paused;
+            ASSERT_EQ(control.DisplayDifferences(Bstr(TwoPortComponentFile()).Get()), S_OK);
+            test::FindNode(*control.view().rootNode(), "Rp").Select();
+            if (hostHoldsTheMergeResult) ASSERT_EQ(control.GetMergeResult(result.Put()), S_OK);
+        }
+        test::FailAllocation(1);
+        EXPECT_EQ(control.Clear(), S_OK);
+        result.Reset();
+        test::StopFailingAllocations();
+        EXPECT_FALSE(test::AllocationFailed());
+        EXPECT_EQ(control.view().sourceTree()->GetNextItem(nullptr, TVGN_ROOT), nullptr);
     }
 }
 
