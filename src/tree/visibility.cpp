@@ -43,6 +43,11 @@ int CompareByRecordedOrder(LPARAM first, LPARAM second, LPARAM order) {
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
+bool HasTwoChildRows(const TreeView& tree, HTREEITEM row) {
+    const HTREEITEM first = tree.GetNextItem(row, TVGN_CHILD);
+    return first != nullptr && tree.GetNextItem(first, TVGN_NEXT) != nullptr;
+}
+
 int Compare(const std::string& a, const std::string& b) {
     const int result = a.compare(b);
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
@@ -74,6 +79,14 @@ public:
         node.childRowsInserted_ = false;
     }
     static void SetChildRowsInserted(DiffTreeNode& node, bool inserted) { node.childRowsInserted_ = inserted; }
+    // Deletes the rows of a step that could not finish: the node stays
+    // shown, its rows due again, with the mark they showed.
+    static void TakeBackRows(DiffTreeNode& node) {
+        node.views().sourceTree->DeleteItem(node.rows_.source);
+        node.views().changeTree->DeleteItem(node.rows_.change);
+        node.rows_ = {};
+        node.selectedWhenInserted_ = node.marked;
+    }
     static void StopShowing(DiffTreeNode& node) {
         node.rows_ = {};
         node.shown_ = false;
@@ -243,14 +256,23 @@ void InsertRows(DiffTreeNode& node) {
 void InsertChildRows(DiffTreeNode& node) {
     if (RowState::ChildRowsInserted(node) || !node.HasInsertedRows()) return;
     RowState::SetChildRowsInserted(node, true);
-    // The trees' sort keeps siblings that compare equal in the order they
-    // were inserted in: those shown since an earlier pass first.
-    std::vector<DiffTreeNode*> children = RowChildren(node);
-    std::stable_sort(children.begin(), children.end(), [](const DiffTreeNode* a, const DiffTreeNode* b) {
-        return RowState::ShownSincePass(*a) < RowState::ShownSincePass(*b);
-    });
-    for (DiffTreeNode* child : children) InsertRows(*child);
-    if (!children.empty()) SortChildren(node);
+    // All of them or none: when memory runs out, those already in go again.
+    std::vector<DiffTreeNode*> children;
+    std::size_t inserted = 0;
+    try {
+        children = RowChildren(node);
+        // The trees' sort keeps siblings that compare equal in the order they
+        // were inserted in: those shown since an earlier pass first.
+        std::stable_sort(children.begin(), children.end(), [](const DiffTreeNode* a, const DiffTreeNode* b) {
+            return RowState::ShownSincePass(*a) < RowState::ShownSincePass(*b);
+        });
+        for (; inserted < children.size(); ++inserted) InsertRows(*children[inserted]);
+        if (!children.empty()) SortChildren(node);
+    } catch (const std::bad_alloc&) {
+        for (std::size_t i = 0; i < inserted; ++i) RowState::TakeBackRows(*children[i]);
+        RowState::SetChildRowsInserted(node, false);
+        throw;
+    }
 }
 
 void InsertDueRows(DiffTreeNode& node) {
@@ -314,7 +336,9 @@ void SortChildren(DiffTreeNode& node) {
     TreeView& change = *node.views().changeTree;
     const RowPair& rows = RowState::Rows(node);
     const bool compareTags = !ElementTypeCatalogue::IsEcuConfigurationType(node.item().tag());
-    source.SortChildren(rows.source, CompareSourceRows, compareTags ? 1 : 0);
+    // A tree view that cannot sort two rows or more has run out of memory.
+    if (!source.SortChildren(rows.source, CompareSourceRows, compareTags ? 1 : 0) && HasTwoChildRows(source, rows.source))
+        throw std::bad_alloc();
     // The change tree takes the order the source tree's sort produced, so
     // both show the children in the same order even where siblings compare equal.
     RowOrder order;
@@ -322,7 +346,9 @@ void SortChildren(DiffTreeNode& node) {
     for (HTREEITEM row = source.GetNextItem(rows.source, TVGN_CHILD); row != nullptr;
          row = source.GetNextItem(row, TVGN_NEXT))
         order[&NodeOf(source.GetItemData(row))] = number++;
-    change.SortChildren(rows.change, CompareByRecordedOrder, reinterpret_cast<LPARAM>(&order));
+    if (!change.SortChildren(rows.change, CompareByRecordedOrder, reinterpret_cast<LPARAM>(&order)) &&
+        HasTwoChildRows(change, rows.change))
+        throw std::bad_alloc();
 }
 
 void ApplyFilters(DiffTreeNode& root, const FilterFlags& flags) {
