@@ -311,13 +311,14 @@ HRESULT DiffView::Rebuild() {
     // out on the way, the old tree shows again as it was.
     std::optional<RowSnapshot> before;
     if (rootNode_ && HasTrees()) before.emplace(*rootNode_, selection_);
-    groupItems_.Detach();
     GroupItems groups;
     std::unique_ptr<DiffTreeNode> root;
     {
         DiffTreeBuilder builder(views(), developmentSession, rules);
         builder.SetRulePasses(
             [&groups](DiffTreeBuilder& built, DiffTreeNode& top) { RunRulePasses(built, top, groups); });
+        // The old group items are no items of the new build.
+        groupItems_.Detach();
         // The builder fails only when memory runs out.
         if (!builder.BuildTree(resultItems_, root)) {
             groups.Remove();
@@ -336,16 +337,15 @@ HRESULT DiffView::Rebuild() {
     try {
         if (rootNode_ && HasTrees()) FilterAndExpand();
     } catch (const std::bad_alloc&) {
+        // The new rows go before their nodes, the new nodes before their
+        // group items; then the old tree is back, with its rows.
+        changeTree_->DeleteAllItems();
+        sourceTree_->DeleteAllItems();
         rootNode_.swap(root);
         root.reset();
         groups.Remove();
         groupItems_.Reattach();
-        if (before) {
-            before->Restore();
-        } else if (HasTrees()) {
-            changeTree_->DeleteAllItems();
-            sourceTree_->DeleteAllItems();
-        }
+        if (before) before->Restore();
         throw;
     }
     // The old nodes go before the group items they show.

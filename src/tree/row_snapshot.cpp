@@ -36,7 +36,8 @@ RowSnapshot::RowSnapshot(DiffTreeNode& root, DiffTreeSelection& selection)
     for (HTREEITEM row = source.GetNextItem(nullptr, TVGN_ROOT); row != nullptr; row = NextInPreOrder(source, row)) {
         DiffTreeNode* node = NodeOfRow(source, row);
         if (node == nullptr || !node->HasInsertedRows()) continue;
-        rows_.push_back({node, source.GetItemState(row, kRowStates), change.GetItemState(node->rows_.change, kRowStates)});
+        rows_.push_back(
+            {node, source.GetItemState(row, kRowStates), change.GetItemState(node->rows_.change, kRowStates)});
     }
     for (auto [tree, state] : {std::pair{&source, &source_}, std::pair{&change, &change_}}) {
         state->caret = NodeOfRow(*tree, tree->GetNextItem(nullptr, TVGN_CARET));

@@ -232,8 +232,8 @@ void InsertRows(DiffTreeNode& node) {
     rows.source = source.InsertItem(node.sourceText, above ? above->source : TVI_ROOT, TVI_LAST);
     rows.change = change.InsertItem(node.changeText, above ? above->change : TVI_ROOT, TVI_LAST);
     if (rows.source == nullptr || rows.change == nullptr) {
-        // A tree view refuses a row only when its memory runs out. Rows
-        // exist in pairs: the one that went in goes again.
+        // A tree view with a window refuses a row only when its memory runs
+        // out. Rows exist in pairs: the one that went in goes again.
         if (rows.source != nullptr) source.DeleteItem(rows.source);
         if (rows.change != nullptr) change.DeleteItem(rows.change);
         rows = {};
@@ -337,7 +337,8 @@ void SortChildren(DiffTreeNode& node) {
     const RowPair& rows = RowState::Rows(node);
     const bool compareTags = !ElementTypeCatalogue::IsEcuConfigurationType(node.item().tag());
     // A tree view that cannot sort two rows or more has run out of memory.
-    if (!source.SortChildren(rows.source, CompareSourceRows, compareTags ? 1 : 0) && HasTwoChildRows(source, rows.source))
+    if (!source.SortChildren(rows.source, CompareSourceRows, compareTags ? 1 : 0) &&
+        HasTwoChildRows(source, rows.source))
         throw std::bad_alloc();
     // The change tree takes the order the source tree's sort produced, so
     // both show the children in the same order even where siblings compare equal.

@@ -44,8 +44,34 @@ std::string TwoPortComponentFile() {
     return path;
 }
 
+// The merge result the host is handed: each object's name and state, two
+// spaces a level.
+void PrintMergeResult(ZTesselWnd& control, std::ostream& out) {
+    ComPtr<INodeMergeResult> root;
+    const HRESULT hr = control.GetMergeResult(root.Put());
+    out << "merge result " << std::hex << hr << std::dec << "\n";
+    if (!root) return;
+    std::vector<std::pair<ComPtr<INodeMergeResult>, int>> stack;
+    stack.emplace_back(root, 0);
+    while (!stack.empty()) {
+        const auto [object, depth] = stack.back();
+        stack.pop_back();
+        Bstr name;
+        object->GetObjectName(name.Put());
+        MergeObjectState state{};
+        object->GetObjectState(&state);
+        LONG count = 0;
+        object->GetChildCount(&count);
+        out << std::string(2 * depth, ' ') << Utf8FromBstr(name.Get()) << " " << state << "\n";
+        for (LONG i = count; i > 0; --i) {
+            ComPtr<INodeMergeResult> child;
+            if (object->GetObjectChildren(i - 1, child.Put()) == S_OK) stack.emplace_back(child, depth + 1);
+        }
+    }
+}
+
 // What the host can see of the control: the rows of both trees with their
-// state, image and colours, and the selection's text.
+// state, image and colours, the selection's text and the merge result.
 std::string Snapshot(ZTesselWnd& control) {
     const test::AllocationCountPaused paused;
     std::ostringstream out;
@@ -65,7 +91,8 @@ std::string Snapshot(ZTesselWnd& control) {
     }
     Bstr text;
     const HRESULT hr = control.GetSelectedText(VARIANT_TRUE, VARIANT_TRUE, VARIANT_TRUE, VARIANT_FALSE, text.Put());
-    out << "text " << std::hex << hr << " " << Utf8FromBstr(text.Get()) << "\n";
+    out << "text " << std::hex << hr << std::dec << " " << Utf8FromBstr(text.Get()) << "\n";
+    PrintMergeResult(control, out);
     return out.str();
 }
 
@@ -96,6 +123,7 @@ protected:
         const test::AllocationCountPaused paused;
         control_->Clear();
         EXPECT_EQ(control_->ClearHiding(), S_OK);
+        EXPECT_EQ(control_->ClearGrouping(), S_OK);
         EXPECT_EQ(control_->SetShowEqual(VARIANT_FALSE), S_OK);
         EXPECT_EQ(control_->OpenSession(sdDiffQEL), S_OK);
         return *control_.Get();
@@ -156,7 +184,8 @@ protected:
     const Bstr file_{ComponentFile()};
     const Bstr objectName_{"Rp"};
     const Bstr hiddenTag_{"REQUIRED-INTERFACE-TREF"};
-    const std::vector<Step> steps_ = {
+    // What the steps of the session do; a test may give its own.
+    std::vector<Step> steps_ = {
         {"load", [this](ZTesselWnd& c) { return c.DisplayDifferences(file_.Get()); }},
         {"filter",
          [](ZTesselWnd& c) {
@@ -203,6 +232,28 @@ TEST_F(AllocationFailureTest, EveryAllocationBetweenLoadAndRebuildMayFail) {
 TEST_F(AllocationFailureTest, EveryAllocationOfASessionMayFail) {
     TakeReference();
     for (std::size_t n = 1; RunsWithFailureAt(n, 0, steps_.size() - 1); ++n) {
+    }
+}
+
+// Group rows: a rebuild that fails shows the old groups again, with the
+// items they show, and takes out those it made. The session above covers
+// the load.
+TEST_F(AllocationFailureTest, EveryAllocationOfARebuildWithGroupsMayFail) {
+    const Bstr group("Ports");
+    const Bstr tag("R-PORT-PROTOTYPE");
+    steps_ = {
+        {"group", [&](ZTesselWnd& c) { return c.AddGrouping(group.Get(), tag.Get()); }},
+        {"load", [this](ZTesselWnd& c) { return c.DisplayDifferences(file_.Get()); }},
+        {"select",
+         [](ZTesselWnd& c) {
+             const test::AllocationCountPaused paused;
+             test::FindNode(*c.view().rootNode(), "Rp").Select();
+             return S_OK;
+         }},
+        {"rebuild", [](ZTesselWnd& c) { return c.SerializeResultItems(); }},
+    };
+    TakeReference();
+    for (std::size_t n = 1; RunsWithFailureAt(n, 3, 3); ++n) {
     }
 }
 

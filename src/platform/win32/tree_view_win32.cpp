@@ -97,7 +97,9 @@ public:
         return answer;
     }
 
-    bool HasWindow() const override { return true; }
+    // A host may destroy the window that parents the view (its site's
+    // window) without telling the control: the view's window goes with it.
+    bool HasWindow() const override { return IsWindow(Window()) != FALSE; }
     int Id() const override { return id_; }
     HWND Handle() const override { return Window(); }
 
