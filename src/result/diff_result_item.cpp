@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "result/destroy_subtree.h"
 #include "result/diff_result_item_store.h"
 
 namespace tessel {
@@ -30,38 +31,13 @@ void DiffResultItemDeleter::operator()(DiffResultItem* item) const {
 DiffResultItem::DiffResultItem() = default;
 
 DiffResultItem::~DiffResultItem() {
-    // The children go first, each completely, depth first and in order, with
-    // a stack of our own. Only items made on their own are descended into:
-    // an item of a store is let go unseen, as its store may have freed it.
-    const auto ownsAny = [](const std::vector<DiffResultItemPtr>& children) {
-        for (const DiffResultItemPtr& child : children) {
-            if (child.get_deleter().owns()) return true;
-        }
-        return false;
-    };
-    // Most items own no child: a loaded item's children are its store's.
-    if (!ownsAny(children_)) return;
-    struct Frame {
-        DiffResultItem* item;
-        std::size_t next;
-    };
-    std::vector<Frame> stack{{this, 0}};
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        std::vector<DiffResultItemPtr>& children = frame.item->children_;
-        if (frame.next == children.size()) {
-            children.clear();
-            stack.pop_back();
-            continue;
-        }
-        DiffResultItemPtr& child = children[frame.next];
-        if (!child.get_deleter().owns() || child->children_.empty()) {
-            child.reset();
-            ++frame.next;
-        } else {
-            stack.push_back({child.get(), 0});
-        }
-    }
+    // Only items made on their own are descended into: an item of a store is
+    // let go unseen, as its store may have freed it. Most items own no child:
+    // a loaded item's children are its store's.
+    DestroySubtree(
+        *this, [](DiffResultItem& item) -> auto& { return item.children_; },
+        [](const DiffResultItem& item) { return item.parent_; },
+        [](const DiffResultItemPtr& child) { return child.get_deleter().owns(); });
 }
 
 const std::string& DiffResultItem::Text(Field field) const {
