@@ -15,13 +15,16 @@ class RowSnapshot {
 public:
     // What the nodes of root's tree and the rows of its trees show now, with
     // the selection; needs memory, and changes nothing when there is none.
+    // It reads the nodes and asks the trees only what the nodes do not know:
+    // which rows are expanded, the carets and the scroll positions.
     RowSnapshot(DiffTreeNode& root, DiffTreeSelection& selection);
 
-    // Empties both trees and inserts the rows the snapshot saw, in their
-    // order and with their states, carets and scroll positions, and gives
-    // every node its row state, its mark and the selection back. The nodes
-    // must be those the snapshot saw. Needs memory for the rows: when that
-    // runs out too, std::bad_alloc leaves rows in pairs, but not all of them.
+    // Empties both trees and inserts the rows the snapshot saw, as the
+    // visibility pass orders them, with their expansion, marks and decisions,
+    // the carets and scroll positions, and gives every node its row state,
+    // its mark and the selection back. The nodes must be those the snapshot
+    // saw. Needs memory for the rows: when that runs out too, std::bad_alloc
+    // leaves rows in pairs, but not all of them.
     void Restore() const;
 
 private:
@@ -33,11 +36,9 @@ private:
         bool selectedWhenInserted;
         bool marked;
         bool parentPathGrey;
-    };
-    struct Row {
-        DiffTreeNode* node;
-        UINT sourceState;
-        UINT changeState;
+        // Of a node whose rows have rows below them: the expansion of each.
+        UINT sourceExpansion;
+        UINT changeExpansion;
     };
     struct TreeState {
         DiffTreeNode* caret = nullptr;
@@ -45,12 +46,11 @@ private:
         int horizontal = 0;
     };
 
-    DiffTreeViews views_;
+    DiffTreeNode& root_;
     DiffTreeSelection& selection_;
     DiffTreeNode* selected_;
+    // In pre-order, so that a node's parent comes before it.
     std::vector<NodeState> nodes_;
-    // The rows of the source tree in pre-order; the change tree's are the same.
-    std::vector<Row> rows_;
     TreeState source_;
     TreeState change_;
 };
