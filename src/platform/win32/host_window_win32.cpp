@@ -10,8 +10,9 @@ namespace tessel {
 namespace {
 
 constexpr wchar_t kClassName[] = L"TesselHostWindow";
-// Ties a window to its object for the window procedure.
-constexpr wchar_t kHostProperty[] = L"Tessel.HostWindow";
+// The window's extra bytes tie it to its object for the window procedure:
+// a window property would cost a call to Wine's server on every message.
+constexpr int kObjectSlot = 0;
 constexpr DWORD kChildStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 constexpr DWORD kFrameStyle = WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN;
 // Hidden: it only parents the views of tools and tests.
@@ -20,13 +21,13 @@ constexpr DWORD kHiddenStyle = WS_POPUP;
 class Win32HostWindow final : public HostWindow {
 public:
     explicit Win32HostWindow(UniqueWindow window) : window_(std::move(window)) {
-        SetPropW(window_.get(), kHostProperty, this);
+        SetWindowLongPtrW(window_.get(), kObjectSlot, reinterpret_cast<LONG_PTR>(this));
     }
 
     // A class left registered by an unloaded DLL would point at freed code.
     // Unregistering fails harmlessly while other host windows still use it.
     ~Win32HostWindow() override {
-        if (window_) RemovePropW(window_.get(), kHostProperty);
+        if (window_) SetWindowLongPtrW(window_.get(), kObjectSlot, 0);
         window_.reset();
         UnregisterClassW(kClassName, CodeModule());
     }
@@ -68,7 +69,7 @@ public:
     // The window went with its parent or by a close: the handle is no
     // longer ours to destroy, and may soon name another window.
     void OnDestroyed() {
-        RemovePropW(window_.get(), kHostProperty);
+        SetWindowLongPtrW(window_.get(), kObjectSlot, 0);
         static_cast<void>(window_.release());
     }
 
@@ -114,7 +115,7 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     const InputScope scope;
     // Null while CreateWindowExW runs: its first WM_SIZE comes before the
     // object exists.
-    auto* host = static_cast<Win32HostWindow*>(GetPropW(window, kHostProperty));
+    auto* host = reinterpret_cast<Win32HostWindow*>(GetWindowLongPtrW(window, kObjectSlot));
     switch (message) {
         case WM_NOTIFY:
             if (lParam != 0) {
@@ -148,6 +149,7 @@ std::unique_ptr<HostWindow> MakeHostWindow(DWORD style, std::string_view title, 
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
     windowClass.lpfnWndProc = HostWindowProc;
+    windowClass.cbWndExtra = sizeof(LONG_PTR);
     windowClass.hInstance = module;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));

@@ -1,6 +1,8 @@
 #include "platform/tree_view.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/host_window.h"
@@ -13,10 +15,6 @@
 namespace tessel {
 namespace {
 
-// Ties a tree-view window to its object for the notification route.
-constexpr wchar_t kViewProperty[] = L"Tessel.TreeView";
-// comctl32's window procedure, which the view's own one passes messages on to.
-constexpr wchar_t kProcProperty[] = L"Tessel.TreeViewProc";
 // No TVS_SHOWSELALWAYS: the observer paints the selection itself.
 constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES |
                          TVS_LINESATROOT | TVS_DISABLEDRAGDROP;
@@ -30,6 +28,52 @@ struct SortContext {
 
 LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+class Win32TreeView;
+
+// The subclassed tree-view windows of the process, each with its object (null
+// once the object let go of a window that lives on) and comctl32's window
+// procedure, which the view's own one passes messages on to. Not window
+// properties: Wine asks its server for each one read, which cost tens of
+// microseconds on every message to a view.
+class SubclassTable {
+public:
+    struct Entry {
+        Win32TreeView* view;
+        WNDPROC original;
+    };
+
+    static SubclassTable& Instance() {
+        static SubclassTable table;
+        return table;
+    }
+
+    void Add(HWND window, Win32TreeView* view, WNDPROC original) {
+        const std::lock_guard lock(mutex_);
+        entries_.insert_or_assign(window, Entry{view, original});
+    }
+
+    void ForgetView(HWND window) {
+        const std::lock_guard lock(mutex_);
+        if (const auto found = entries_.find(window); found != entries_.end()) found->second.view = nullptr;
+    }
+
+    void Remove(HWND window) {
+        const std::lock_guard lock(mutex_);
+        entries_.erase(window);
+    }
+
+    std::optional<Entry> Find(HWND window) const {
+        const std::lock_guard lock(mutex_);
+        const auto found = entries_.find(window);
+        if (found == entries_.end()) return std::nullopt;
+        return found->second;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::unordered_map<HWND, Entry> entries_;
+};
+
 int CALLBACK CompareThroughContext(LPARAM first, LPARAM second, LPARAM context) {
     const auto* sort = reinterpret_cast<const SortContext*>(context);
     return sort->compare(first, second, sort->caller);
@@ -39,10 +83,9 @@ class Win32TreeView final : public TreeView {
 public:
     Win32TreeView(UniqueWindow window, int id, TreeViewObserver* observer)
         : window_(std::move(window)), id_(id), observer_(observer) {
-        SetPropW(window_.get(), kViewProperty, this);
         // Subclassed so that the observer sees the input before comctl32.
         original_ = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window_.get(), GWLP_WNDPROC));
-        SetPropW(window_.get(), kProcProperty, reinterpret_cast<HANDLE>(original_));
+        SubclassTable::Instance().Add(window_.get(), this, original_);
         SetWindowLongPtrW(window_.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TreeViewProc));
     }
 
@@ -55,11 +98,13 @@ public:
     ~Win32TreeView() override {
         // A host destroyed first took the window with it; never destroy a
         // window that reused the handle, nor one that is not ours.
-        if (attached_ || !IsWindow(window_.get()) || GetPropW(window_.get(), kViewProperty) != this) {
+        const std::optional<SubclassTable::Entry> entry =
+            attached_ ? std::nullopt : SubclassTable::Instance().Find(window_.get());
+        if (!entry || entry->view != this || !IsWindow(window_.get())) {
             static_cast<void>(window_.release());
             return;
         }
-        RemovePropW(window_.get(), kViewProperty);
+        SubclassTable::Instance().ForgetView(window_.get());
     }
 
     HWND Window() const { return window_.get(); }
@@ -367,17 +412,14 @@ private:
 
 LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const InputScope scope;
-    const auto original = reinterpret_cast<WNDPROC>(GetPropW(window, kProcProperty));
-    if (IsTreeInput(message)) {
-        if (auto* view = static_cast<Win32TreeView*>(GetPropW(window, kViewProperty))) {
-            return view->OnInput(message, wParam, lParam);
-        }
-    }
+    const std::optional<SubclassTable::Entry> entry = SubclassTable::Instance().Find(window);
+    if (!entry) return DefWindowProcW(window, message, wParam, lParam);
+    if (IsTreeInput(message) && entry->view != nullptr) return entry->view->OnInput(message, wParam, lParam);
     if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-        RemovePropW(window, kProcProperty);
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(entry->original));
+        SubclassTable::Instance().Remove(window);
     }
-    return CallWindowProcW(original, window, message, wParam, lParam);
+    return CallWindowProcW(entry->original, window, message, wParam, lParam);
 }
 
 }  // namespace
@@ -451,8 +493,9 @@ std::optional<LRESULT> RouteTreeViewNotify(NMHDR& header) {
     if (header.code != TVN_ITEMEXPANDEDW && header.code != TVN_ITEMEXPANDEDA && header.code != NM_CUSTOMDRAW) {
         return std::nullopt;
     }
-    auto* view = static_cast<Win32TreeView*>(GetPropW(header.hwndFrom, kViewProperty));
-    if (view == nullptr) return std::nullopt;
+    const std::optional<SubclassTable::Entry> entry = SubclassTable::Instance().Find(header.hwndFrom);
+    if (!entry || entry->view == nullptr) return std::nullopt;
+    Win32TreeView* view = entry->view;
     if (header.code == NM_CUSTOMDRAW) return view->OnCustomDrawNotify(reinterpret_cast<NMTVCUSTOMDRAW&>(header));
     // NMTREEVIEWA and NMTREEVIEWW share the layout of every field read.
     view->OnItemExpandedNotify(reinterpret_cast<const NMTREEVIEWW&>(header));
