@@ -167,6 +167,9 @@ public:
     // Inserts a row with image 0 and no state; null on failure. after is
     // TVI_FIRST, TVI_LAST or a child of parent; any other row means TVI_LAST.
     virtual HTREEITEM InsertItem(std::string_view text, HTREEITEM parent, HTREEITEM after) = 0;
+    // InsertItem with the row's item data set; on Windows in the one message
+    // that inserts the row.
+    virtual HTREEITEM InsertItemWithData(std::string_view text, HTREEITEM parent, HTREEITEM after, LPARAM data);
     virtual bool SetItemData(HTREEITEM item, LPARAM data) = 0;
     virtual LPARAM GetItemData(HTREEITEM item) const = 0;
     virtual std::string GetItemText(HTREEITEM item) const = 0;
@@ -244,6 +247,12 @@ inline bool IsTreeInput(UINT message) {
         case WM_MOUSEWHEEL: return true;
         default: return false;
     }
+}
+
+inline HTREEITEM TreeView::InsertItemWithData(std::string_view text, HTREEITEM parent, HTREEITEM after, LPARAM data) {
+    const HTREEITEM item = InsertItem(text, parent, after);
+    if (item != nullptr) SetItemData(item, data);
+    return item;
 }
 
 inline LRESULT TreeViewObserver::OnInput(TreeView& view, UINT message, WPARAM wParam, LPARAM lParam) {

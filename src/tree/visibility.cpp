@@ -229,8 +229,9 @@ void InsertRows(DiffTreeNode& node) {
     while (shownAncestor != nullptr && !shownAncestor->HasInsertedRows()) shownAncestor = shownAncestor->parent();
     const RowPair* above = shownAncestor != nullptr ? &RowState::Rows(*shownAncestor) : nullptr;
     RowPair& rows = RowState::Rows(node);
-    rows.source = source.InsertItem(node.sourceText, above ? above->source : TVI_ROOT, TVI_LAST);
-    rows.change = change.InsertItem(node.changeText, above ? above->change : TVI_ROOT, TVI_LAST);
+    const auto data = reinterpret_cast<LPARAM>(&node);
+    rows.source = source.InsertItemWithData(node.sourceText, above ? above->source : TVI_ROOT, TVI_LAST, data);
+    rows.change = change.InsertItemWithData(node.changeText, above ? above->change : TVI_ROOT, TVI_LAST, data);
     if (rows.source == nullptr || rows.change == nullptr) {
         // A tree view with a window refuses a row only when its memory runs
         // out. Rows exist in pairs: the one that went in goes again.
@@ -239,8 +240,6 @@ void InsertRows(DiffTreeNode& node) {
         rows = {};
         throw std::bad_alloc();
     }
-    source.SetItemData(rows.source, reinterpret_cast<LPARAM>(&node));
-    change.SetItemData(rows.change, reinterpret_cast<LPARAM>(&node));
     if (RowState::TakeSelectedWhenInserted(node)) {
         source.SetItemState(rows.source, TVIS_SELECTED, TVIS_SELECTED);
         change.SetItemState(rows.change, TVIS_SELECTED, TVIS_SELECTED);

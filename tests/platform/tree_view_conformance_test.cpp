@@ -328,6 +328,24 @@ TEST_F(TreeViewTest, InsertsWhereInsertAfterSays) {
     }
 }
 
+TEST_F(TreeViewTest, InsertsARowWithItsItemData) {
+    const HTREEITEM top = view_->InsertItemWithData("top", TVI_ROOT, TVI_LAST, 7);
+    const HTREEITEM last = view_->InsertItemWithData("last", top, TVI_LAST, -3);
+    const HTREEITEM first = view_->InsertItemWithData("first", top, TVI_FIRST, 11);
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(last, nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(view_->GetItemData(top), 7);
+    EXPECT_EQ(view_->GetItemData(last), -3);
+    EXPECT_EQ(view_->GetItemData(first), 11);
+    EXPECT_EQ(view_->GetNextItem(top, TVGN_CHILD), first);
+    EXPECT_EQ(view_->GetNextItem(first, TVGN_NEXT), last);
+    // Otherwise a row as InsertItem makes it.
+    EXPECT_EQ(view_->GetItemText(last), "last");
+    EXPECT_EQ(view_->GetItemImage(last), 0);
+    EXPECT_EQ(view_->GetItemState(last, TVIS_SELECTED | TVIS_BOLD | TVIS_EXPANDED), 0u);
+}
+
 TEST_F(TreeViewTest, AnswersEveryGetNextItemCode) {
     Build("a(b(c) d) e(f)");
     view_->Expand(Row("a"), TVE_EXPAND);

@@ -183,6 +183,12 @@ public:
     }
 
     HTREEITEM InsertItem(std::string_view text, HTREEITEM parent, HTREEITEM after) override {
+        return InsertItemWithData(text, parent, after, 0);
+    }
+
+    // Every further message about a new row costs Wine a search through all
+    // the rows of the view for its handle: the data comes with the insertion.
+    HTREEITEM InsertItemWithData(std::string_view text, HTREEITEM parent, HTREEITEM after, LPARAM data) override {
         if (parent == nullptr) parent = TVI_ROOT;
         // comctl32 on Windows does not check that after is a child of parent.
         if (after != TVI_FIRST && after != TVI_LAST && (after == nullptr || ParentOf(after) != parent)) after = TVI_LAST;
@@ -192,6 +198,7 @@ public:
         insert.hInsertAfter = after;
         insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
         insert.item.pszText = reinterpret_cast<LPWSTR>(wide.data());
+        insert.item.lParam = data;
         return reinterpret_cast<HTREEITEM>(Send(TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
     }
 
