@@ -16,11 +16,14 @@ const DiffTreeNode* NodeOfRow(const TreeView& tree, HTREEITEM row) {
     return reinterpret_cast<const DiffTreeNode*>(tree.GetItemData(row));
 }
 
-// The text colour the control draws a row in.
-COLORREF RowColour(const TreeView& tree, HTREEITEM row, bool sourceSide, bool decisionColours) {
-    const DiffTreeNode* node = NodeOfRow(tree, row);
+// The text colour the control draws a row of the node in.
+COLORREF NodeColour(const DiffTreeNode* node, bool sourceSide, bool decisionColours) {
     if (node == nullptr) return RGB(0, 0, 0);
     return sourceSide ? node->SourceTextColour(decisionColours) : node->ChangeTextColour(decisionColours);
+}
+
+COLORREF RowColour(const TreeView& tree, HTREEITEM row, bool sourceSide, bool decisionColours) {
+    return NodeColour(NodeOfRow(tree, row), sourceSide, decisionColours);
 }
 
 // Cuts text to at most width display cells (UTF-8 aware), marking a cut with "~".
@@ -69,11 +72,13 @@ std::string SideCell(const TreeView& tree, const VisibleRow* row, bool sourceSid
     std::size_t used = 0;
     std::string head = FitCells(prefix, width, used);
     std::size_t textUsed = 0;
-    const std::string text =
-        FitCells(EscapeText(tree.GetItemText(row->row), Escape::kControlOnly), width - used, textUsed);
-    const UINT state = tree.GetItemState(row->row, TVIS_BOLD | TVIS_SELECTED);
-    const COLORREF fg = RowColour(tree, row->row, sourceSide, options.decisionColours);
-    return head + Styled(text, fg, (state & TVIS_BOLD) != 0, (state & TVIS_SELECTED) != 0, options.colour) +
+    // One read of the row: each message costs under Wine.
+    const TreeItemInfo item = tree.GetItemInfo(row->row, TVIS_BOLD | TVIS_SELECTED);
+    const std::string text = FitCells(EscapeText(item.text, Escape::kControlOnly), width - used, textUsed);
+    const COLORREF fg =
+        NodeColour(reinterpret_cast<const DiffTreeNode*>(item.data), sourceSide, options.decisionColours);
+    return head +
+           Styled(text, fg, (item.state & TVIS_BOLD) != 0, (item.state & TVIS_SELECTED) != 0, options.colour) +
            std::string(width - used - textUsed, ' ');
 }
 
@@ -86,14 +91,16 @@ void DumpTree(const TreeView& tree, const char* name, bool sourceSide, const Row
     const HTREEITEM caret = tree.GetNextItem(nullptr, TVGN_CARET);
     int index = 0;
     for (const VisibleRow& row : VisibleRows(tree)) {
-        const UINT state = tree.GetItemState(row.row, TVIS_BOLD | TVIS_SELECTED);
-        const char flags[5] = {!row.hasChildren ? '.' : (row.expanded ? '+' : '-'), (state & TVIS_BOLD) ? 'B' : '.',
-                               (state & TVIS_SELECTED) ? 'S' : '.', row.row == caret ? 'C' : '.', '\0'};
-        std::snprintf(line, sizeof line, "%d %d %s %d ", index++, row.depth, flags, tree.GetItemImage(row.row));
+        // One read of the row: each message costs under Wine.
+        const TreeItemInfo item = tree.GetItemInfo(row.row, TVIS_BOLD | TVIS_SELECTED);
+        const char flags[5] = {!row.hasChildren ? '.' : (row.expanded ? '+' : '-'),
+                               (item.state & TVIS_BOLD) ? 'B' : '.', (item.state & TVIS_SELECTED) ? 'S' : '.',
+                               row.row == caret ? 'C' : '.', '\0'};
+        std::snprintf(line, sizeof line, "%d %d %s %d ", index++, row.depth, flags, item.image);
         out += line;
         out += colours(tree, row.row, sourceSide);
         out += ' ';
-        out += EscapeText(tree.GetItemText(row.row), Escape::kBackslashes);
+        out += EscapeText(item.text, Escape::kBackslashes);
         out += '\n';
     }
 }

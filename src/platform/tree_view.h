@@ -62,6 +62,14 @@ namespace tessel {
 class ImageList;
 class TreeView;
 
+// What a row shows, read at once.
+struct TreeItemInfo {
+    std::string text;
+    int image = -1;
+    UINT state = 0;  // the bits asked for
+    LPARAM data = 0;
+};
+
 // The comparison of TVM_SORTCHILDRENCB: the item data of two rows and the
 // caller's value; negative when the first row goes first.
 using TreeCompareFunction = int (*)(LPARAM first, LPARAM second, LPARAM caller);
@@ -179,6 +187,9 @@ public:
     // the caret, TVIS_EXPANDED shows or hides the children without notifying.
     virtual bool SetItemState(HTREEITEM item, UINT state, UINT mask) = 0;
     virtual UINT GetItemState(HTREEITEM item, UINT mask) const = 0;
+    // Text, image, the state bits under stateMask and the item data, as the
+    // four reads answer them; on Windows in one message.
+    virtual TreeItemInfo GetItemInfo(HTREEITEM item, UINT stateMask) const;
 
     // TVE_EXPAND, TVE_COLLAPSE or TVE_TOGGLE; notifies the observer when the
     // state changed. As comctl32: false for a row without children (its state
@@ -253,6 +264,10 @@ inline HTREEITEM TreeView::InsertItemWithData(std::string_view text, HTREEITEM p
     const HTREEITEM item = InsertItem(text, parent, after);
     if (item != nullptr) SetItemData(item, data);
     return item;
+}
+
+inline TreeItemInfo TreeView::GetItemInfo(HTREEITEM item, UINT stateMask) const {
+    return TreeItemInfo{GetItemText(item), GetItemImage(item), GetItemState(item, stateMask), GetItemData(item)};
 }
 
 inline LRESULT TreeViewObserver::OnInput(TreeView& view, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -954,6 +954,38 @@ TEST_F(TreeViewTest, KeepsItemDataAndImages) {
     EXPECT_EQ(view_->GetItemImage(item), 3);
 }
 
+TEST_F(TreeViewTest, ReadsARowAtOnceAsItsSingleReadsDo) {
+    const std::string longText(700, 'x');
+    HTREEITEM item = view_->InsertItemWithData(longText, TVI_ROOT, TVI_LAST, -9);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(view_->SetItemImage(item, 3, 4));
+    EXPECT_TRUE(view_->SetItemState(item, TVIS_BOLD | TVIS_SELECTED, TVIS_BOLD | TVIS_SELECTED));
+    struct Case {
+        const char* name;
+        UINT stateMask;
+        UINT state;
+    };
+    const Case cases[] = {
+        {"both bits asked", TVIS_BOLD | TVIS_SELECTED, TVIS_BOLD | TVIS_SELECTED},
+        {"one bit asked", TVIS_BOLD, TVIS_BOLD},
+        {"an unset bit asked", TVIS_EXPANDED, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TreeItemInfo info = view_->GetItemInfo(item, c.stateMask);
+        EXPECT_EQ(info.text, longText);
+        EXPECT_EQ(info.image, 3);
+        EXPECT_EQ(info.state, c.state);
+        EXPECT_EQ(info.state, view_->GetItemState(item, c.stateMask));
+        EXPECT_EQ(info.data, -9);
+    }
+    const TreeItemInfo none = view_->GetItemInfo(nullptr, TVIS_BOLD);
+    EXPECT_EQ(none.text, view_->GetItemText(nullptr));
+    EXPECT_EQ(none.image, view_->GetItemImage(nullptr));
+    EXPECT_EQ(none.state, view_->GetItemState(nullptr, TVIS_BOLD));
+    EXPECT_EQ(none.data, view_->GetItemData(nullptr));
+}
+
 TEST_F(TreeViewTest, TakesAnImageListOfTheModulesImages) {
     std::unique_ptr<ImageList> images = ImageList::Create();
     ASSERT_NE(images, nullptr);

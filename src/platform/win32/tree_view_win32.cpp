@@ -213,21 +213,10 @@ public:
         return GetItem(info) ? info.lParam : 0;
     }
 
-    std::string GetItemText(HTREEITEM item) const override {
-        // The text is copied into the buffer cut short: grow until it fits.
-        std::vector<wchar_t> buffer(256);
-        while (true) {
-            TVITEMW info = Item(item, TVIF_TEXT);
-            info.pszText = buffer.data();
-            info.cchTextMax = static_cast<int>(buffer.size());
-            buffer[0] = L'\0';
-            if (!GetItem(info)) return std::string();
-            const std::size_t length = std::find(buffer.begin(), buffer.end(), L'\0') - buffer.begin();
-            if (length + 1 < buffer.size() || buffer.size() >= kMaxText) {
-                return Utf8FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(buffer.data()), length));
-            }
-            buffer.assign(buffer.size() * 2, L'\0');
-        }
+    std::string GetItemText(HTREEITEM item) const override { return ReadItem(item, TVIF_TEXT, 0).text; }
+
+    TreeItemInfo GetItemInfo(HTREEITEM item, UINT stateMask) const override {
+        return ReadItem(item, TVIF_TEXT | TVIF_IMAGE | TVIF_STATE | TVIF_PARAM, stateMask);
     }
 
     bool SetItemImage(HTREEITEM item, int image, int selectedImage) override {
@@ -396,6 +385,32 @@ private:
         info.mask = mask | TVIF_HANDLE;
         info.hItem = item;
         return info;
+    }
+
+    // The fields of mask (TVIF_TEXT among them) as the single reads answer
+    // them, a row that is not there included.
+    TreeItemInfo ReadItem(HTREEITEM item, UINT mask, UINT stateMask) const {
+        // The text is copied into the buffer cut short: grow until it fits.
+        std::vector<wchar_t> buffer(256);
+        while (true) {
+            TVITEMW info = Item(item, mask);
+            info.stateMask = stateMask;
+            info.pszText = buffer.data();
+            info.cchTextMax = static_cast<int>(buffer.size());
+            buffer[0] = L'\0';
+            if (!GetItem(info)) return TreeItemInfo{};
+            const std::size_t length = std::find(buffer.begin(), buffer.end(), L'\0') - buffer.begin();
+            if (length + 1 < buffer.size() || buffer.size() >= kMaxText) {
+                TreeItemInfo read;
+                read.text = Utf8FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(buffer.data()), length));
+                if ((mask & TVIF_IMAGE) != 0) read.image = info.iImage;
+                // Wine fills in every bit whatever the mask asks.
+                if ((mask & TVIF_STATE) != 0) read.state = info.state & stateMask;
+                if ((mask & TVIF_PARAM) != 0) read.data = info.lParam;
+                return read;
+            }
+            buffer.assign(buffer.size() * 2, L'\0');
+        }
     }
 
     bool GetItem(TVITEMW& info) const { return Send(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&info)) != 0; }
