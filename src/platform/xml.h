@@ -7,6 +7,7 @@
 // failure as an empty result.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +76,17 @@ struct ReadOutcome {
 
 class SchemaCollection;
 
+// Reads the whole file that fileName names as a path (never as a URL: no
+// parser is handed the name) into bytes. False, with failure set, when it
+// cannot be opened or read, when it is no file on a disk (a device, a pipe
+// or a FIFO, which may never end; refused before anything is read) or when
+// it is larger than MaxDocumentSize(), which the failure names. Raises only
+// on lack of memory.
+bool ReadFileBytes(std::string_view fileName, std::string& bytes, ParseErrorRecord& failure);
+
+// The largest document, in bytes, that this platform's parser reads whole.
+std::size_t MaxDocumentSize();
+
 class Document {
 public:
     struct Impl;
@@ -90,11 +102,14 @@ public:
     bool LoadXml(std::string_view text);
     // Switches validation during parsing off and attaches the schemas. Raises.
     void UseSchemas(const SchemaCollection& schemas);
-    // Reads the whole file, checks it against the attached schemas and hands
-    // its elements to handler. What the handler was given stands only when
-    // the outcome is loaded without error: a streaming backend hands on
-    // elements before it has seen the end of the file. Raises.
-    ReadOutcome Read(std::string_view fileName, ContentHandler& handler);
+    // Parses a whole file's bytes, which it takes over, checks them against
+    // the attached schemas and hands the elements to handler; fileName names
+    // the file in error records. What the handler was given stands only
+    // when the outcome is loaded without error: a streaming backend hands on
+    // elements before it has seen the end of the file. A failed allocation
+    // anywhere, the parser's too, comes out as E_OUTOFMEMORY: in the error
+    // record, raised as XmlFailure, or as std::bad_alloc. Raises.
+    ReadOutcome Read(std::string bytes, std::string_view fileName, ContentHandler& handler);
     // The text of the document last read without error, in UTF-8, taken out
     // of the document: the file's own text, without a byte order mark. A
     // file in another encoding is given converted (natively) or serialised

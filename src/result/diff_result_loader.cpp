@@ -6,6 +6,7 @@
 #include "com/messages.h"
 #include "platform/resources.h"
 #include "platform/xml.h"
+#include "result/markup_check.h"
 #include "result/report_error.h"
 #include "result/result_content_reader.h"
 
@@ -13,6 +14,14 @@ namespace tessel {
 namespace {
 
 constexpr const char* kOutOfMemoryText = "Not enough memory resources are available to complete this operation.";
+
+// The codes of the files refused before they are parsed: XmlLite's for a
+// document type declaration and an encoding that cannot be read, and
+// HRESULT_FROM_WIN32(ERROR_IMPLEMENTATION_LIMIT) for a start tag with too
+// many attributes.
+constexpr HRESULT kDtdProhibited = static_cast<HRESULT>(0xC00CEE4F);
+constexpr HRESULT kUnreadableEncoding = static_cast<HRESULT>(0xC00CEE02);
+constexpr HRESULT kTooManyAttributes = static_cast<HRESULT>(0x8007051C);
 
 // The embedded schema as a collection, or none when any part of preparing it
 // fails without raising: the file is then loaded without one.
@@ -33,6 +42,29 @@ HRESULT ReportParseError(const ErrorSource& source, const xml::ParseErrorRecord&
                         {record.errorCode, url, record.reason, record.line, record.column});
 }
 
+// Why the markup check refused the file, as a parser would have reported it.
+xml::ParseErrorRecord RefusalRecord(const MarkupFinding& finding) {
+    xml::ParseErrorRecord record;
+    record.line = finding.line;
+    record.column = finding.column;
+    switch (finding.kind) {
+        case MarkupFinding::Kind::kTooManyAttributes:
+            record.errorCode = kTooManyAttributes;
+            record.reason = "An element has more than " + std::to_string(kMaxAttributes) + " attributes.";
+            break;
+        case MarkupFinding::Kind::kDoctype:
+            record.errorCode = kDtdProhibited;
+            record.reason = "DTD is prohibited.";
+            break;
+        case MarkupFinding::Kind::kUnreadableEncoding:
+            record.errorCode = kUnreadableEncoding;
+            record.reason = "The encoding \"" + finding.encoding + "\" is not supported.";
+            break;
+        case MarkupFinding::Kind::kNone: break;
+    }
+    return record;
+}
+
 }  // namespace
 
 DiffResultLoader::DiffResultLoader(ErrorSource errorSource) : errorSource_(std::move(errorSource)) {}
@@ -43,10 +75,18 @@ HRESULT DiffResultLoader::Load(std::string_view fileName, DiffResultItemList* it
     try {
         return LoadDocument(fileName, *items);
     } catch (const xml::XmlFailure& failure) {
+        if (failure.code == E_OUTOFMEMORY) return ReportOutOfMemory(fileName);
         return ZReportError(errorSource_, IDS_TESSEL_CALL_ERROR, failure.code, {failure.code, failure.description});
     } catch (const std::bad_alloc&) {
-        return ZReportError(errorSource_, IDS_TESSEL_CALL_ERROR, E_OUTOFMEMORY, {E_OUTOFMEMORY, kOutOfMemoryText});
+        return ReportOutOfMemory(fileName);
     }
+}
+
+HRESULT DiffResultLoader::ReportOutOfMemory(std::string_view fileName) {
+    xml::ParseErrorRecord record;
+    record.errorCode = E_OUTOFMEMORY;
+    record.reason = kOutOfMemoryText;
+    return ReportParseError(errorSource_, record, fileName);
 }
 
 HRESULT DiffResultLoader::LoadDocument(std::string_view fileName, DiffResultItemList& items) {
@@ -56,15 +96,26 @@ HRESULT DiffResultLoader::LoadDocument(std::string_view fileName, DiffResultItem
     if (!document_) return E_POINTER;
     if (schemas) document_->UseSchemas(*schemas);
 
+    std::string bytes;
+    xml::ParseErrorRecord failure;
+    if (!xml::ReadFileBytes(fileName, bytes, failure)) return ReportParseError(errorSource_, failure, fileName);
+    // What would cost the parser time out of all proportion to the file is
+    // refused before any parser sees it.
+    if (const MarkupFinding finding = CheckMarkup(bytes); finding.kind != MarkupFinding::Kind::kNone)
+        return ReportParseError(errorSource_, RefusalRecord(finding), fileName);
+
     ResultContentReader reader;
-    const xml::ReadOutcome outcome = document_->Read(fileName, reader);
+    const xml::ReadOutcome outcome = document_->Read(std::move(bytes), fileName, reader);
     if (!outcome.loaded && outcome.error.errorCode == S_OK) return S_OK;
     if (outcome.error.errorCode != S_OK) return ReportParseError(errorSource_, outcome.error, fileName);
 
+    // Everything that may fail comes first: the loader takes the file over
+    // whole or not at all.
     DiffResultItemPtr top = reader.TakeTopItem();
+    std::string content = document_->TakeText();
     items.reserve(items.size() + 1);
     file_ = std::move(reader.file());
-    file_.content = document_->TakeText();
+    file_.content = std::move(content);
     if (top) items.push_back(std::move(top));
     return S_OK;
 }

@@ -27,7 +27,8 @@ public:
     DiffResultLoader& operator=(const DiffResultLoader&) = delete;
 
     // S_OK when read (or when there was nothing to read), S_FALSE without a
-    // list, else a failure code with the thread's error information set.
+    // list, else a failure code with the thread's error information set:
+    // E_OUTOFMEMORY when memory ran out anywhere in the load.
     // Appends at most one item to items and never removes any.
     HRESULT Load(std::string_view fileName, DiffResultItemList* items);
 
@@ -42,6 +43,8 @@ public:
 
 private:
     HRESULT LoadDocument(std::string_view fileName, DiffResultItemList& items);
+    // Message 107 with E_OUTOFMEMORY: memory ran out somewhere in the load.
+    HRESULT ReportOutOfMemory(std::string_view fileName);
 
     ErrorSource errorSource_;
     DiffResultFile file_;

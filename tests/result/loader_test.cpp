@@ -221,6 +221,18 @@ struct FailureCase {
     long nativeLine;       // expected line natively, 0 when not checked
 };
 
+// A start tag with that many attributes.
+std::string ManyAttributes(int count) {
+    std::string tag = "<CHANGED type=\"A\"";
+    for (int i = 0; i < count; ++i) tag += " a" + std::to_string(i) + "=\"\"";
+    return tag + "/>";
+}
+
+// A result document declared in another encoding.
+std::string Declared(std::string document, const std::string& encoding) {
+    return document.replace(document.find("UTF-8"), 5, encoding);
+}
+
 std::vector<FailureCase> FailureCases() {
     return {
         {"MissingFile", "", 0},
@@ -233,6 +245,14 @@ std::vector<FailureCase> FailureCases() {
         {"ExternalDoctype",
          "<?xml version=\"1.0\"?>\n<!DOCTYPE RESULT SYSTEM \"http://127.0.0.1:9/result.dtd\">\n<RESULT/>\n", 2},
         {"Empty", " ", 0},
+        {"Truncated", test::ResultDocument("<CHANGED type=\"A\">\n<ADDED type=\"B\"/>").substr(0, 150), 0},
+        {"ManyAttributes", test::ResultDocument("\n" + ManyAttributes(40000)), 7},
+        // A byte that the declared encoding cannot decode, after the document
+        // or inside it, is a fault like any other.
+        {"UndecodableAtTheEnd", Declared(test::ResultDocument("<CHANGED type=\"A\"/>"), "ISO-2022-JP") + "\xFF<garbage", 8},
+        {"UndecodableInside",
+         Declared(test::ResultDocument("<CHANGED type=\"A\">\n<ADDED type=\"\xFF\"/></CHANGED>"), "ISO-2022-JP"), 7},
+        {"UnsupportedEncoding", "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n+ADw-RESULT/>", 1},
     };
 }
 
@@ -275,6 +295,55 @@ TEST_P(LoaderFailureTest, ReportsParserMessageAndKeepsEverything) {
 
 INSTANTIATE_TEST_SUITE_P(Files, LoaderFailureTest, testing::ValuesIn(FailureCases()),
                          [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+// The files refused before any parser reads them carry the same message on
+// both platforms.
+TEST(LoaderTest, FilesRefusedBeforeParsingSayWhyAndWhere) {
+    struct Case {
+        const char* name;
+        std::string document;
+        HRESULT code;
+        const char* reason;
+        long line;
+        long column;
+    };
+    const Case cases[] = {
+        {"refused-attributes.xml", test::ResultDocument("\n  " + ManyAttributes(40000)),
+         static_cast<HRESULT>(0x8007051C), "An element has more than 100 attributes.", 7, 3},
+        {"refused-doctype.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE RESULT><RESULT/>", static_cast<HRESULT>(0xC00CEE4F),
+         "DTD is prohibited.", 2, 1},
+        {"refused-encoding.xml", "<?xml version=\"1.0\" encoding=\"IBM037\"?><RESULT/>",
+         static_cast<HRESULT>(0xC00CEE02), "The encoding \"IBM037\" is not supported.", 1, 1},
+    };
+    for (const Case& c : cases) {
+        Loaded loaded;
+        LoadText(loaded, c.name, c.document);
+        EXPECT_EQ(loaded.result, c.code) << c.name;
+        EXPECT_TRUE(loaded.items.empty()) << c.name;
+        const test::ParserMessage message = test::ParseParserMessage(test::TakeThreadError().description);
+        ASSERT_TRUE(message.matched) << c.name;
+        EXPECT_NE(message.file.find(c.name), std::string::npos) << message.file;
+        EXPECT_EQ(message.reason, c.reason) << c.name;
+        EXPECT_EQ(message.line, c.line) << c.name;
+        EXPECT_EQ(message.column, c.column) << c.name;
+    }
+}
+
+// A result in UTF-16 loads like one in UTF-8, and its start tags are counted as well.
+TEST(LoaderTest, Utf16ResultsLoadAndAreChecked) {
+    const auto utf16 = [](const std::string& text) {
+        std::string bytes = "\xFF\xFE";
+        for (char c : text) bytes += std::string{c, '\0'};
+        return bytes;
+    };
+    Loaded loaded;
+    LoadText(loaded, "utf16.xml", utf16(Declared(test::ResultDocument("<CHANGED type=\"A\"/>"), "UTF-16")));
+    ASSERT_EQ(loaded.result, S_OK);
+    EXPECT_EQ(loaded.ItemLines(), "CHANGED tag=\"A\" xpath=\"/A\"\n");
+    Loaded refused;
+    LoadText(refused, "utf16-attributes.xml", utf16(Declared(test::ResultDocument(ManyAttributes(1000)), "UTF-16")));
+    EXPECT_EQ(refused.result, static_cast<HRESULT>(0x8007051C));
+}
 
 TEST(LoaderTest, LongFileNamesAreCutOnACharacterBoundary) {
     std::string name = "a";

@@ -7,12 +7,18 @@
 // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) when the file does not exist and
 // HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED) when it cannot be read. A document
 // with a DOCTYPE is stopped at the declaration and reported with
-// XML_ERR_USER_STOP (the parser stopped on our request).
+// XML_ERR_USER_STOP (the parser stopped on our request). A failed allocation
+// (XML_ERR_NO_MEMORY) is E_OUTOFMEMORY.
 //
 // Safety. Files are read through a descriptor that we open (the name is
 // never taken as a URI), with XML_PARSE_NONET; the DOCTYPE refusal means no
 // DTD is ever processed, so entity substitution reaches only the predefined
-// entities and character references.
+// entities and character references. libxml2 prints nothing: every thread
+// that makes a document, and every thread started later, has silent generic
+// and structured error handlers, and errors reach us through the SAX
+// handler's and the validator's own handlers. An error that libxml2 raises
+// without a parser, such as a byte that the input's encoding cannot decode,
+// still fails the read: it stops the parser, and any error fails it.
 //
 // A file is read as one stream: the compiled schema is plugged into the SAX
 // handler, so the document is parsed, validated and handed on at once and no
@@ -32,8 +38,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <cstdint>
 #include <exception>
 #include <memory>
+#include <mutex>
+#include <new>
+#include <string>
 
 #include "platform/xml.h"
 
@@ -48,8 +58,33 @@ constexpr const char* kDoctypeReason = "DTD is prohibited.";
 // The parser is fed in pieces of this size; large enough that feeding costs
 // nothing, small enough that no piece nears the parser's int sizes.
 constexpr std::size_t kChunkSize = 1 << 20;
+// The pieces in which a document in another encoding is converted to UTF-8:
+// far below the int sizes of libxml2's buffers.
+constexpr std::size_t kConversionPiece = 1 << 24;
+constexpr HRESULT kFileTooLarge = HRESULT_FROM_WIN32(223L);  // ERROR_FILE_TOO_LARGE
 
-HRESULT FromLibxml2(int code) { return MAKE_HRESULT(SEVERITY_ERROR, FACILITY_ITF, static_cast<unsigned>(code)); }
+HRESULT FromLibxml2(int code) {
+    if (code == XML_ERR_NO_MEMORY) return E_OUTOFMEMORY;
+    return MAKE_HRESULT(SEVERITY_ERROR, FACILITY_ITF, static_cast<unsigned>(code));
+}
+
+void IgnoreGenericError(void*, const char*, ...) {}
+void IgnoreStructuredError(void*, xmlErrorPtr) {}
+
+// Nothing of libxml2 reaches stderr: not from this thread, nor from any
+// thread that first uses libxml2 later.
+void SilenceLibxml2() {
+    static std::once_flag defaults;
+    std::call_once(defaults, [] {
+        xmlThrDefSetGenericErrorFunc(nullptr, IgnoreGenericError);
+        xmlThrDefSetStructuredErrorFunc(nullptr, IgnoreStructuredError);
+    });
+    thread_local bool silenced = false;
+    if (silenced) return;
+    xmlSetGenericErrorFunc(nullptr, IgnoreGenericError);
+    xmlSetStructuredErrorFunc(nullptr, IgnoreStructuredError);
+    silenced = true;
+}
 
 std::string TrimmedMessage(const char* message) {
     std::string text = message != nullptr ? message : "";
@@ -66,14 +101,19 @@ struct ErrorSink {
     bool seen = false;
     ParseErrorRecord record;
 
-    void Take(const xmlError* error) {
+    // Called from libxml2's C code: nothing may be thrown through it.
+    void Take(const xmlError* error) noexcept {
         if (seen || error == nullptr || error->level < XML_ERR_ERROR) return;
         seen = true;
         record.errorCode = FromLibxml2(error->code);
-        record.url = error->file != nullptr ? error->file : "";
-        record.reason = TrimmedMessage(error->message);
         record.line = error->line;
         record.column = error->int2;
+        try {
+            record.url = error->file != nullptr ? error->file : "";
+            record.reason = TrimmedMessage(error->message);
+        } catch (const std::bad_alloc&) {
+            record.errorCode = E_OUTOFMEMORY;
+        }
     }
     static void Handler(void* sink, xmlErrorPtr error) { static_cast<ErrorSink*>(sink)->Take(error); }
 };
@@ -120,16 +160,16 @@ void OnStructuredError(void*, xmlErrorPtr error) {
 
 // Makes state the thread's parse in progress for one scope. The parser's
 // errors also reach it through the thread's structured error handler: the
-// schema's plug keeps no handler of the SAX handler it replaces.
+// schema's plug keeps no handler of the SAX handler it replaces, and errors
+// raised without a parser (of the input's decoding, of memory) go there.
 class CurrentParse {
 public:
-    explicit CurrentParse(ParseState& state)
-        : previous_(currentParse), handler_(xmlStructuredError), context_(xmlStructuredErrorContext) {
+    explicit CurrentParse(ParseState& state) : previous_(currentParse) {
         currentParse = &state;
         xmlSetStructuredErrorFunc(nullptr, OnStructuredError);
     }
     ~CurrentParse() {
-        xmlSetStructuredErrorFunc(context_, handler_);
+        xmlSetStructuredErrorFunc(nullptr, IgnoreStructuredError);
         currentParse = previous_;
     }
     CurrentParse(const CurrentParse&) = delete;
@@ -137,8 +177,6 @@ public:
 
 private:
     ParseState* previous_;
-    xmlStructuredErrorFunc handler_;
-    void* context_;
 };
 
 // The first schema error of a streaming validation. Those errors come
@@ -157,8 +195,13 @@ struct SchemaErrorSink {
             sink.errors.record.line = xmlSAX2GetLineNumber(sink.parser);
             sink.errors.record.column = xmlSAX2GetColumnNumber(sink.parser);
         }
-        if (sink.errors.record.url.empty() && sink.parser->input != nullptr && sink.parser->input->filename)
-            sink.errors.record.url = sink.parser->input->filename;
+        if (sink.errors.record.url.empty() && sink.parser->input != nullptr && sink.parser->input->filename) {
+            try {
+                sink.errors.record.url = sink.parser->input->filename;
+            } catch (const std::bad_alloc&) {
+                sink.errors.record.errorCode = E_OUTOFMEMORY;
+            }
+        }
     }
 };
 
@@ -185,10 +228,6 @@ struct PlugDeleter {
 struct BufferDeleter {
     void operator()(xmlBufferPtr buffer) const { xmlBufferFree(buffer); }
 };
-struct FreeXmlChar {
-    void operator()(xmlChar* text) const { xmlFree(text); }
-};
-using XmlText = std::unique_ptr<xmlChar, FreeXmlChar>;
 
 class FileDescriptor {
 public:
@@ -230,7 +269,7 @@ bool ReadWholeFile(int fd, std::size_t sizeHint, std::string& text) {
     std::size_t used = 0;
     for (;;) {
         if (used == text.size()) text.resize(text.size() * 2);
-        const ssize_t got = ::read(fd, text.data() + used, text.size() - used);
+        const ssize_t got = ::read(fd, text.data() + used, std::min<std::size_t>(text.size() - used, 1u << 30));
         if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
@@ -243,8 +282,8 @@ bool ReadWholeFile(int fd, std::size_t sizeHint, std::string& text) {
 }
 
 // The document's text in UTF-8: a file in another encoding is converted as
-// the parser converted it, and a byte order mark goes, as in a serialised
-// document.
+// the parser converted it, in pieces, and a byte order mark goes, as in a
+// serialised document.
 void MakeUtf8(xmlParserCtxtPtr parser, std::string& text) {
     xmlCharEncodingHandlerPtr encoder =
         parser->input != nullptr && parser->input->buf != nullptr ? parser->input->buf->encoder : nullptr;
@@ -252,22 +291,44 @@ void MakeUtf8(xmlParserCtxtPtr parser, std::string& text) {
         if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
         return;
     }
-    if (text.size() > static_cast<std::size_t>(INT_MAX / 4)) {
-        throw XmlFailure{E_OUTOFMEMORY, "The document is too large to convert."};
-    }
-    const std::unique_ptr<xmlBuffer, BufferDeleter> in(xmlBufferCreateStatic(text.data(), text.size()));
-    const std::unique_ptr<xmlBuffer, BufferDeleter> out(xmlBufferCreateSize(text.size() * 2 + 16));
+    const std::unique_ptr<xmlBuffer, BufferDeleter> in(xmlBufferCreateSize(kConversionPiece));
+    const std::unique_ptr<xmlBuffer, BufferDeleter> out(xmlBufferCreateSize(kConversionPiece * 2 + 16));
     if (!in || !out) throw XmlFailure{E_OUTOFMEMORY, "Not enough memory to convert the document."};
-    // A converter keeps state between calls; this one starts afresh.
-    xmlCharEncodingHandlerPtr fresh = xmlFindCharEncodingHandler(encoder->name);
-    if (fresh == nullptr || xmlCharEncInFunc(fresh, out.get(), in.get()) < 0) {
-        if (fresh != nullptr) xmlCharEncCloseFunc(fresh);
-        throw XmlFailure{E_FAIL, "The document could not be converted to UTF-8."};
+    // A converter keeps state between calls; this one starts afresh and
+    // keeps its state from piece to piece.
+    const std::unique_ptr<xmlCharEncodingHandler, decltype(&xmlCharEncCloseFunc)> fresh(
+        xmlFindCharEncodingHandler(encoder->name), &xmlCharEncCloseFunc);
+    if (!fresh) throw XmlFailure{E_FAIL, "The document could not be converted to UTF-8."};
+    std::string converted;
+    converted.reserve(text.size() + text.size() / 2);
+    for (std::size_t offset = 0; offset < text.size();) {
+        const std::size_t piece = std::min(kConversionPiece, text.size() - offset);
+        if (xmlBufferAdd(in.get(), reinterpret_cast<const xmlChar*>(text.data() + offset), static_cast<int>(piece)) != 0)
+            throw XmlFailure{E_OUTOFMEMORY, "Not enough memory to convert the document."};
+        offset += piece;
+        // What is left in the input is the start of a character that the next piece completes.
+        for (;;) {
+            const int before = xmlBufferLength(in.get());
+            if (xmlCharEncInFunc(fresh.get(), out.get(), in.get()) < 0)
+                throw XmlFailure{E_FAIL, "The document could not be converted to UTF-8."};
+            converted.append(reinterpret_cast<const char*>(xmlBufferContent(out.get())),
+                             static_cast<std::size_t>(xmlBufferLength(out.get())));
+            xmlBufferEmpty(out.get());
+            if (xmlBufferLength(in.get()) == 0 || xmlBufferLength(in.get()) == before) break;
+        }
     }
-    xmlCharEncCloseFunc(fresh);
-    text.assign(reinterpret_cast<const char*>(xmlBufferContent(out.get())),
-                static_cast<std::size_t>(xmlBufferLength(out.get())));
+    if (xmlBufferLength(in.get()) != 0) throw XmlFailure{E_FAIL, "The document could not be converted to UTF-8."};
+    text = std::move(converted);
     if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+}
+
+// Where the byte at offset stands in text: line and column, in bytes.
+void PlaceOfByte(std::string_view text, std::size_t offset, ParseErrorRecord& record) {
+    offset = std::min(offset, text.size());
+    const std::string_view before = text.substr(0, offset);
+    const std::size_t lineStart = before.rfind('\n');
+    record.line = static_cast<long>(std::count(before.begin(), before.end(), '\n')) + 1;
+    record.column = static_cast<long>(lineStart == std::string_view::npos ? offset + 1 : offset - lineStart);
 }
 
 // Parses a whole document from memory into a tree (the schema's own text).
@@ -284,7 +345,7 @@ std::unique_ptr<xmlDoc, DocDeleter> ParseDocument(std::string_view text, ParseEr
         doc.reset(xmlCtxtReadMemory(parser.get(), text.data(), static_cast<int>(text.size()), nullptr, nullptr,
                                     kParseOptions));
     }
-    if (!state.doctypeSeen && doc && parser->wellFormed) return doc;
+    if (!state.doctypeSeen && doc && parser->wellFormed && !state.errors.seen) return doc;
     failure = state.Failure(parser.get());
     return nullptr;
 }
@@ -433,13 +494,49 @@ std::unique_ptr<SchemaCollection> SchemaCollection::Create() {
     return std::make_unique<SchemaCollection>(std::make_unique<Impl>());
 }
 
+// ---- files ------------------------------------------------------------------
+
+std::size_t MaxDocumentSize() {
+    // The parser is fed in pieces and counts in longs and size_t; what is
+    // left is the memory to hold the file and its items.
+    return static_cast<std::size_t>(PTRDIFF_MAX);
+}
+
+bool ReadFileBytes(std::string_view fileName, std::string& bytes, ParseErrorRecord& failure) {
+    const std::string path(fileName);
+    // Without blocking: opening a FIFO would wait for a writer. What is
+    // not a regular file (a FIFO, a socket, a device such as /dev/zero)
+    // may never end and is refused before anything is read.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
+        failure = OpenFailure(file.get() < 0 ? errno : EISDIR, fileName);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        failure = ParseErrorRecord{HRESULT_FROM_WIN32(ERROR_BAD_FILE_TYPE), path, "The file is not a file on a disk.", 0, 0};
+        return false;
+    }
+    const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+    if (size > MaxDocumentSize()) {
+        failure = ParseErrorRecord{kFileTooLarge, path,
+                                   "The file is " + std::to_string(size) + " bytes long; at most " +
+                                       std::to_string(MaxDocumentSize()) + " bytes can be read.",
+                                   0, 0};
+        return false;
+    }
+    if (!ReadWholeFile(file.get(), static_cast<std::size_t>(size), bytes)) {
+        failure = OpenFailure(errno, fileName);
+        return false;
+    }
+    return true;
+}
+
 // ---- documents --------------------------------------------------------------
 
 struct Document::Impl {
-    // The schema text as parsed by LoadXml.
-    std::unique_ptr<xmlDoc, DocDeleter> doc;
     std::shared_ptr<xmlSchema> schema;
-    // The text of the file last read without error.
+    // The text last parsed without error: LoadXml's, or the file's of Read.
     std::string text;
 };
 
@@ -448,46 +545,28 @@ Document::~Document() = default;
 
 std::unique_ptr<Document> Document::Create() {
     xmlInitParser();
+    SilenceLibxml2();
     return std::make_unique<Document>(std::make_unique<Impl>());
 }
 
 bool Document::LoadXml(std::string_view text) {
+    impl_->text.clear();
+    if (text.size() > static_cast<std::size_t>(INT32_MAX)) return false;
     ParseErrorRecord failure;
-    if (text.size() > static_cast<std::size_t>(INT32_MAX)) {
-        impl_->doc.reset();
+    if (!ParseDocument(text, failure)) {
+        if (failure.errorCode == E_OUTOFMEMORY) throw XmlFailure{E_OUTOFMEMORY, "Not enough memory to parse the text."};
         return false;
     }
-    impl_->doc = ParseDocument(text, failure);
-    return impl_->doc != nullptr;
+    impl_->text.assign(text);
+    return true;
 }
 
 void Document::UseSchemas(const SchemaCollection& schemas) { impl_->schema = schemas.impl_->schema; }
 
-ReadOutcome Document::Read(std::string_view fileName, ContentHandler& handler) {
+ReadOutcome Document::Read(std::string text, std::string_view fileName, ContentHandler& handler) {
     ReadOutcome outcome;
     impl_->text.clear();
     const std::string path(fileName);
-    std::string text;
-    {
-        // Without blocking: opening a FIFO would wait for a writer. What is
-        // not a regular file (a FIFO, a socket, a device such as /dev/zero)
-        // may never end and is refused before anything is read.
-        const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-        struct stat info {};
-        if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
-            outcome.error = OpenFailure(file.get() < 0 ? errno : EISDIR, fileName);
-            return outcome;
-        }
-        if (!S_ISREG(info.st_mode)) {
-            outcome.error = ParseErrorRecord{HRESULT_FROM_WIN32(ERROR_BAD_FILE_TYPE), path,
-                                             "The file is not a file on a disk.", 0, 0};
-            return outcome;
-        }
-        if (!ReadWholeFile(file.get(), static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)), text)) {
-            outcome.error = OpenFailure(errno, fileName);
-            return outcome;
-        }
-    }
 
     xmlSAXHandler sax;
     StreamReader::Prepare(sax);
@@ -512,20 +591,32 @@ ReadOutcome Document::Read(std::string_view fileName, ContentHandler& handler) {
         if (!plug) throw XmlFailure{E_OUTOFMEMORY, "Not enough memory to attach the schema validator."};
     }
 
+    // A chunk the parser could not take (its input could not be decoded,
+    // memory ran out) stops it without making the document ill-formed.
+    int refused = XML_ERR_OK;
+    std::size_t offset = start;
     {
         const CurrentParse current(state);
-        std::size_t offset = start;
         do {
             const std::size_t piece = std::min(kChunkSize, text.size() - offset);
             const bool last = offset + piece == text.size();
-            xmlParseChunk(parser.get(), text.data() + offset, static_cast<int>(piece), last ? 1 : 0);
+            const int status = xmlParseChunk(parser.get(), text.data() + offset, static_cast<int>(piece), last ? 1 : 0);
+            if (refused == XML_ERR_OK) refused = status;
             offset += piece;
         } while (offset < text.size() && !parser->disableSAX && parser->instate != XML_PARSER_EOF);
     }
     reader.RethrowPending();
 
-    if (state.doctypeSeen || !parser->wellFormed) {
+    if (state.doctypeSeen || !parser->wellFormed || state.errors.seen || refused != XML_ERR_OK) {
         outcome.error = state.Failure(parser.get());
+        if (outcome.error.errorCode == FromLibxml2(XML_ERR_INTERNAL_ERROR) && refused != XML_ERR_OK)
+            outcome.error.errorCode = FromLibxml2(refused > 0 ? refused : XML_ERR_INVALID_ENCODING);
+        if (outcome.error.line == 0 && !state.doctypeSeen) {
+            // Raised without a parser: the place is where the undecoded input starts.
+            const xmlParserInputBufferPtr input = parser->input != nullptr ? parser->input->buf : nullptr;
+            const std::size_t undecoded = input != nullptr && input->raw != nullptr ? xmlBufUse(input->raw) : 0;
+            PlaceOfByte(text, offset - std::min(offset, undecoded), outcome.error);
+        }
         if (outcome.error.url.empty()) outcome.error.url = path;
         return outcome;
     }
@@ -550,23 +641,22 @@ ReadOutcome Document::Read(std::string_view fileName, ContentHandler& handler) {
 std::string Document::TakeText() { return std::move(impl_->text); }
 
 void SchemaCollection::Add(const Document& schema) {
-    // The schema is compiled from its own serialisation, so that the compiled
-    // form owns everything it refers to.
-    std::string text;
-    if (schema.impl_->doc) {
-        xmlChar* memory = nullptr;
-        int size = 0;
-        xmlDocDumpMemoryEnc(schema.impl_->doc.get(), &memory, &size, "UTF-8");
-        const XmlText owned(memory);
-        if (memory == nullptr) throw XmlFailure{E_OUTOFMEMORY, "The schema could not be serialised."};
-        text.assign(reinterpret_cast<const char*>(memory), static_cast<std::size_t>(size));
-    }
+    // Compiled from the schema's own text, so that the compiled form owns
+    // everything it refers to.
+    const std::string& text = schema.impl_->text;
     std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> parser(
         xmlSchemaNewMemParserCtxt(text.data(), static_cast<int>(text.size())), &xmlSchemaFreeParserCtxt);
     if (!parser) throw XmlFailure{E_OUTOFMEMORY, "Not enough memory to read the schema."};
     ErrorSink errors;
     xmlSchemaSetParserStructuredErrors(parser.get(), &ErrorSink::Handler, &errors);
-    xmlSchemaPtr compiled = xmlSchemaParse(parser.get());
+    xmlSchemaPtr compiled = nullptr;
+    {
+        // Errors raised without the schema's parser reach it here too.
+        ParseState state;
+        const CurrentParse current(state);
+        compiled = xmlSchemaParse(parser.get());
+        if (state.errors.seen && !errors.seen) errors = state.errors;
+    }
     if (compiled == nullptr) {
         throw XmlFailure{errors.seen ? errors.record.errorCode : E_FAIL,
                          errors.seen ? errors.record.reason : "The schema could not be compiled."};

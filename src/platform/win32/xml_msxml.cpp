@@ -153,14 +153,14 @@ using UniqueFile = std::unique_ptr<std::remove_pointer_t<HANDLE>, FileCloser>;
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 // Why a file cannot be read, as the loader reports it.
-ParseErrorRecord ReadFailure(HRESULT code, const char* reason, std::string_view fileName) {
-    return ParseErrorRecord{code, std::string(fileName), reason, 0, 0};
+ParseErrorRecord ReadFailure(HRESULT code, std::string reason, std::string_view fileName) {
+    return ParseErrorRecord{code, std::string(fileName), std::move(reason), 0, 0};
 }
 
 // The bytes of the file the name gives as a path. MSXML is never handed the
 // name: it would take it as a URL and fetch whatever it names. What is not
 // a file on a disk (a device, a pipe) is refused, as reading it may never end.
-std::variant<std::string, ParseErrorRecord> ReadFileBytes(std::string_view fileName) {
+std::variant<std::string, ParseErrorRecord> ReadBytes(std::string_view fileName) {
     const std::u16string name = Utf16FromUtf8(fileName);
     const UniqueFile file(CreateFileW(reinterpret_cast<LPCWSTR>(name.c_str()), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -183,8 +183,13 @@ std::variant<std::string, ParseErrorRecord> ReadFileBytes(std::string_view fileN
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0)
         return ReadFailure(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), "Access is denied.", fileName);
-    if (static_cast<unsigned long long>(size.QuadPart) > ULONG_MAX)
-        return ReadFailure(HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE), "The file is too large.", fileName);
+    const auto length = static_cast<unsigned long long>(size.QuadPart);
+    if (length > MaxDocumentSize()) {
+        return ReadFailure(HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE),
+                           "The file is " + std::to_string(length) + " bytes long; at most " +
+                               std::to_string(MaxDocumentSize()) + " bytes can be read.",
+                           fileName);
+    }
     std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
     std::size_t used = 0;
     while (used < bytes.size()) {
@@ -198,6 +203,23 @@ std::variant<std::string, ParseErrorRecord> ReadFileBytes(std::string_view fileN
     bytes.resize(used);
     return bytes;
 }
+
+}  // namespace
+
+// MSXML takes a document as one byte array and counts its bytes in an int.
+std::size_t MaxDocumentSize() { return static_cast<std::size_t>(INT_MAX); }
+
+bool ReadFileBytes(std::string_view fileName, std::string& bytes, ParseErrorRecord& failure) {
+    std::variant<std::string, ParseErrorRecord> read = ReadBytes(fileName);
+    if (ParseErrorRecord* error = std::get_if<ParseErrorRecord>(&read)) {
+        failure = std::move(*error);
+        return false;
+    }
+    bytes = std::move(std::get<std::string>(read));
+    return true;
+}
+
+namespace {
 
 // A VARIANT holding a copy of bytes as a SAFEARRAY of VT_UI1, which MSXML
 // loads as a document.
@@ -427,17 +449,12 @@ void Document::UseSchemas(const SchemaCollection& schemas) {
     Check(impl_->document->putref_schemas(BorrowDispatch(schemas.impl_->schemas.Get())));
 }
 
-ReadOutcome Document::Read(std::string_view fileName, ContentHandler& handler) {
+ReadOutcome Document::Read(std::string bytes, std::string_view fileName, ContentHandler& handler) {
     ReadOutcome outcome;
     impl_->source = fileName;
     impl_->refusal.reset();
-    std::variant<std::string, ParseErrorRecord> bytes = ReadFileBytes(fileName);
-    if (ParseErrorRecord* failure = std::get_if<ParseErrorRecord>(&bytes)) {
-        impl_->bytes.reset();
-        outcome.error = std::move(*failure);
-        return outcome;
-    }
-    impl_->bytes = std::move(std::get<std::string>(bytes));
+    if (bytes.size() > MaxDocumentSize()) throw XmlFailure{HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE), "The document is too large."};
+    impl_->bytes = std::move(bytes);
     // From the file's bytes, as a byte array: the parser detects the
     // encoding as it does in a file, and Wine's MSXML, which reads a named
     // file in a time that grows faster than its size, reads an array in one
