@@ -96,13 +96,16 @@ std::string_view View(const xmlChar* text) {
     return text != nullptr ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
 }
 
-// Collects the first error that libxml2 reports during one operation.
+// Collects the first error that libxml2 reports during one operation, and
+// whether memory ran out at any point of it.
 struct ErrorSink {
     bool seen = false;
+    bool outOfMemory = false;
     ParseErrorRecord record;
 
     // Called from libxml2's C code: nothing may be thrown through it.
     void Take(const xmlError* error) noexcept {
+        if (error != nullptr && error->code == XML_ERR_NO_MEMORY) outOfMemory = true;
         if (seen || error == nullptr || error->level < XML_ERR_ERROR) return;
         seen = true;
         record.errorCode = FromLibxml2(error->code);
@@ -607,6 +610,10 @@ ReadOutcome Document::Read(std::string text, std::string_view fileName, ContentH
     }
     reader.RethrowPending();
 
+    if (state.errors.outOfMemory || schemaErrors.errors.outOfMemory) {
+        outcome.error = ParseErrorRecord{E_OUTOFMEMORY, path, "Not enough memory to read the document.", 0, 0};
+        return outcome;
+    }
     if (state.doctypeSeen || !parser->wellFormed || state.errors.seen || refused != XML_ERR_OK) {
         outcome.error = state.Failure(parser.get());
         if (outcome.error.errorCode == FromLibxml2(XML_ERR_INTERNAL_ERROR) && refused != XML_ERR_OK)
@@ -642,8 +649,18 @@ std::string Document::TakeText() { return std::move(impl_->text); }
 
 void SchemaCollection::Add(const Document& schema) {
     // Compiled from the schema's own text, so that the compiled form owns
-    // everything it refers to.
+    // everything it refers to, and once a process: compiling the schema
+    // takes longer than reading a small file, and the compiled form is only
+    // read by validation.
     const std::string& text = schema.impl_->text;
+    static std::mutex compiledMutex;
+    static std::string compiledText;
+    static std::shared_ptr<xmlSchema> compiledSchema;
+    const std::lock_guard<std::mutex> lock(compiledMutex);
+    if (compiledSchema && compiledText == text) {
+        impl_->schema = compiledSchema;
+        return;
+    }
     std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> parser(
         xmlSchemaNewMemParserCtxt(text.data(), static_cast<int>(text.size())), &xmlSchemaFreeParserCtxt);
     if (!parser) throw XmlFailure{E_OUTOFMEMORY, "Not enough memory to read the schema."};
@@ -656,12 +673,19 @@ void SchemaCollection::Add(const Document& schema) {
         const CurrentParse current(state);
         compiled = xmlSchemaParse(parser.get());
         if (state.errors.seen && !errors.seen) errors = state.errors;
+        errors.outOfMemory = errors.outOfMemory || state.errors.outOfMemory;
     }
+    // libxml2 2.9 may hand out a schema that it could not finish for lack
+    // of memory, and crashes when that one is freed: it is let go unfreed.
+    if (errors.outOfMemory) throw XmlFailure{E_OUTOFMEMORY, "Not enough memory to compile the schema."};
     if (compiled == nullptr) {
         throw XmlFailure{errors.seen ? errors.record.errorCode : E_FAIL,
                          errors.seen ? errors.record.reason : "The schema could not be compiled."};
     }
-    impl_->schema = std::shared_ptr<xmlSchema>(compiled, SchemaDeleter());
+    std::shared_ptr<xmlSchema> owned(compiled, SchemaDeleter());
+    compiledText = text;
+    compiledSchema = owned;
+    impl_->schema = std::move(owned);
 }
 
 }  // namespace tessel::xml
