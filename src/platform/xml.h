@@ -111,9 +111,9 @@ public:
     // record, raised as XmlFailure, or as std::bad_alloc. Raises.
     ReadOutcome Read(std::string bytes, std::string_view fileName, ContentHandler& handler);
     // The text of the document last read without error, in UTF-8, taken out
-    // of the document: the file's own text, without a byte order mark. A
-    // file in another encoding is given converted (natively) or serialised
-    // by the parser (on Windows). Raises.
+    // of the document: the file's own text, without a byte order mark; a
+    // file in another encoding is given converted (on Windows serialised by
+    // the parser when the encoding is none whose code page is known). Raises.
     std::string TakeText();
 
 private:

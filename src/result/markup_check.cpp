@@ -255,11 +255,36 @@ struct Refusal {
     std::size_t offset = 0;
 };
 
+// Where, from at, the next byte that the state acts on can be: the units
+// between are skipped unread. In the byte forms every markup character is
+// one byte below 0x40, never the second byte of a pair.
+std::size_t SkipAhead(std::string_view bytes, std::size_t at, State state, std::uint32_t quote, Form form) {
+    const auto find = [&](char c) {
+        const void* next = std::memchr(bytes.data() + at, c, bytes.size() - at);
+        return next == nullptr ? bytes.size() : static_cast<std::size_t>(static_cast<const char*>(next) - bytes.data());
+    };
+    switch (state) {
+        case State::kText: return find('<');
+        case State::kValue: return find(static_cast<char>(quote));
+        case State::kTag:
+            while (at < bytes.size() && bytes[at] != '=' && bytes[at] != '>' && bytes[at] != '<') ++at;
+            return at;
+        case State::kComment:
+        case State::kCdata:
+        case State::kPi: {
+            // The two units before the next ">" decide; a pair's second byte
+            // may be "]", so only where there are no pairs.
+            if (form != Form::kBytes) return at;
+            const std::size_t close = find('>');
+            return close >= at + 2 ? close - 2 : at;
+        }
+        default: return at;
+    }
+}
+
 Refusal Scan(std::string_view bytes, std::size_t start, Form form) {
     UnitReader reader(bytes, start, form);
-    // Markup characters are single bytes in these forms, and "<" is never
-    // the second byte of a pair: text is skipped to the next "<".
-    const bool fastText = form == Form::kBytes || form == Form::kSjisPairs || form == Form::kWidePairs;
+    const bool byteForm = form == Form::kBytes || form == Form::kSjisPairs || form == Form::kWidePairs;
     State state = State::kText;
     std::size_t tagStart = 0;
     std::size_t attributes = 0;
@@ -269,10 +294,13 @@ Refusal Scan(std::string_view bytes, std::size_t start, Form form) {
     State expected = State::kDeclaration;
     bool doctype = false;
     while (!reader.AtEnd()) {
-        if (state == State::kText && fastText) {
-            const void* next = std::memchr(bytes.data() + reader.offset(), '<', bytes.size() - reader.offset());
-            if (next == nullptr) break;
-            reader = UnitReader(bytes, static_cast<std::size_t>(static_cast<const char*>(next) - bytes.data()), form);
+        if (byteForm) {
+            const std::size_t next = SkipAhead(bytes, reader.offset(), state, quote, form);
+            if (next >= bytes.size()) break;
+            if (next != reader.offset()) {
+                reader = UnitReader(bytes, next, form);
+                run = 0;
+            }
         }
         const std::size_t at = reader.offset();
         const std::uint32_t unit = reader.Next();

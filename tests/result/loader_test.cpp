@@ -437,10 +437,9 @@ TEST(LoaderTest, ContentOfAnotherEncodingIsGivenInUtf8) {
     EXPECT_NE(content.find("short-name=\"Gr\xC3\xBC\xC3\x9F\x65\""), std::string::npos) << content;
 }
 
-#ifndef _WIN32
-// Natively the content is the file's own text; one in another encoding is
-// given converted, as the parser read it.
-TEST(LoaderNativeContent, OtherEncodingsAreConvertedAndAByteOrderMarkGoes) {
+// The content is the file's own text, never a serialisation of the parsed
+// document; one in another encoding is given converted.
+TEST(LoaderContent, OtherEncodingsAreConvertedAndAByteOrderMarkGoes) {
     const std::string body = "<RESULT><MASTER-FILE file=\"m\"/><MODIFIED-FILE file=\"n\"/>"
                              "<CHANGED type=\"A\" short-name=\"Gr\xFC\xDF\x65\"/></RESULT>";
     struct Case {
@@ -451,9 +450,18 @@ TEST(LoaderNativeContent, OtherEncodingsAreConvertedAndAByteOrderMarkGoes) {
     const std::string latin1Declaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
     std::string utf8Body = body;
     utf8Body.replace(utf8Body.find("\xFC\xDF"), 2, "\xC3\xBC\xC3\x9F");
+    const std::string utf16Declaration = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : utf16Declaration + utf8Body) {
+        const auto unit = static_cast<unsigned char>(c);
+        // The two characters of the body outside ASCII, as UTF-16 units.
+        if (unit == 0xC3) continue;
+        utf16 += unit >= 0x80 ? std::string{static_cast<char>(unit + 0x40), '\0'} : std::string{c, '\0'};
+    }
     const Case cases[] = {
         {"latin1.xml", latin1Declaration + body, latin1Declaration + utf8Body},
         {"bom.xml", "\xEF\xBB\xBF" + utf8Body, utf8Body},
+        {"utf16.xml", utf16, utf16Declaration + utf8Body},
     };
     for (const Case& c : cases) {
         Loaded loaded;
@@ -465,6 +473,8 @@ TEST(LoaderNativeContent, OtherEncodingsAreConvertedAndAByteOrderMarkGoes) {
         EXPECT_EQ(loaded.items[0]->shortName(), "Gr\xC3\xBC\xC3\x9F\x65") << c.name;
     }
 }
+
+#ifndef _WIN32
 
 // The file is parsed as it is validated; a parse error anywhere still wins
 // over a schema error before it, as when the whole file is parsed first.

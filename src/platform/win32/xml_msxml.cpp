@@ -248,27 +248,93 @@ private:
     VARIANT value_;
 };
 
+// The encoding that the XML declaration at the start of text names, in
+// lower case; empty when it names none.
+std::string DeclaredEncoding(std::string_view text) {
+    if (text.starts_with(kUtf8Mark)) text.remove_prefix(kUtf8Mark.size());
+    if (!text.starts_with("<?xml")) return {};
+    const std::string_view declaration = text.substr(0, text.find("?>"));
+    const std::size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos) return {};
+    const std::size_t open = declaration.find_first_of("\"'", at);
+    if (open == std::string_view::npos) return {};
+    const std::size_t close = declaration.find(declaration[open], open + 1);
+    if (close == std::string_view::npos) return {};
+    std::string encoding(declaration.substr(open + 1, close - open - 1));
+    for (char& c : encoding) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return encoding;
+}
+
 // True for the text of a document in UTF-8 that declares no other encoding:
-// such a file is its own text, and serialising the parsed document again
-// would only cost time (under Wine more than the load).
+// such a file is its own text.
 bool IsPlainUtf8Document(std::string_view text) {
     if (text.starts_with(kUtf8Mark)) text.remove_prefix(kUtf8Mark.size());
     // UTF-16 has zero bytes in it, which XML text never has.
     if (text.find('\0') != std::string_view::npos || text.size() > static_cast<std::size_t>(INT_MAX)) return false;
-    if (text.starts_with("<?xml")) {
-        const std::string_view declaration = text.substr(0, text.find("?>"));
-        if (const std::size_t at = declaration.find("encoding"); at != std::string_view::npos) {
-            const std::size_t open = declaration.find_first_of("\"'", at);
-            if (open == std::string_view::npos) return false;
-            const std::size_t close = declaration.find(declaration[open], open + 1);
-            if (close == std::string_view::npos) return false;
-            std::string encoding(declaration.substr(open + 1, close - open - 1));
-            for (char& c : encoding) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (encoding != "utf-8") return false;
-        }
-    }
+    const std::string encoding = DeclaredEncoding(text);
+    if (!encoding.empty() && encoding != "utf-8") return false;
     return text.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
                                                static_cast<int>(text.size()), nullptr, 0) != 0;
+}
+
+// The code page of an encoding that a result may be written in, or 0.
+UINT CodePageOf(const std::string& encoding) {
+    struct Named {
+        std::string_view name;
+        UINT codePage;
+    };
+    static constexpr Named kCodePages[] = {
+        {"us-ascii", 20127}, {"ascii", 20127},     {"latin1", 28591},     {"shift_jis", 932},  {"shift-jis", 932},
+        {"sjis", 932},       {"cp932", 932},       {"windows-31j", 932},  {"euc-jp", 20932},   {"euc-kr", 51949},
+        {"euc-cn", 936},     {"gb2312", 936},      {"gbk", 936},          {"cp936", 936},      {"gb18030", 54936},
+        {"big5", 950},       {"cp950", 950},       {"koi8-r", 20866},     {"koi8-u", 21866},   {"iso-2022-jp", 50220},
+    };
+    for (const Named& named : kCodePages) {
+        if (named.name == encoding) return named.codePage;
+    }
+    const auto numbered = [&](std::string_view prefix, UINT base, int last) -> UINT {
+        if (!encoding.starts_with(prefix)) return 0;
+        const std::string number = encoding.substr(prefix.size());
+        if (number.empty() || number.size() > 2 || number.find_first_not_of("0123456789") != std::string::npos) return 0;
+        const int n = std::stoi(number);
+        return n >= 1 && n <= last ? base + static_cast<UINT>(n) : 0;
+    };
+    if (UINT codePage = numbered("iso-8859-", 28590, 15)) return codePage;
+    if (UINT codePage = numbered("windows-125", 1250, 8)) return codePage;
+    if (UINT codePage = numbered("cp125", 1250, 8)) return codePage;
+    return 0;
+}
+
+// The file's own text in UTF-8, without a byte order mark: UTF-8 as it is,
+// UTF-16 and the code pages of other declared encodings converted. Nothing
+// when the encoding is none that converts here.
+std::optional<std::string> OwnTextInUtf8(std::string bytes) {
+    if (IsPlainUtf8Document(bytes)) {
+        if (bytes.starts_with(kUtf8Mark)) bytes.erase(0, kUtf8Mark.size());
+        return bytes;
+    }
+    const bool littleEndian = bytes.starts_with("\xFF\xFE") || (bytes.size() > 1 && bytes[0] == '<' && bytes[1] == '\0');
+    const bool bigEndian = bytes.starts_with("\xFE\xFF") || (bytes.size() > 1 && bytes[0] == '\0' && bytes[1] == '<');
+    if (littleEndian || bigEndian) {
+        const std::size_t start = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ? 2 : 0;
+        std::u16string wide((bytes.size() - start) / 2, u'\0');
+        for (std::size_t i = 0; i < wide.size(); ++i) {
+            const auto low = static_cast<unsigned char>(bytes[start + 2 * i + (littleEndian ? 0 : 1)]);
+            const auto high = static_cast<unsigned char>(bytes[start + 2 * i + (littleEndian ? 1 : 0)]);
+            wide[i] = static_cast<char16_t>(high << 8 | low);
+        }
+        bytes.clear();
+        bytes.shrink_to_fit();
+        return Utf8FromUtf16(wide);
+    }
+    const UINT codePage = CodePageOf(DeclaredEncoding(bytes));
+    if (codePage == 0) return std::nullopt;
+    const int length = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    if (length <= 0) return std::nullopt;
+    std::u16string wide(static_cast<std::size_t>(length), u'\0');
+    MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), reinterpret_cast<LPWSTR>(wide.data()),
+                        length);
+    return Utf8FromUtf16(wide);
 }
 
 }  // namespace
@@ -488,10 +554,11 @@ std::string Document::TakeText() {
     if (impl_->refusal) return {};
     std::optional<std::string> bytes = std::move(impl_->bytes);
     impl_->bytes.reset();
-    if (bytes && IsPlainUtf8Document(*bytes)) {
-        if (bytes->starts_with(kUtf8Mark)) bytes->erase(0, kUtf8Mark.size());
-        return std::move(*bytes);
+    if (bytes) {
+        if (std::optional<std::string> text = OwnTextInUtf8(std::move(*bytes))) return std::move(*text);
     }
+    // An encoding that MSXML reads and this module does not convert: the
+    // parser's serialisation is the only text there is.
     Bstr text;
     Check(impl_->document->get_xml(text.Put()));
     return text.Utf8();
