@@ -26,11 +26,6 @@ int IndexOf(const std::array<std::string_view, N>& names, std::string_view name)
     return -1;
 }
 
-// Selection by name looks at elements in no namespace only.
-bool IsNamed(const xml::Element& element, std::string_view name) {
-    return element.InNoNamespace() && element.Name() == name;
-}
-
 DiffResultKind KindOf(std::string_view name) {
     if (name == "ADDED") return ADDED;
     if (name == "CHANGED") return CHANGED;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 #include "cli/check_format.h"
 #include "com/guids.h"
+#include "platform/xml.h"
 #include "result/diff_result_loader.h"
 #include "support/error_info.h"
 #include "support/fixtures.h"
@@ -344,6 +346,25 @@ TEST(LoaderTest, Utf16ResultsLoadAndAreChecked) {
     LoadText(refused, "utf16-attributes.xml", utf16(Declared(test::ResultDocument(ManyAttributes(1000)), "UTF-16")));
     EXPECT_EQ(refused.result, static_cast<HRESULT>(0x8007051C));
 }
+
+#ifdef _WIN32
+// MSXML counts a document's bytes in an int: a larger file is refused before
+// it is read, naming its size, never cut short. (Natively only memory limits
+// a file.) The file is sparse: it takes no room on the disk.
+TEST(LoaderTest, AFileLargerThanTheParserTakesIsRefusedNamingItsSize) {
+    const std::string path = test::WriteScratchFile("too-large.xml", test::ResultDocument("<CHANGED type=\"A\"/>"));
+    const std::uintmax_t size = std::uintmax_t{xml::MaxDocumentSize()} + 1;
+    std::filesystem::resize_file(path, size);
+    Loaded loaded;
+    loaded.result = loaded.loader.Load(path, &loaded.items);
+    std::filesystem::remove(path);
+    EXPECT_EQ(loaded.result, HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE));
+    EXPECT_TRUE(loaded.items.empty());
+    const test::ParserMessage message = test::ParseParserMessage(test::TakeThreadError().description);
+    EXPECT_NE(message.reason.find("The file is " + std::to_string(size) + " bytes long"), std::string::npos)
+        << message.reason;
+}
+#endif
 
 TEST(LoaderTest, LongFileNamesAreCutOnACharacterBoundary) {
     std::string name = "a";
