@@ -71,21 +71,6 @@ HRESULT FromLibxml2(int code) {
 void IgnoreGenericError(void*, const char*, ...) {}
 void IgnoreStructuredError(void*, xmlErrorPtr) {}
 
-// Nothing of libxml2 reaches stderr: not from this thread, nor from any
-// thread that first uses libxml2 later.
-void SilenceLibxml2() {
-    static std::once_flag defaults;
-    std::call_once(defaults, [] {
-        xmlThrDefSetGenericErrorFunc(nullptr, IgnoreGenericError);
-        xmlThrDefSetStructuredErrorFunc(nullptr, IgnoreStructuredError);
-    });
-    thread_local bool silenced = false;
-    if (silenced) return;
-    xmlSetGenericErrorFunc(nullptr, IgnoreGenericError);
-    xmlSetStructuredErrorFunc(nullptr, IgnoreStructuredError);
-    silenced = true;
-}
-
 std::string TrimmedMessage(const char* message) {
     std::string text = message != nullptr ? message : "";
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
@@ -161,20 +146,30 @@ void OnStructuredError(void*, xmlErrorPtr error) {
     if (currentParse != nullptr) currentParse->errors.Take(error);
 }
 
+// Nothing of libxml2 reaches stderr: not from this thread, whose structured
+// errors go to the parse in progress, nor from any thread that first uses
+// libxml2 later.
+void SilenceLibxml2() {
+    static std::once_flag defaults;
+    std::call_once(defaults, [] {
+        xmlThrDefSetGenericErrorFunc(nullptr, IgnoreGenericError);
+        xmlThrDefSetStructuredErrorFunc(nullptr, IgnoreStructuredError);
+    });
+    thread_local bool silenced = false;
+    if (silenced) return;
+    xmlSetGenericErrorFunc(nullptr, IgnoreGenericError);
+    xmlSetStructuredErrorFunc(nullptr, OnStructuredError);
+    silenced = true;
+}
+
 // Makes state the thread's parse in progress for one scope. The parser's
 // errors also reach it through the thread's structured error handler: the
 // schema's plug keeps no handler of the SAX handler it replaces, and errors
 // raised without a parser (of the input's decoding, of memory) go there.
 class CurrentParse {
 public:
-    explicit CurrentParse(ParseState& state) : previous_(currentParse) {
-        currentParse = &state;
-        xmlSetStructuredErrorFunc(nullptr, OnStructuredError);
-    }
-    ~CurrentParse() {
-        xmlSetStructuredErrorFunc(nullptr, IgnoreStructuredError);
-        currentParse = previous_;
-    }
+    explicit CurrentParse(ParseState& state) : previous_(currentParse) { currentParse = &state; }
+    ~CurrentParse() { currentParse = previous_; }
     CurrentParse(const CurrentParse&) = delete;
     CurrentParse& operator=(const CurrentParse&) = delete;
 
