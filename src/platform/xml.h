@@ -84,7 +84,8 @@ class SchemaCollection;
 // on lack of memory.
 bool ReadFileBytes(std::string_view fileName, std::string& bytes, ParseErrorRecord& failure);
 
-// The largest document, in bytes, that this platform's parser reads whole.
+// The largest document, in bytes, that a load takes: what MSXML can count
+// (on Windows), what this machine's memory holds loaded and shown (natively).
 std::size_t MaxDocumentSize();
 
 class Document {

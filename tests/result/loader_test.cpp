@@ -347,11 +347,11 @@ TEST(LoaderTest, Utf16ResultsLoadAndAreChecked) {
     EXPECT_EQ(refused.result, static_cast<HRESULT>(0x8007051C));
 }
 
-#ifdef _WIN32
-// MSXML counts a document's bytes in an int: a larger file is refused before
-// it is read, naming its size, never cut short. (Natively only memory limits
-// a file.) The file is sparse: it takes no room on the disk.
-TEST(LoaderTest, AFileLargerThanTheParserTakesIsRefusedNamingItsSize) {
+// A file larger than a load takes (MSXML counts a document's bytes in an int;
+// natively memory is the limit) is refused before it is read, naming its
+// size, never cut short or left to exhaust memory. The file is sparse: it
+// takes no room on the disk.
+TEST(LoaderTest, AFileLargerThanALoadTakesIsRefusedNamingItsSize) {
     const std::string path = test::WriteScratchFile("too-large.xml", test::ResultDocument("<CHANGED type=\"A\"/>"));
     const std::uintmax_t size = std::uintmax_t{xml::MaxDocumentSize()} + 1;
     std::filesystem::resize_file(path, size);
@@ -364,7 +364,6 @@ TEST(LoaderTest, AFileLargerThanTheParserTakesIsRefusedNamingItsSize) {
     EXPECT_NE(message.reason.find("The file is " + std::to_string(size) + " bytes long"), std::string::npos)
         << message.reason;
 }
-#endif
 
 TEST(LoaderTest, LongFileNamesAreCutOnACharacterBoundary) {
     std::string name = "a";

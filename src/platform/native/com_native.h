@@ -64,6 +64,7 @@ constexpr HRESULT MakeHresult(unsigned severity, unsigned facility, unsigned cod
 #define ERROR_FILE_NOT_FOUND 2L
 #define ERROR_ACCESS_DENIED 5L
 #define ERROR_BAD_FILE_TYPE 222L
+#define ERROR_FILE_TOO_LARGE 223L
 
 constexpr HRESULT HRESULT_FROM_WIN32(long x) {
     return x <= 0 ? static_cast<HRESULT>(x)

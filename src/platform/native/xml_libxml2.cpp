@@ -61,7 +61,6 @@ constexpr std::size_t kChunkSize = 1 << 20;
 // The pieces in which a document in another encoding is converted to UTF-8:
 // far below the int sizes of libxml2's buffers.
 constexpr std::size_t kConversionPiece = 1 << 24;
-constexpr HRESULT kFileTooLarge = HRESULT_FROM_WIN32(223L);  // ERROR_FILE_TOO_LARGE
 
 HRESULT FromLibxml2(int code) {
     if (code == XML_ERR_NO_MEMORY) return E_OUTOFMEMORY;
@@ -495,9 +494,15 @@ std::unique_ptr<SchemaCollection> SchemaCollection::Create() {
 // ---- files ------------------------------------------------------------------
 
 std::size_t MaxDocumentSize() {
-    // The parser is fed in pieces and counts in longs and size_t; what is
-    // left is the memory to hold the file and its items.
-    return static_cast<std::size_t>(PTRDIFF_MAX);
+    // The parser is fed in pieces and counts in longs and size_t; what
+    // limits a file is the memory to hold it. Loaded and shown, a result
+    // takes about six times its file at the peak (2 GB: 12.9 GB): a file
+    // larger than a seventh of the machine's memory is refused rather than
+    // left to exhaust it.
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return static_cast<std::size_t>(PTRDIFF_MAX);
+    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize) / 7;
 }
 
 bool ReadFileBytes(std::string_view fileName, std::string& bytes, ParseErrorRecord& failure) {
@@ -517,7 +522,7 @@ bool ReadFileBytes(std::string_view fileName, std::string& bytes, ParseErrorReco
     }
     const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
     if (size > MaxDocumentSize()) {
-        failure = ParseErrorRecord{kFileTooLarge, path,
+        failure = ParseErrorRecord{HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE), path,
                                    "The file is " + std::to_string(size) + " bytes long; at most " +
                                        std::to_string(MaxDocumentSize()) + " bytes can be read.",
                                    0, 0};
