@@ -61,14 +61,6 @@ private:
 };
 
 // VARIANTs that only borrow their content for the duration of one call.
-VARIANT BorrowBstr(const Bstr& text) {
-    VARIANT value;
-    VariantInit(&value);
-    V_VT(&value) = VT_BSTR;
-    V_BSTR(&value) = text.Get();
-    return value;
-}
-
 VARIANT BorrowDispatch(IDispatch* object) {
     VARIANT value;
     VariantInit(&value);
