@@ -1,24 +1,9 @@
 #include "control/diff_tree_ctrl.h"
 
+#include "control/flag_scope.h"
 #include "tree/diff_tree_node.h"
 
 namespace tessel {
-namespace {
-
-// Sets a flag for its lifetime and clears it after, whatever leaves the scope.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-};
-
-}  // namespace
-
 LRESULT DiffTreeCtrl::OnInput(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_VSCROLL: return OnScroll(SB_VERT, message, wParam, lParam);

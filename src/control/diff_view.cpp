@@ -1,6 +1,7 @@
 #include "control/diff_view.h"
 
 #include "com/guids.h"
+#include "control/flag_scope.h"
 #include "platform/clipboard.h"
 #include "platform/input_scope.h"
 #include "platform/system_colours.h"
@@ -135,23 +136,50 @@ void DiffView::OnItemExpanded(TreeView& view, HTREEITEM item, UINT action) {
     if (!IsCurrentTree(view)) return;
     auto* node = reinterpret_cast<DiffTreeNode*>(view.GetItemData(item));
     if (node == nullptr) return;
-    // Whoever expanded the row, the rows that now show need their own
-    // children for their expand buttons.
-    if (action == TVE_EXPAND) ExposeChildRows(*node);
-    if (!resultLoaded_ || expansionInProgress_) return;
-    expansionInProgress_ = true;
-    if (action == TVE_EXPAND) {
-        node->ExpandPair({});
-    } else {
-        node->CollapsePair();
+    // The view's own expansions fail as the call that made them fails.
+    const bool byTheUser = !expansionInProgress_ && !node->expanding;
+    try {
+        // Whoever expanded the row, the rows that now show need their own
+        // children for their expand buttons.
+        if (action == TVE_EXPAND) ExposeChildRows(*node);
+        if (!resultLoaded_ || expansionInProgress_) return;
+        const FlagScope inProgress(expansionInProgress_);
+        if (action == TVE_EXPAND) {
+            node->ExpandPair({});
+        } else {
+            node->CollapsePair();
+        }
+    } catch (const std::bad_alloc&) {
+        if (!byTheUser) throw;
+        // The user's click or key came from the window system, which no
+        // exception may unwind through. The tree view has opened the row
+        // already: it closes again in both trees, as it was.
+        if (action == TVE_EXPAND) CloseRowPair(*node);
     }
-    expansionInProgress_ = false;
+}
+
+void DiffView::CloseRowPair(DiffTreeNode& node) {
+    if (!node.HasInsertedRows()) return;
+    const FlagScope inProgress(expansionInProgress_);
+    sourceTree_->Expand(node.sourceRow(), TVE_COLLAPSE);
+    changeTree_->Expand(node.changeRow(), TVE_COLLAPSE);
+}
+
+LRESULT DiffView::OnCustomDraw(TreeView& view, TreeCustomDraw& draw) {
+    // A tree of a window that is going draws by default.
+    return IsCurrentTree(view) ? OnTreeCustomDraw(draw) : CDRF_DODEFAULT;
 }
 
 LRESULT DiffView::OnInput(TreeView& view, UINT message, WPARAM wParam, LPARAM lParam) {
     DiffTreeCtrl* tree = &view == sourceTree_.get() ? sourceCtrl_.get() : &view == changeTree_.get() ? changeCtrl_.get() : nullptr;
     if (tree == nullptr) return view.DefaultProcessing(message, wParam, lParam);
-    return tree->OnInput(message, wParam, lParam);
+    try {
+        return tree->OnInput(message, wParam, lParam);
+    } catch (const std::bad_alloc&) {
+        // Input comes from the window system, which no exception may unwind
+        // through: what ran out of memory is dropped.
+        return 0;
+    }
 }
 
 void DiffView::OnInput(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -195,11 +223,6 @@ void DiffView::OnTreeKeyUp(DiffTreeCtrl& tree, WPARAM key) {
     } else if (key == VK_RIGHT) {
         selected->ExpandPair({});
     }
-}
-
-// A tree of a window that is going draws by default.
-LRESULT DiffView::OnCustomDraw(TreeView& view, TreeCustomDraw& draw) {
-    return IsCurrentTree(view) ? OnTreeCustomDraw(draw) : CDRF_DODEFAULT;
 }
 
 void DiffView::OnSize() { Layout(); }
@@ -397,14 +420,8 @@ bool DiffView::CopySelectedTextToClipboard(bool source, bool change, bool childr
 
 void DiffView::FilterAndExpand() {
     ApplyFilters(*rootNode_, filters);
-    expansionInProgress_ = true;
-    try {
-        rootNode_->ExpandPair(Expansion::kRecursive | Expansion::kSkipSelf);
-    } catch (const std::bad_alloc&) {
-        expansionInProgress_ = false;
-        throw;
-    }
-    expansionInProgress_ = false;
+    const FlagScope inProgress(expansionInProgress_);
+    rootNode_->ExpandPair(Expansion::kRecursive | Expansion::kSkipSelf);
 }
 
 }  // namespace tessel

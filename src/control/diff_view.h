@@ -149,8 +149,11 @@ public:
 private:
     // A row opened or closed in one tree opens or closes its pair in the
     // other, while a result is shown and the view itself is not expanding.
+    // A row whose opening ran out of memory closes again in both.
     void OnItemExpanded(TreeView& view, HTREEITEM item, UINT action) override;
+    void CloseRowPair(DiffTreeNode& node);
     LRESULT OnCustomDraw(TreeView& view, TreeCustomDraw& draw) override;
+    // A tree's input; input that runs out of memory is dropped.
     LRESULT OnInput(TreeView& view, UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnSize() override;
     // The window's own context-menu requests and clicks.

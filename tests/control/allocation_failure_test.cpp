@@ -280,6 +280,49 @@ TEST_F(AllocationFailureTest, LettingAResultGoNeedsNoMemory) {
     }
 }
 
+// A row the user opens with the keyboard while memory runs out: the message
+// comes back answered (an exception must not unwind through the window
+// system), and the row shows open in both trees or closed in both.
+TEST_F(AllocationFailureTest, ARowTheUserOpensOpensInBothTreesOrInNeither) {
+    const Bstr sample(std::string(TESSEL_SOURCE_DIR) + "/examples/sample-result.xml");
+    // The sample with its equal elements: their rows stay closed, and the
+    // rows below their children go in when one opens.
+    const auto loaded = [this, &sample] {
+        ZTesselWnd& control = Fresh();
+        EXPECT_EQ(control.SetShowEqual(VARIANT_TRUE), S_OK);
+        EXPECT_EQ(control.DisplayDifferences(sample.Get()), S_OK);
+        TreeView& tree = *control.view().sourceTree();
+        HTREEITEM row = tree.GetNextItem(nullptr, TVGN_ROOT);
+        while (row != nullptr && ((tree.GetItemState(row, TVIS_EXPANDED) & TVIS_EXPANDED) != 0 ||
+                                  tree.GetNextItem(row, TVGN_CHILD) == nullptr)) {
+            row = tree.GetNextItem(row, TVGN_NEXTVISIBLE);
+        }
+        EXPECT_NE(row, nullptr);
+        tree.SelectCaret(row);
+        return &tree;
+    };
+    TreeView* tree = loaded();
+    const std::string closed = Snapshot(*control_.Get());
+    tree->SendInput(WM_KEYDOWN, VK_RIGHT, 0);
+    const std::string opened = Snapshot(*control_.Get());
+    ASSERT_NE(opened, closed);
+    for (std::size_t n = 1;; ++n) {
+        SCOPED_TRACE(testing::Message() << "allocation " << n);
+        tree = loaded();
+        test::FailAllocation(n);
+        tree->SendInput(WM_KEYDOWN, VK_RIGHT, 0);
+        test::StopFailingAllocations();
+        const std::string snapshot = Snapshot(*control_.Get());
+        if (!test::AllocationFailed()) {
+            ASSERT_EQ(snapshot, opened);
+            break;
+        }
+        ASSERT_TRUE(snapshot == closed || snapshot == opened) << snapshot;
+        if (snapshot == closed) tree->SendInput(WM_KEYDOWN, VK_RIGHT, 0);
+        ASSERT_EQ(Snapshot(*control_.Get()), opened);
+    }
+}
+
 // Making the control and giving it its window: each either happens whole or
 // not at all, and a control that could not open its window takes one later.
 TEST(AllocationFailureOnCreationTest, AControlAndItsWindowAreMadeWholeOrNotAtAll) {
