@@ -106,6 +106,13 @@ bool HeadlessTreeView::IsDescendant(const Node* node, const Node* ancestor) {
     return false;
 }
 
+bool HeadlessTreeView::IsShownRow(const Node& node) const {
+    for (const Node* n = node.parent; n != nullptr && n != root_.get(); n = n->parent) {
+        if ((n->state & TVIS_EXPANDED) == 0) return false;
+    }
+    return true;
+}
+
 // Like comctl32, the walks do not ask whether the starting row itself is
 // visible.
 HeadlessTreeView::Node* HeadlessTreeView::NextVisible(const Node* node) const {
@@ -434,12 +441,16 @@ bool HeadlessTreeView::DeleteItem(HTREEITEM item) {
         Node* replacement = NextVisibleAfterSubtree(node);
         first = replacement != nullptr ? replacement : PreviousVisible(node);
     }
-    if (scrolled && first != nullptr) {
+    if (scrolled && first != nullptr && IsShownRow(*first)) {
         // comctl32 keeps the first row within the rows as counted before the
         // deletion, so a page that shrinks at the bottom rises one row a time.
-        const int last = std::max(VisibleRowCount() - VisibleCount(), 0);
-        if (RowIndex(first) > last) {
-            first = RowAt(last);
+        // Counted from the first row, a page at a time, so that deleting many
+        // rows never counts them all.
+        const int page = VisibleCount();
+        int fromFirst = 0;
+        for (const Node* n = first; n != nullptr && fromFirst < page; n = NextVisible(n)) ++fromFirst;
+        if (fromFirst < page) {
+            first = StepRows(first, fromFirst - page);
             if (first == node || IsDescendant(first, node)) first = PreviousVisible(node);
         }
     }

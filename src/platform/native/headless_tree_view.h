@@ -112,6 +112,8 @@ private:
     static HTREEITEM Handle(const Node* node);
     static bool ShowsChildren(const Node& node);
     static bool IsDescendant(const Node* node, const Node* ancestor);
+    // Whether every row above the node is expanded, so that the node shows.
+    bool IsShownRow(const Node& node) const;
     Node* NextVisible(const Node* node) const;
     Node* PreviousVisible(const Node* node) const;
     // The visible row after node's subtree, as if node were collapsed.
