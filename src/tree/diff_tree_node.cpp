@@ -134,6 +134,7 @@ void DiffTreeNode::MoveUnder(DiffTreeNode* newParent) {
     siblings.erase(found);
     parent_ = newParent;
     newParent->children_.push_back(std::move(self));
+    if (marked || marksBelow_) NoteMarkBelowAncestors();
 }
 
 void DiffTreeNode::MoveAllUnder(const std::vector<DiffTreeNode*>& nodes, DiffTreeNode& newParent) {
@@ -164,6 +165,7 @@ void DiffTreeNode::MoveAllUnder(const std::vector<DiffTreeNode*>& nodes, DiffTre
     }
     for (std::unique_ptr<DiffTreeNode>& node : moved) {
         node->parent_ = &newParent;
+        if (node->marked || node->marksBelow_) node->NoteMarkBelowAncestors();
         newParent.children_.push_back(std::move(node));
     }
 }
@@ -201,6 +203,7 @@ void DiffTreeNode::Select() {
     DiffTreeSelection& current = selection();
     if (current.selectedNode() == this) {
         marked = true;
+        NoteMarkBelowAncestors();
         current.SetSelectedNode(this);
         sourceTree().SelectCaret(sourceRow());
         changeTree().SelectCaret(changeRow());
@@ -238,21 +241,54 @@ void DiffTreeNode::MarkSelected(Flags<Marking> marking) {
         } else if (node.HasRows()) {
             node.selectedWhenInserted_ = true;
         }
-        return marking.Has(Marking::kSubtree);
+        if (!marking.Has(Marking::kSubtree)) return false;
+        node.marksBelow_ = !node.children_.empty();
+        return true;
     });
+    start->NoteMarkBelowAncestors();
+}
+
+void DiffTreeNode::NoteMarkBelowAncestors() {
+    for (DiffTreeNode* above = parent_; above != nullptr && !above->marksBelow_; above = above->parent_)
+        above->marksBelow_ = true;
+}
+
+void DiffTreeNode::UnmarkRows() {
+    if (!HasRows()) return;
+    marked = false;
+    selectedWhenInserted_ = false;
+    if (HasInsertedRows()) {
+        sourceTree().SetItemState(rows_.source, 0, TVIS_SELECTED);
+        changeTree().SetItemState(rows_.change, 0, TVIS_SELECTED);
+    }
 }
 
 void DiffTreeNode::Unmark() {
+    // Every node with rows in the subtree loses its mark. Marks lie only
+    // where marksBelow_ leads, so the walk goes no further; the one row
+    // marked otherwise is each tree's caret, which the tree view selects.
+    std::vector<DiffTreeNode*> visited;
     WalkPreOrder(*this, [&](DiffTreeNode& node) {
-        if (!node.HasRows()) return true;
-        node.marked = false;
-        node.selectedWhenInserted_ = false;
-        if (node.HasInsertedRows()) {
-            sourceTree().SetItemState(node.rows_.source, 0, TVIS_SELECTED);
-            changeTree().SetItemState(node.rows_.change, 0, TVIS_SELECTED);
-        }
-        return true;
+        visited.push_back(&node);
+        node.UnmarkRows();
+        return node.marksBelow_;
     });
+    // Bottom up: a level keeps marksBelow_ while a node below it keeps its
+    // mark (one without rows does).
+    for (auto it = visited.rbegin(); it != visited.rend(); ++it) {
+        DiffTreeNode& node = **it;
+        if (!node.marksBelow_) continue;
+        node.marksBelow_ = std::any_of(node.children_.begin(), node.children_.end(),
+                                       [](const auto& child) { return child->marked || child->marksBelow_; });
+    }
+    if (!views_.HasTrees()) return;
+    for (TreeView* tree : {views_.sourceTree, views_.changeTree}) {
+        const HTREEITEM caret = tree->GetNextItem(nullptr, TVGN_CARET);
+        auto* node = caret != nullptr ? reinterpret_cast<DiffTreeNode*>(tree->GetItemData(caret)) : nullptr;
+        const DiffTreeNode* above = node;
+        while (above != nullptr && above != this) above = above->parent_;
+        if (above != nullptr) node->UnmarkRows();
+    }
 }
 
 void DiffTreeNode::ApplyToRows(UINT action) {

@@ -173,6 +173,10 @@ private:
     friend class RowSnapshot;
 
     void TakeMergeStep();
+    // Every ancestor learns that a mark lies below it.
+    void NoteMarkBelowAncestors();
+    // The node's own mark and the selection state of its rows go, when it has rows.
+    void UnmarkRows();
     void ExpandCollapse(UINT action, Flags<Expansion> expansion);
     void ApplyToRows(UINT action);
     TreeView& sourceTree() const { return *views_.sourceTree; }
@@ -199,6 +203,8 @@ private:
     bool childRowsInserted_ = false;
     bool selectedWhenInserted_ = false;
     std::uint32_t shownSincePass_ = 0;
+    // Whether a node below may be marked: Unmark goes only where this leads.
+    bool marksBelow_ = false;
 };
 
 }  // namespace tessel
