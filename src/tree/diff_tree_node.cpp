@@ -1,6 +1,7 @@
 #include "tree/diff_tree_node.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
@@ -20,7 +21,16 @@ constexpr COLORREF kLightGrey = RGB(192, 192, 192);
 constexpr COLORREF kDarkGrey = RGB(134, 134, 134);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
+std::atomic<std::uint32_t> shapeChanges{1};
+
 }  // namespace
+
+std::uint32_t DiffTreeNode::ShapeChanges() { return shapeChanges.load(std::memory_order_relaxed); }
+
+void DiffTreeNode::NoteShapeChange() {
+    // 0 stands for never computed.
+    if (shapeChanges.fetch_add(1, std::memory_order_relaxed) + 1 == 0) shapeChanges.store(1);
+}
 
 void DiffTreeViews::InvalidateBoth() const {
     if (!HasTrees()) return;
@@ -63,6 +73,7 @@ DiffTreeNode::DiffTreeNode(Private, DiffResultItem& item, DiffTreeNode* parent, 
       mergeEnabled(role.Has(NodeRole::kMergeEnabled)),
       isGroup(role.Has(NodeRole::kGroup)),
       item_(&item),
+      tagClasses_(ElementTypeCatalogue::ClassesOf(item.tag())),
       parent_(parent),
       views_(views) {}
 
@@ -75,6 +86,7 @@ std::unique_ptr<DiffTreeNode> DiffTreeNode::CreateRoot(DiffResultItem& item, con
 
 DiffTreeNode& DiffTreeNode::Create(DiffResultItem& item, DiffTreeNode& parent, Flags<NodeRole> role) {
     parent.children_.push_back(std::make_unique<DiffTreeNode>(Private{}, item, &parent, parent.views_, role));
+    NoteShapeChange();
     DiffTreeNode& node = *parent.children_.back();
     node.TakeMergeStep();
     return node;
@@ -134,6 +146,7 @@ void DiffTreeNode::MoveUnder(DiffTreeNode* newParent) {
     siblings.erase(found);
     parent_ = newParent;
     newParent->children_.push_back(std::move(self));
+    NoteShapeChange();
     if (marked || marksBelow_) NoteMarkBelowAncestors();
 }
 
@@ -168,6 +181,7 @@ void DiffTreeNode::MoveAllUnder(const std::vector<DiffTreeNode*>& nodes, DiffTre
         if (node->marked || node->marksBelow_) node->NoteMarkBelowAncestors();
         newParent.children_.push_back(std::move(node));
     }
+    NoteShapeChange();
 }
 
 DiffTreeNode* DiffTreeNode::NextShownNode() const {
@@ -223,8 +237,8 @@ void DiffTreeNode::MarkSelected(Flags<Marking> marking) {
     DiffTreeNode* start = this;
     if (marking.Has(Marking::kClimb)) {
         DiffTreeNode* stop = this;
-        while (stop != nullptr && !ElementTypeCatalogue::IsFirstLevelObjectType(stop->item_->tag()) &&
-               !ElementTypeCatalogue::IsSelectionStopType(stop->item_->tag()))
+        while (stop != nullptr && !stop->tagClasses_.Has(TagClass::kFirstLevelObject) &&
+               !stop->tagClasses_.Has(TagClass::kSelectionStop))
             stop = stop->parent_;
         if (stop == nullptr) return;
         stop->marked = true;
@@ -316,7 +330,7 @@ void DiffTreeNode::ExpandCollapse(UINT action, Flags<Expansion> expansion) {
         Frame frame = stack.back();
         stack.pop_back();
         DiffTreeNode& node = *frame.node;
-        const bool passThrough = ElementTypeCatalogue::IsPackageStructureType(node.item_->tag()) || node.isGroup;
+        const bool passThrough = node.tagClasses_.Has(TagClass::kPackageStructure) || node.isGroup;
         if (frame.childrenDone) {
             if (action == TVE_COLLAPSE && node.HasRows()) node.ApplyToRows(TVE_COLLAPSE);
             continue;
@@ -337,13 +351,14 @@ void DiffTreeNode::ExpandCollapse(UINT action, Flags<Expansion> expansion) {
             }
             descend = expansion.Has(Expansion::kRecursive) && !(node.HasRows() && node.item_->kind() != CHANGED);
         }
-        if (!descend) continue;
+        // Below a node the visibility pass does not show, no node has rows.
+        if (!descend || !node.shown_) continue;
         for (auto it = node.children_.rbegin(); it != node.children_.rend(); ++it) stack.push_back({it->get(), false});
     }
     // A package level or group row opens only as the ancestor of an element
     // with rows; one asked to open itself that holds none (a group of empty
     // groups) still opens, so that both of its rows stay in step.
-    const bool passThrough = ElementTypeCatalogue::IsPackageStructureType(item_->tag()) || isGroup;
+    const bool passThrough = tagClasses_.Has(TagClass::kPackageStructure) || isGroup;
     if (action == TVE_EXPAND && passThrough && !expansion.Has(Expansion::kSkipSelf) && HasRows()) ApplyToRows(TVE_EXPAND);
 }
 
@@ -366,7 +381,7 @@ bool DiffTreeNode::IsChange() const {
     // An added or removed first-level object is not counted as a change;
     // every other element that is not equal is.
     const auto ownChange = [](const DiffTreeNode& node) {
-        return !ElementTypeCatalogue::IsFirstLevelObjectType(node.item_->tag()) || node.item_->kind() == CHANGED;
+        return !node.tagClasses_.Has(TagClass::kFirstLevelObject) || node.item_->kind() == CHANGED;
     };
     if (item_->kind() != EQUAL) return ownChange(*this);
     // An equal element is a change exactly when something below it is: the

@@ -11,6 +11,7 @@
 
 #include "platform/com.h"
 #include "platform/tree_view.h"
+#include "tree/element_type_catalogue.h"
 #include "tree/flags.h"
 
 namespace tessel {
@@ -147,6 +148,8 @@ public:
     COLORREF ChangeTextColour(bool decisionColours) const;
 
     DiffResultItem& item() const { return *item_; }
+    // The tag sets of the item's tag, looked up once when the node is made.
+    Flags<TagClass> tagClasses() const { return tagClasses_; }
     DiffTreeNode* parent() const { return parent_; }
     const std::vector<std::unique_ptr<DiffTreeNode>>& children() const { return children_; }
     const DiffTreeViews& views() const { return views_; }
@@ -173,6 +176,9 @@ private:
     friend class RowSnapshot;
 
     void TakeMergeStep();
+    // How often any tree has gained, lost or moved a node; never 0.
+    static std::uint32_t ShapeChanges();
+    static void NoteShapeChange();
     // Every ancestor learns that a mark lies below it.
     void NoteMarkBelowAncestors();
     // The node's own mark and the selection state of its rows go, when it has rows.
@@ -186,6 +192,7 @@ private:
     Flags<NodeRole> role() const;
 
     DiffResultItem* item_;
+    Flags<TagClass> tagClasses_;
     DiffTreeNode* parent_;
     std::vector<std::unique_ptr<DiffTreeNode>> children_;
     DiffTreeViews views_;
@@ -197,10 +204,17 @@ private:
     // sorts of earlier passes left them.
     bool shown_ = false;
     // Whether the node or something below it is a difference the filters
-    // of the current pass ask for, without and with the any-leaf rule.
-    bool matchesWithoutAnyLeaf_ = false;
-    bool matchesWithAnyLeaf_ = false;
+    // ask for, without and with the any-leaf rule: one bit for each of the
+    // sixteen settings of the four kind filters, computed for the subtree
+    // when the node was the top of a pass and no tree has changed its shape
+    // since (matchesAt_ is the count of shape changes then).
+    std::uint16_t matchesWithoutAnyLeaf_ = 0;
+    std::uint16_t matchesWithAnyLeaf_ = 0;
+    std::uint32_t matchesAt_ = 0;
     bool childRowsInserted_ = false;
+    // Whether a row went in directly below the node's rows since they were
+    // last sorted; sorted rows that only lose rows stay sorted.
+    bool childRowsUnsorted_ = false;
     bool selectedWhenInserted_ = false;
     std::uint32_t shownSincePass_ = 0;
     // Whether a node below may be marked: Unmark goes only where this leads.

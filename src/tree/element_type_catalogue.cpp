@@ -3,6 +3,8 @@
 #include <array>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/image_list.h"
 #include "result/diff_result_item.h"
@@ -176,16 +178,39 @@ const std::map<std::string, int, std::less<>>& IconCatalogue() {
     return catalogue;
 }
 
-bool Contains(const TagSet& tags, std::string_view tag) { return tags.find(tag) != tags.end(); }
+// Every tag of the six sets with the sets it stands in, so that one lookup
+// answers them all.
+const std::unordered_map<std::string_view, Flags<TagClass>>& TagClasses() {
+    static const std::unordered_map<std::string_view, Flags<TagClass>> classes = [] {
+        const std::pair<const TagSet*, TagClass> sets[] = {
+            {&FirstLevelObjectTypes(), TagClass::kFirstLevelObject},
+            {&SecondLevelObjectTypes(), TagClass::kSecondLevelObject},
+            {&EcuConfigurationTypes(), TagClass::kEcuConfiguration},
+            {&PackageStructureTypes(), TagClass::kPackageStructure},
+            {&SelectionStopTypes(), TagClass::kSelectionStop},
+        };
+        std::unordered_map<std::string_view, Flags<TagClass>> byTag;
+        for (const auto& [tags, tagClass] : sets)
+            for (const std::string_view tag : *tags) byTag[tag] = byTag[tag].With(tagClass);
+        return byTag;
+    }();
+    return classes;
+}
 
 }  // namespace
 
-bool IsFirstLevelObjectType(std::string_view tag) { return Contains(FirstLevelObjectTypes(), tag); }
-bool IsSecondLevelObjectType(std::string_view tag) { return Contains(SecondLevelObjectTypes(), tag); }
-bool IsObjectType(std::string_view tag) { return IsFirstLevelObjectType(tag) || IsSecondLevelObjectType(tag); }
-bool IsEcuConfigurationType(std::string_view tag) { return Contains(EcuConfigurationTypes(), tag); }
-bool IsPackageStructureType(std::string_view tag) { return Contains(PackageStructureTypes(), tag); }
-bool IsSelectionStopType(std::string_view tag) { return Contains(SelectionStopTypes(), tag); }
+Flags<TagClass> ClassesOf(std::string_view tag) {
+    const auto& classes = TagClasses();
+    const auto found = classes.find(tag);
+    return found != classes.end() ? found->second : Flags<TagClass>();
+}
+
+bool IsFirstLevelObjectType(std::string_view tag) { return ClassesOf(tag).Has(TagClass::kFirstLevelObject); }
+bool IsSecondLevelObjectType(std::string_view tag) { return ClassesOf(tag).Has(TagClass::kSecondLevelObject); }
+bool IsObjectType(std::string_view tag) { return ClassesOf(tag).Has(TagClass::kObject); }
+bool IsEcuConfigurationType(std::string_view tag) { return ClassesOf(tag).Has(TagClass::kEcuConfiguration); }
+bool IsPackageStructureType(std::string_view tag) { return ClassesOf(tag).Has(TagClass::kPackageStructure); }
+bool IsSelectionStopType(std::string_view tag) { return ClassesOf(tag).Has(TagClass::kSelectionStop); }
 
 std::unique_ptr<ImageList> BuildImageList() {
     std::unique_ptr<ImageList> images = ImageList::Create();

@@ -8,14 +8,29 @@
 #include <string_view>
 
 #include "platform/tree_view.h"
+#include "tree/flags.h"
 
 namespace tessel {
 
 class DiffResultItem;
 class ImageList;
 
+// The fixed tag sets a tag belongs to.
+enum class TagClass : unsigned {
+    kFirstLevelObject = 1,
+    kSecondLevelObject = 2,
+    kObject = 3,  // either of the two
+    kEcuConfiguration = 4,
+    kPackageStructure = 8,
+    kSelectionStop = 16,
+};
+template <>
+struct IsFlagEnum<TagClass> : std::true_type {};
+
 namespace ElementTypeCatalogue {
 
+// Every set the tag belongs to, in one lookup.
+Flags<TagClass> ClassesOf(std::string_view tag);
 bool IsFirstLevelObjectType(std::string_view tag);
 bool IsSecondLevelObjectType(std::string_view tag);
 // The union of the first- and second-level object types.

@@ -137,7 +137,7 @@ void InverseInliningPass(const DiffTreeBuilder& builder, DiffTreeNode& root) {
     for (const std::string& tag : builder.rules().inverseInliningTags) {
         for (DiffTreeNode* reference : DiffTreeBuilder::CollectTopmost(root, tag)) {
             DiffTreeNode* anchor = reference;
-            while (anchor != nullptr && !ElementTypeCatalogue::IsObjectType(anchor->item().tag()))
+            while (anchor != nullptr && !anchor->tagClasses().Has(TagClass::kObject))
                 anchor = anchor->parent();
             DiffTreeNode* target = NodeAtPath(builder, reference->item().valueText());
             if (anchor == nullptr || target == nullptr || IsInside(*target, *anchor)) continue;

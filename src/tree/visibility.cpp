@@ -18,13 +18,28 @@ namespace {
 
 constexpr const char* kParentPathTag = "Parent-Path";
 
-bool KindAsked(DiffResultKind kind, const FilterFlags& flags) {
+// The four kind filters as one of sixteen settings, and the settings under
+// which a filter is on, one bit each.
+unsigned SettingOf(const FilterFlags& flags) {
+    return (flags.showChanges ? 1u : 0u) | (flags.showAdded ? 2u : 0u) | (flags.showRemoved ? 4u : 0u) |
+           (flags.showEqual ? 8u : 0u);
+}
+
+std::uint16_t SettingsWith(unsigned filterBit) {
+    std::uint16_t settings = 0;
+    for (unsigned setting = 0; setting < 16; ++setting)
+        if ((setting & filterBit) != 0) settings = static_cast<std::uint16_t>(settings | (1u << setting));
+    return settings;
+}
+
+// The settings under which an element of the kind is asked for.
+std::uint16_t SettingsAsking(DiffResultKind kind) {
     switch (kind) {
-        case CHANGED: return flags.showChanges;
-        case ADDED: return flags.showAdded;
-        case REMOVED: return flags.showRemoved;
-        case EQUAL: return flags.showEqual;
-        default: return false;
+        case CHANGED: return SettingsWith(1);
+        case ADDED: return SettingsWith(2);
+        case REMOVED: return SettingsWith(4);
+        case EQUAL: return SettingsWith(8);
+        default: return 0;
     }
 }
 
@@ -87,6 +102,8 @@ public:
         node.rows_ = {};
         node.selectedWhenInserted_ = node.marked;
     }
+    static bool ChildRowsUnsorted(const DiffTreeNode& node) { return node.childRowsUnsorted_; }
+    static void SetChildRowsUnsorted(DiffTreeNode& node, bool unsorted) { node.childRowsUnsorted_ = unsorted; }
     static void StopShowing(DiffTreeNode& node) {
         node.rows_ = {};
         node.shown_ = false;
@@ -100,15 +117,20 @@ public:
     static std::uint32_t ShownSincePass(const DiffTreeNode& node) { return node.shownSincePass_; }
 
     // Whether the node matches the flags, with or without the any-leaf rule.
-    static bool Matches(const DiffTreeNode& node, bool anyLeaf) {
-        return anyLeaf ? node.matchesWithAnyLeaf_ : node.matchesWithoutAnyLeaf_;
+    static bool Matches(const DiffTreeNode& node, bool anyLeaf, const FilterFlags& flags) {
+        const std::uint16_t settings = anyLeaf ? node.matchesWithAnyLeaf_ : node.matchesWithoutAnyLeaf_;
+        return ((settings >> SettingOf(flags)) & 1u) != 0;
     }
-    // What every node matches, bottom up, so that every subtree is examined
-    // once; the explicit stack keeps deep trees safe.
-    static void ComputeMatches(DiffTreeNode& top, const FilterFlags& flags);
+    // What every node matches under every setting of the filters, bottom up,
+    // so that every subtree is examined once; the explicit stack keeps deep
+    // trees safe. Done again only once a tree has changed its shape.
+    static void ComputeMatches(DiffTreeNode& top);
 };
 
-void RowState::ComputeMatches(DiffTreeNode& top, const FilterFlags& flags) {
+void RowState::ComputeMatches(DiffTreeNode& top) {
+    if (top.matchesAt_ == DiffTreeNode::ShapeChanges()) return;
+    top.matchesAt_ = DiffTreeNode::ShapeChanges();
+    const std::uint16_t changes = SettingsWith(1);
     struct Frame {
         DiffTreeNode* node;
         bool childrenDone;
@@ -124,19 +146,25 @@ void RowState::ComputeMatches(DiffTreeNode& top, const FilterFlags& flags) {
             continue;
         }
         const DiffResultItem& item = node.item();
-        const bool structure = ElementTypeCatalogue::IsPackageStructureType(item.tag());
-        bool withoutAnyLeaf = false;
-        bool withAnyLeaf = false;
-        if (node.isGroup ||
-            (!structure && ElementTypeCatalogue::IsObjectType(item.tag()) && KindAsked(item.kind(), flags))) {
-            withoutAnyLeaf = withAnyLeaf = true;
-        } else if (!structure && node.children().empty()) {
-            withoutAnyLeaf = flags.showChanges && item.kind() == CHANGED;
-            withAnyLeaf = flags.showChanges && item.kind() != EQUAL;
+        const bool structure = node.tagClasses().Has(TagClass::kPackageStructure);
+        // A group, and an object whose kind is asked for, match; under the
+        // other settings a leaf matches by the leaf rules and a level by what
+        // is below it.
+        std::uint16_t asked = 0;
+        if (node.isGroup) {
+            asked = 0xFFFF;
+        } else if (!structure && node.tagClasses().Has(TagClass::kObject)) {
+            asked = SettingsAsking(item.kind());
+        }
+        std::uint16_t withoutAnyLeaf = asked;
+        std::uint16_t withAnyLeaf = asked;
+        if (!structure && node.children().empty()) {
+            if (item.kind() == CHANGED) withoutAnyLeaf = static_cast<std::uint16_t>(withoutAnyLeaf | changes);
+            if (item.kind() != EQUAL) withAnyLeaf = static_cast<std::uint16_t>(withAnyLeaf | changes);
         } else {
             for (const auto& child : node.children()) {
-                withoutAnyLeaf = withoutAnyLeaf || child->matchesWithoutAnyLeaf_;
-                withAnyLeaf = withAnyLeaf || child->matchesWithAnyLeaf_;
+                withoutAnyLeaf = static_cast<std::uint16_t>(withoutAnyLeaf | child->matchesWithoutAnyLeaf_);
+                withAnyLeaf = static_cast<std::uint16_t>(withAnyLeaf | child->matchesWithAnyLeaf_);
             }
         }
         node.matchesWithoutAnyLeaf_ = withoutAnyLeaf;
@@ -229,6 +257,7 @@ void InsertRows(DiffTreeNode& node) {
     while (shownAncestor != nullptr && !shownAncestor->HasInsertedRows()) shownAncestor = shownAncestor->parent();
     const RowPair* above = shownAncestor != nullptr ? &RowState::Rows(*shownAncestor) : nullptr;
     RowPair& rows = RowState::Rows(node);
+    if (shownAncestor != nullptr) RowState::SetChildRowsUnsorted(*shownAncestor, true);
     const auto data = reinterpret_cast<LPARAM>(&node);
     rows.source = source.InsertItemWithData(node.sourceText, above ? above->source : TVI_ROOT, TVI_LAST, data);
     rows.change = change.InsertItemWithData(node.changeText, above ? above->change : TVI_ROOT, TVI_LAST, data);
@@ -334,7 +363,7 @@ void SortChildren(DiffTreeNode& node) {
     TreeView& source = *node.views().sourceTree;
     TreeView& change = *node.views().changeTree;
     const RowPair& rows = RowState::Rows(node);
-    const bool compareTags = !ElementTypeCatalogue::IsEcuConfigurationType(node.item().tag());
+    const bool compareTags = !node.tagClasses().Has(TagClass::kEcuConfiguration);
     // A tree view that cannot sort two rows or more has run out of memory.
     if (!source.SortChildren(rows.source, CompareSourceRows, compareTags ? 1 : 0) &&
         HasTwoChildRows(source, rows.source))
@@ -349,6 +378,7 @@ void SortChildren(DiffTreeNode& node) {
     if (!change.SortChildren(rows.change, CompareByRecordedOrder, reinterpret_cast<LPARAM>(&order)) &&
         HasTwoChildRows(change, rows.change))
         throw std::bad_alloc();
+    RowState::SetChildRowsUnsorted(node, false);
 }
 
 void ApplyFilters(DiffTreeNode& root, const FilterFlags& flags) {
@@ -367,7 +397,7 @@ void ApplyFilters(DiffTreeNode& root, const FilterFlags& flags) {
         bool rowsHere;
         bool openHere;
     };
-    RowState::ComputeMatches(root, flags);
+    RowState::ComputeMatches(root);
     DeletionTrack deletions;
     std::vector<Frame> stack{{&root, flags.showParentPathChanges, false, false, true, true}};
     while (!stack.empty()) {
@@ -375,13 +405,14 @@ void ApplyFilters(DiffTreeNode& root, const FilterFlags& flags) {
         stack.pop_back();
         DiffTreeNode& node = *frame.node;
         if (frame.childrenDone) {
-            if (!node.children().empty() && node.HasInsertedRows() && RowState::ChildRowsInserted(node))
+            if (!node.children().empty() && node.HasInsertedRows() && RowState::ChildRowsInserted(node) &&
+                RowState::ChildRowsUnsorted(node))
                 SortChildren(node);
             continue;
         }
         const std::string& tag = node.item().tag();
-        const bool shown = (!node.suppressed && (node.isGroup || RowState::Matches(node, frame.anyLeaf))) ||
-                           (frame.insideObject && !ElementTypeCatalogue::IsObjectType(tag));
+        const bool shown = (!node.suppressed && (node.isGroup || RowState::Matches(node, frame.anyLeaf, flags))) ||
+                           (frame.insideObject && !node.tagClasses().Has(TagClass::kObject));
         if (!shown) {
             RemoveShownRows(node, deletions);
             continue;
@@ -398,7 +429,7 @@ void ApplyFilters(DiffTreeNode& root, const FilterFlags& flags) {
             rowsBelow = RowState::ChildRowsInserted(node);
             openBelow = rowsBelow && (insertAll || (!node.children().empty() && ExpandedRow(node)));
         }
-        const bool inside = frame.insideObject || ElementTypeCatalogue::IsObjectType(tag);
+        const bool inside = frame.insideObject || node.tagClasses().Has(TagClass::kObject);
         stack.push_back({&node, frame.anyLeaf, frame.insideObject, true, false, false});
         for (auto it = node.children().rbegin(); it != node.children().rend(); ++it)
             stack.push_back({it->get(), inside, inside, false, rowsBelow, openBelow});
