@@ -325,7 +325,11 @@ void DiffTreeNode::ExpandCollapse(UINT action, Flags<Expansion> expansion) {
         bool childrenDone;
     };
     std::vector<Frame> stack{{this, false}};
-    std::unordered_set<const DiffTreeNode*> opened;
+    // The ancestors this walk has opened carry its number; a walk started
+    // from a handler inside this one has a number of its own.
+    static std::atomic<std::uint32_t> walks{0};
+    std::uint32_t walk = ++walks;
+    if (walk == 0) walk = ++walks;
     while (!stack.empty()) {
         Frame frame = stack.back();
         stack.pop_back();
@@ -343,9 +347,11 @@ void DiffTreeNode::ExpandCollapse(UINT action, Flags<Expansion> expansion) {
                 if (action == TVE_EXPAND) {
                     // Every ancestor up to the root is expanded; a chain met
                     // again was opened earlier in this walk, up to the root.
-                    for (DiffTreeNode* above = node.parent_; above != nullptr && opened.insert(above).second;
-                         above = above->parent_)
+                    for (DiffTreeNode* above = node.parent_; above != nullptr && above->openedByWalk_ != walk;
+                         above = above->parent_) {
+                        above->openedByWalk_ = walk;
                         if (above->HasRows()) above->ApplyToRows(TVE_EXPAND);
+                    }
                 }
                 if (!expansion.Has(Expansion::kSkipSelf)) node.ApplyToRows(action);
             }

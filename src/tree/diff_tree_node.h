@@ -215,8 +215,14 @@ private:
     // Whether a row went in directly below the node's rows since they were
     // last sorted; sorted rows that only lose rows stay sorted.
     bool childRowsUnsorted_ = false;
+    // Whether every row directly below the node's rows has the rows below
+    // it in the trees, as ExposeChildRows leaves them; forgotten when a row
+    // goes in below the node's rows or the node's own child rows change.
+    bool childRowsExposed_ = false;
     bool selectedWhenInserted_ = false;
     std::uint32_t shownSincePass_ = 0;
+    // The last expansion walk that opened the node as an ancestor.
+    std::uint32_t openedByWalk_ = 0;
     // Whether a node below may be marked: Unmark goes only where this leads.
     bool marksBelow_ = false;
 };

@@ -92,8 +92,19 @@ public:
         node.shownSincePass_ = pass;
         node.selectedWhenInserted_ = false;
         node.childRowsInserted_ = false;
+        node.childRowsExposed_ = false;
     }
-    static void SetChildRowsInserted(DiffTreeNode& node, bool inserted) { node.childRowsInserted_ = inserted; }
+    static void SetChildRowsInserted(DiffTreeNode& node, bool inserted) {
+        node.childRowsInserted_ = inserted;
+        node.childRowsExposed_ = false;
+    }
+    static bool ChildRowsExposed(const DiffTreeNode& node) { return node.childRowsExposed_; }
+    static void SetChildRowsExposed(DiffTreeNode& node) { node.childRowsExposed_ = true; }
+    // A row went in directly below the node's rows.
+    static void RowInsertedBelow(DiffTreeNode& node) {
+        node.childRowsUnsorted_ = true;
+        node.childRowsExposed_ = false;
+    }
     // Deletes the rows of a step that could not finish: the node stays
     // shown, its rows due again, with the mark they showed.
     static void TakeBackRows(DiffTreeNode& node) {
@@ -101,13 +112,15 @@ public:
         node.views().changeTree->DeleteItem(node.rows_.change);
         node.rows_ = {};
         node.selectedWhenInserted_ = node.marked;
+        node.childRowsExposed_ = false;
     }
     static bool ChildRowsUnsorted(const DiffTreeNode& node) { return node.childRowsUnsorted_; }
-    static void SetChildRowsUnsorted(DiffTreeNode& node, bool unsorted) { node.childRowsUnsorted_ = unsorted; }
+    static void SetChildRowsSorted(DiffTreeNode& node) { node.childRowsUnsorted_ = false; }
     static void StopShowing(DiffTreeNode& node) {
         node.rows_ = {};
         node.shown_ = false;
         node.childRowsInserted_ = false;
+        node.childRowsExposed_ = false;
         node.selectedWhenInserted_ = false;
     }
     // The mark the rows get when they are inserted, taken once.
@@ -257,7 +270,7 @@ void InsertRows(DiffTreeNode& node) {
     while (shownAncestor != nullptr && !shownAncestor->HasInsertedRows()) shownAncestor = shownAncestor->parent();
     const RowPair* above = shownAncestor != nullptr ? &RowState::Rows(*shownAncestor) : nullptr;
     RowPair& rows = RowState::Rows(node);
-    if (shownAncestor != nullptr) RowState::SetChildRowsUnsorted(*shownAncestor, true);
+    if (shownAncestor != nullptr) RowState::RowInsertedBelow(*shownAncestor);
     const auto data = reinterpret_cast<LPARAM>(&node);
     rows.source = source.InsertItemWithData(node.sourceText, above ? above->source : TVI_ROOT, TVI_LAST, data);
     rows.change = change.InsertItemWithData(node.changeText, above ? above->change : TVI_ROOT, TVI_LAST, data);
@@ -316,9 +329,11 @@ void InsertDueRows(DiffTreeNode& node) {
 }
 
 void ExposeChildRows(DiffTreeNode& node) {
+    if (RowState::ChildRowsExposed(node)) return;
     InsertChildRows(node);
     if (!node.HasInsertedRows()) return;
     for (DiffTreeNode* child : RowChildren(node)) InsertChildRows(*child);
+    RowState::SetChildRowsExposed(node);
 }
 
 void ForgetRows(DiffTreeNode& node) { RowState::StopShowing(node); }
@@ -378,7 +393,7 @@ void SortChildren(DiffTreeNode& node) {
     if (!change.SortChildren(rows.change, CompareByRecordedOrder, reinterpret_cast<LPARAM>(&order)) &&
         HasTwoChildRows(change, rows.change))
         throw std::bad_alloc();
-    RowState::SetChildRowsUnsorted(node, false);
+    RowState::SetChildRowsSorted(node);
 }
 
 void ApplyFilters(DiffTreeNode& root, const FilterFlags& flags) {
