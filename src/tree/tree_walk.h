@@ -10,7 +10,10 @@ namespace tessel {
 // into the children of the node it was given.
 template <typename Node, typename Visit>
 void WalkPreOrder(Node& node, Visit visit) {
-    std::vector<Node*> stack{&node};
+    // A leaf needs no stack: most walks of the visibility pass are of one.
+    if (!visit(node)) return;
+    std::vector<Node*> stack;
+    for (auto it = node.children().rbegin(); it != node.children().rend(); ++it) stack.push_back(it->get());
     while (!stack.empty()) {
         Node* current = stack.back();
         stack.pop_back();

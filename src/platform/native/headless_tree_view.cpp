@@ -83,7 +83,7 @@ HeadlessTreeView* HeadlessTreeView::ChildOf(HWND parent, int id) {
 
 HeadlessTreeView::Node* HeadlessTreeView::Find(HTREEITEM item) const {
     const auto found = nodes_.find(reinterpret_cast<std::uintptr_t>(item));
-    return found == nodes_.end() ? nullptr : found->second.get();
+    return found == nodes_.end() ? nullptr : &found->second;
 }
 
 HeadlessTreeView::Node* HeadlessTreeView::FindParent(HTREEITEM item) const {
@@ -230,11 +230,10 @@ HTREEITEM HeadlessTreeView::InsertItem(std::string_view text, HTREEITEM parent, 
 
     Node* node = nullptr;
     try {
-        auto owned = std::make_unique<Node>();
-        owned->key = kHandleBase + nextSerial_ * kHandleStep;
-        owned->text.assign(text);
-        node = owned.get();
-        nodes_.emplace(owned->key, std::move(owned));
+        Node row;
+        row.key = kHandleBase + nextSerial_ * kHandleStep;
+        row.text.assign(text);
+        node = &nodes_.emplace(row.key, std::move(row)).first->second;
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

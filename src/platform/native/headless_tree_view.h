@@ -160,7 +160,9 @@ private:
     TreeViewObserver* observer_;
     HostWindow* parent_;
     std::unique_ptr<Node> root_;
-    std::unordered_map<std::uintptr_t, std::unique_ptr<Node>> nodes_;
+    // The rows by handle, held in the map itself: one lookup reaches a row.
+    // A handle reaches its row for change from any view, as Find does.
+    mutable std::unordered_map<std::uintptr_t, Node> nodes_;
     std::uintptr_t nextSerial_ = 1;
     Node* caret_ = nullptr;
     Node* firstVisible_ = nullptr;
