@@ -14,8 +14,8 @@ bool Listed(const std::vector<std::string>& tags, const std::string& tag) {
     return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
-// The path of an item from the path of its parent item.
-std::string ChildPath(const std::string& parentPath, const DiffResultItem& item) {
+// The written path of an item from the path of its parent item.
+std::string WrittenChildPath(const std::string& parentPath, const DiffResultItem& item) {
     const bool named = item.hasShortName() && !item.shortName().empty();
     if (parentPath.size() > 1) return named ? parentPath + "/" + item.shortName() : parentPath;
     return named ? "/" + item.shortName() : "/";
@@ -38,7 +38,7 @@ std::string DiffTreeBuilder::ArPath(const DiffResultItem* item) {
     std::vector<const DiffResultItem*> chain;
     for (; item != nullptr; item = item->parent()) chain.push_back(item);
     std::string path = "/";
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) path = ChildPath(path, **it);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) path = WrittenChildPath(path, **it);
     return path;
 }
 
@@ -56,11 +56,16 @@ Flags<NodeRole> DiffTreeBuilder::NodeRoles() const {
     return developmentSession_ ? NodeRole::kMergeEnabled | NodeRole::kClimbToObject : Flags<NodeRole>();
 }
 
-void DiffTreeBuilder::FinishNode(DiffTreeNode& node, const std::string& path) {
+PathIndex::Entry DiffTreeBuilder::ChildPath(PathIndex::Entry parentPath, const DiffResultItem& item) {
+    const bool named = item.hasShortName() && !item.shortName().empty();
+    return named ? pathIndex_.Child(parentPath, item.shortName()) : parentPath;
+}
+
+void DiffTreeBuilder::FinishNode(DiffTreeNode& node, PathIndex::Entry path) {
     const DiffResultItem& item = node.item();
     if (Listed(rules_.hidingTags, item.tag())) node.hidden = true;
     if (Listed(rules_.ignoringTags, item.tag())) node.suppressed = true;
-    pathIndex_.try_emplace(path, &node);
+    pathIndex_.Register(path, node);
 
     const std::string row = RowText(node);
     switch (item.kind()) {
@@ -84,13 +89,13 @@ void DiffTreeBuilder::FinishNode(DiffTreeNode& node, const std::string& path) {
     }
 }
 
-void DiffTreeBuilder::BuildSubtree(DiffTreeNode& top, const std::string& topPath) {
+void DiffTreeBuilder::BuildSubtree(DiffTreeNode& top, PathIndex::Entry topPath) {
     // Parents are finished before their children, so an element without a
     // short-name never displaces its named ancestor in the path index; the
     // explicit stack keeps deep results off the thread's stack.
     struct Frame {
         DiffTreeNode* node;
-        std::string path;
+        PathIndex::Entry path;
         std::size_t next;
     };
     FinishNode(top, topPath);
@@ -105,9 +110,9 @@ void DiffTreeBuilder::BuildSubtree(DiffTreeNode& top, const std::string& topPath
         DiffResultItem& childItem = *items[frame.next++];
         DiffTreeNode& child =
             DiffTreeNode::Create(childItem, *frame.node, NodeRoles());
-        std::string path = ChildPath(frame.path, childItem);
+        const PathIndex::Entry path = ChildPath(frame.path, childItem);
         FinishNode(child, path);
-        stack.push_back({&child, std::move(path), 0});
+        stack.push_back({&child, path, 0});
     }
 }
 
@@ -117,7 +122,7 @@ bool DiffTreeBuilder::BuildTree(const DiffResultItemList& items, std::unique_ptr
         for (const auto& item : items) {
             std::unique_ptr<DiffTreeNode> top =
                 DiffTreeNode::CreateRoot(*item, views_, NodeRoles());
-            BuildSubtree(*top, ChildPath("/", *item));
+            BuildSubtree(*top, ChildPath(PathIndex::kRoot, *item));
             // Further top-level items are built but are not part of the
             // displayed tree (a result file has one top-level element); the
             // builder keeps them while its path index may refer to them.

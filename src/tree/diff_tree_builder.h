@@ -3,7 +3,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,13 +10,13 @@
 
 #include "result/diff_result_item.h"
 #include "tree/diff_tree_node.h"
+#include "tree/path_index.h"
 #include "tree/rule_set.h"
 
 namespace tessel {
 
 class DiffTreeBuilder {
 public:
-    using PathIndexMap = std::map<std::string, DiffTreeNode*, std::less<>>;
     // The rule passes over a finished tree (grouping, inlining, inverse
     // inlining, import-mode presets), run in that order after the nodes exist.
     using RulePasses = std::function<void(DiffTreeBuilder& builder, DiffTreeNode& root)>;
@@ -41,7 +40,7 @@ public:
     static std::vector<DiffTreeNode*> CollectTopmost(DiffTreeNode& node, std::string_view tag);
 
     // ArPath to the outermost node that has it (the first registration wins).
-    const PathIndexMap& pathIndex() const { return pathIndex_; }
+    const PathIndex& pathIndex() const { return pathIndex_; }
     const RuleSet& rules() const { return rules_; }
     bool developmentSession() const { return developmentSession_; }
     // How the nodes of this build take part: in a development session every
@@ -50,13 +49,15 @@ public:
 
 private:
     // Sets the flags, registers the path and writes the labels of a new node.
-    void FinishNode(DiffTreeNode& node, const std::string& path);
-    void BuildSubtree(DiffTreeNode& top, const std::string& topPath);
+    void FinishNode(DiffTreeNode& node, PathIndex::Entry path);
+    void BuildSubtree(DiffTreeNode& top, PathIndex::Entry topPath);
+    // The path of an item below the path of its parent item.
+    PathIndex::Entry ChildPath(PathIndex::Entry parentPath, const DiffResultItem& item);
 
     DiffTreeViews views_;
     bool developmentSession_;
     const RuleSet& rules_;
-    PathIndexMap pathIndex_;
+    PathIndex pathIndex_;
     RulePasses rulePasses_;
     std::vector<std::unique_ptr<DiffTreeNode>> detached_;
 };

@@ -36,8 +36,7 @@ const std::string* ReferenceText(const DiffResultItem& item) {
 }
 
 DiffTreeNode* NodeAtPath(const DiffTreeBuilder& builder, const std::string& path) {
-    const auto found = builder.pathIndex().find(path);
-    return found != builder.pathIndex().end() ? found->second : nullptr;
+    return builder.pathIndex().Find(path);
 }
 
 }  // namespace

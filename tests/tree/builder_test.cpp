@@ -51,7 +51,7 @@ TEST(BuilderTest, WorkedExamplePathIndex) {
     test::TreeFixture tree;
     tree.Show(kWorkedExample);
     std::string index;
-    for (const auto& [path, node] : tree.Builder().pathIndex()) index += path + " -> " + node->sourceText + "\n";
+    for (const auto& [path, node] : tree.Builder().pathIndex().Entries()) index += path + " -> " + node->sourceText + "\n";
     EXPECT_EQ(index,
               "/ -> AUTOSAR\n"
               "/Pkg -> AR-PACKAGE short-name: Pkg\n"
@@ -116,10 +116,24 @@ TEST(BuilderTest, FirstRegistrationOfAPathWins) {
                "<REMOVED type=\"Y\" short-name=\"S\"/><CHANGED type=\"U\"><EQUAL type=\"Z\" short-name=\"E\"/></CHANGED>"
                "</CHANGED>");
     const auto& index = tree.Builder().pathIndex();
-    EXPECT_EQ(index.at("/P/S")->item().tag(), "X");
+    ASSERT_NE(index.Find("/P/S"), nullptr);
+    EXPECT_EQ(index.Find("/P/S")->item().tag(), "X");
     // Unnamed containers are skipped: never a doubled slash.
-    EXPECT_EQ(index.at("/P/E")->item().tag(), "Z");
-    EXPECT_EQ(index.count("/P//E"), 0u);
+    ASSERT_NE(index.Find("/P/E"), nullptr);
+    EXPECT_EQ(index.Find("/P/E")->item().tag(), "Z");
+    EXPECT_EQ(index.Find("/P//E"), nullptr);
+}
+
+TEST(BuilderTest, AShortNameWithSlashesReadsAsTheWrittenPath) {
+    test::TreeFixture tree;
+    tree.Show("<CHANGED type=\"A\" short-name=\"P\"><EQUAL type=\"X\" short-name=\"a/b\"/>"
+               "<EQUAL type=\"Y\" short-name=\"a\"><EQUAL type=\"Z\" short-name=\"b\"/></EQUAL></CHANGED>");
+    const auto& index = tree.Builder().pathIndex();
+    ASSERT_NE(index.Find("/P/a/b"), nullptr);
+    EXPECT_EQ(index.Find("/P/a/b")->item().tag(), "X");
+    ASSERT_NE(index.Find("/P/a"), nullptr);
+    EXPECT_EQ(index.Find("/P/a")->item().tag(), "Y");
+    EXPECT_EQ(index.Find("P/a"), nullptr);
 }
 
 TEST(BuilderTest, HidingAndIgnoringMarkNodes) {
