@@ -98,6 +98,20 @@ TEST(SelectionTest, ANewSelectionClearsTheOldOne) {
     EXPECT_FALSE(Selected(tree.sourceTree(), tree.Node("Rp").sourceRow()));
 }
 
+TEST(SelectionTest, ANewSelectionClearsEveryMarkOfASubtreeSelectedBefore) {
+    test::TreeFixture tree;
+    tree.Show(kComponent, FilterFlags{}, true);
+    for (const char* name : {"Rp", "C1"}) {
+        tree.Node("Pkg").Select();
+        tree.Node(name).Select();
+        EXPECT_EQ(Marked(tree.root()), name == std::string("Rp") ? "Rp REQUIRED-INTERFACE-TREF INIT-VALUE " : "C1 ");
+        for (const char* other : {"Swc", "Pp", "ELEMENTS", "Pkg"}) {
+            EXPECT_FALSE(Selected(tree.sourceTree(), tree.Node(other).sourceRow())) << name << " " << other;
+            EXPECT_FALSE(Selected(tree.changeTree(), tree.Node(other).changeRow())) << name << " " << other;
+        }
+    }
+}
+
 TEST(SelectionTest, TwoControlsKeepTheirOwnSelections) {
     test::TreeFixture first;
     test::TreeFixture second;
