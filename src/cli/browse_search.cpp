@@ -30,7 +30,7 @@ bool MatchBelow(const DiffTreeNode& node, const std::string& lowerText, bool sou
     while (!pending.empty()) {
         const DiffTreeNode* next = pending.back();
         pending.pop_back();
-        if (next->HasRows() && Holds(sourceSide ? next->sourceText : next->changeText, lowerText)) return true;
+        if (next->HasRows() && Holds(sourceSide ? next->sourceText() : next->changeText(), lowerText)) return true;
         for (const auto& child : next->children()) pending.push_back(child.get());
     }
     return false;

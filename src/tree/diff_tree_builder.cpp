@@ -69,22 +69,13 @@ void DiffTreeBuilder::FinishNode(DiffTreeNode& node, PathIndex::Entry path) {
 
     const std::string row = RowText(node);
     switch (item.kind()) {
-        case ADDED:
-            node.sourceText = kNotAvailable;
-            node.changeText = WithText(row, item.hasNewText(), item.newText());
-            break;
+        case ADDED: node.SetTexts(kNotAvailable, WithText(row, item.hasNewText(), item.newText())); break;
         case CHANGED:
-            node.sourceText = WithText(row, item.hasOldText(), item.oldText());
-            node.changeText = WithText(row, item.hasNewText(), item.newText());
+            node.SetTexts(WithText(row, item.hasOldText(), item.oldText()),
+                          WithText(row, item.hasNewText(), item.newText()));
             break;
-        case REMOVED:
-            node.sourceText = WithText(row, item.hasOldText(), item.oldText());
-            node.changeText = kNotAvailable;
-            break;
-        case EQUAL:
-            node.sourceText = row;
-            node.changeText = row;
-            break;
+        case REMOVED: node.SetTexts(WithText(row, item.hasOldText(), item.oldText()), kNotAvailable); break;
+        case EQUAL: node.SetSameTexts(row); break;
         default: break;
     }
 }

@@ -73,9 +73,9 @@ DiffTreeNode::DiffTreeNode(Private, DiffResultItem& item, DiffTreeNode* parent, 
       mergeEnabled(role.Has(NodeRole::kMergeEnabled)),
       isGroup(role.Has(NodeRole::kGroup)),
       item_(&item),
-      tagClasses_(ElementTypeCatalogue::ClassesOf(item.tag())),
       parent_(parent),
-      views_(views) {}
+      views_(views),
+      tagClasses_(ElementTypeCatalogue::ClassesOf(item.tag())) {}
 
 std::unique_ptr<DiffTreeNode> DiffTreeNode::CreateRoot(DiffResultItem& item, const DiffTreeViews& views,
                                                        Flags<NodeRole> role) {
@@ -90,6 +90,18 @@ DiffTreeNode& DiffTreeNode::Create(DiffResultItem& item, DiffTreeNode& parent, F
     DiffTreeNode& node = *parent.children_.back();
     node.TakeMergeStep();
     return node;
+}
+
+void DiffTreeNode::SetTexts(std::string source, std::string change) {
+    sourceText_ = std::move(source);
+    changeText_ = std::move(change);
+    sameTexts_ = false;
+}
+
+void DiffTreeNode::SetSameTexts(std::string text) {
+    sourceText_ = std::move(text);
+    changeText_ = std::string();
+    sameTexts_ = true;
 }
 
 Flags<NodeRole> DiffTreeNode::role() const {
@@ -117,8 +129,9 @@ DiffTreeNode::~DiffTreeNode() {
 DiffTreeNode& DiffTreeNode::CloneUnder(DiffTreeNode& newParent) const {
     auto copyOne = [](const DiffTreeNode& source, DiffTreeNode& under) -> DiffTreeNode& {
         DiffTreeNode& copy = Create(*source.item_, under, source.role().Without(NodeRole::kGroup));
-        copy.sourceText = source.sourceText;
-        copy.changeText = source.changeText;
+        copy.sourceText_ = source.sourceText_;
+        copy.changeText_ = source.changeText_;
+        copy.sameTexts_ = source.sameTexts_;
         copy.suppressed = source.suppressed;
         copy.hidden = source.hidden;
         return copy;

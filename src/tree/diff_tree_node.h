@@ -160,16 +160,21 @@ public:
     HTREEITEM sourceRow() const;
     HTREEITEM changeRow() const;
 
+    // The flags first and together, so that a node packs tightly.
     bool expanding = false;
     bool marked = false;
     bool climbToObject = false;
     bool mergeEnabled = false;
     bool parentPathGrey = false;
-    std::string sourceText;
-    std::string changeText;
     bool suppressed = false;
     bool hidden = false;
     bool isGroup = false;
+    // The labels of the two rows, as the build that made the node wrote
+    // them; where both sides read the same, the text is stored once.
+    const std::string& sourceText() const { return sourceText_; }
+    const std::string& changeText() const { return sameTexts_ ? sourceText_ : changeText_; }
+    void SetTexts(std::string source, std::string change);
+    void SetSameTexts(std::string text);
 
 private:
     friend class RowState;
@@ -191,26 +196,31 @@ private:
     COLORREF TextColour(bool decisionColours, bool sourceSide) const;
     Flags<NodeRole> role() const;
 
+    std::string sourceText_;
+    std::string changeText_;
     DiffResultItem* item_;
-    Flags<TagClass> tagClasses_;
     DiffTreeNode* parent_;
     std::vector<std::unique_ptr<DiffTreeNode>> children_;
     DiffTreeViews views_;
     RowPair rows_;
+    Flags<TagClass> tagClasses_;
     // Kept by the visibility pass (RowState): whether the pass shows the node
     // (a hidden one too), what it matches, whether the rows below its own are in the trees,
     // the selection mark its rows get when inserted, and the pass that began
     // showing it, which orders siblings that compare equal as the trees'
     // sorts of earlier passes left them.
-    bool shown_ = false;
+    std::uint32_t shownSincePass_ = 0;
     // Whether the node or something below it is a difference the filters
     // ask for, without and with the any-leaf rule: one bit for each of the
     // sixteen settings of the four kind filters, computed for the subtree
     // when the node was the top of a pass and no tree has changed its shape
     // since (matchesAt_ is the count of shape changes then).
+    std::uint32_t matchesAt_ = 0;
+    // The last expansion walk that opened the node as an ancestor.
+    std::uint32_t openedByWalk_ = 0;
     std::uint16_t matchesWithoutAnyLeaf_ = 0;
     std::uint16_t matchesWithAnyLeaf_ = 0;
-    std::uint32_t matchesAt_ = 0;
+    bool shown_ = false;
     bool childRowsInserted_ = false;
     // Whether a row went in directly below the node's rows since they were
     // last sorted; sorted rows that only lose rows stay sorted.
@@ -220,11 +230,10 @@ private:
     // goes in below the node's rows or the node's own child rows change.
     bool childRowsExposed_ = false;
     bool selectedWhenInserted_ = false;
-    std::uint32_t shownSincePass_ = 0;
-    // The last expansion walk that opened the node as an ancestor.
-    std::uint32_t openedByWalk_ = 0;
     // Whether a node below may be marked: Unmark goes only where this leads.
     bool marksBelow_ = false;
+    // Whether the change side reads the source side's text.
+    bool sameTexts_ = false;
 };
 
 }  // namespace tessel

@@ -97,8 +97,7 @@ DiffTreeNode* FindOrCreateGroup(DiffTreeNode& start, std::string_view path, Flag
     if (DiffTreeNode* found = ChildNamed(*below, path)) return found;
     if (groups == nullptr) return nullptr;
     DiffTreeNode& group = DiffTreeNode::Create(groups->Add(start.item(), path), *below, role.With(NodeRole::kGroup));
-    group.sourceText = std::string(path);
-    group.changeText = group.sourceText;
+    group.SetSameTexts(std::string(path));
     return &group;
 }
 

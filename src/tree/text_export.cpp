@@ -14,9 +14,9 @@ bool AppendText(const DiffTreeNode& node, const TextExportOptions& options, std:
     WalkPreOrder(node, [&](const DiffTreeNode& current) {
         if (!kept(current)) return false;
         if (indent && &current != &node) text += '\t';
-        if (options.source) text += current.sourceText;
+        if (options.source) text += current.sourceText();
         if (options.source && options.change) text += '\t';
-        if (options.change) text += current.changeText;
+        if (options.change) text += current.changeText();
         text += "\r\n";
         return options.children;
     });

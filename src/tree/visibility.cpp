@@ -272,8 +272,8 @@ void InsertRows(DiffTreeNode& node) {
     RowPair& rows = RowState::Rows(node);
     if (shownAncestor != nullptr) RowState::RowInsertedBelow(*shownAncestor);
     const auto data = reinterpret_cast<LPARAM>(&node);
-    rows.source = source.InsertItemWithData(node.sourceText, above ? above->source : TVI_ROOT, TVI_LAST, data);
-    rows.change = change.InsertItemWithData(node.changeText, above ? above->change : TVI_ROOT, TVI_LAST, data);
+    rows.source = source.InsertItemWithData(node.sourceText(), above ? above->source : TVI_ROOT, TVI_LAST, data);
+    rows.change = change.InsertItemWithData(node.changeText(), above ? above->change : TVI_ROOT, TVI_LAST, data);
     if (rows.source == nullptr || rows.change == nullptr) {
         // A tree view with a window refuses a row only when its memory runs
         // out. Rows exist in pairs: the one that went in goes again.

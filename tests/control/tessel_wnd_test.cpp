@@ -307,14 +307,14 @@ TEST_F(ControlTest, RulesTakeEffectAtTheNextRebuild) {
     ASSERT_EQ(control_->AddGrouping(Bstr("Constants").Get(), Bstr("CONSTANT-SPECIFICATION").Get()), S_OK);
     ASSERT_EQ(control_->AddNaming(Bstr("CONSTANT-SPECIFICATION").Get(), Bstr("Constant").Get()), S_OK);
     const DiffTreeNode& before = *control_->view().rootNode();
-    EXPECT_NE(before.children().back()->sourceText, "Constants");
+    EXPECT_NE(before.children().back()->sourceText(), "Constants");
     ASSERT_EQ(control_->SerializeResultItems(), S_OK);
     const DiffTreeNode& root = *control_->view().rootNode();
-    ASSERT_EQ(root.children().back()->sourceText, "Constants");
-    EXPECT_EQ(root.children().back()->children().front()->changeText, "Constant short-name: C1");
+    ASSERT_EQ(root.children().back()->sourceText(), "Constants");
+    EXPECT_EQ(root.children().back()->children().front()->changeText(), "Constant short-name: C1");
     ASSERT_EQ(control_->ClearGrouping(), S_OK);
     ASSERT_EQ(control_->SerializeResultItems(), S_OK);
-    EXPECT_NE(control_->view().rootNode()->children().back()->sourceText, "Constants");
+    EXPECT_NE(control_->view().rootNode()->children().back()->sourceText(), "Constants");
 }
 
 TEST_F(ControlTest, ClearForgetsTheResultButNotTheRules) {

@@ -14,7 +14,7 @@ std::string NodeLines(const DiffTreeNode& root) {
     while (!stack.empty()) {
         const auto [node, depth] = stack.back();
         stack.pop_back();
-        text += std::to_string(depth) + " " + node->sourceText + " | " + node->changeText + "\n";
+        text += std::to_string(depth) + " " + node->sourceText() + " | " + node->changeText() + "\n";
         for (auto it = node->children().rbegin(); it != node->children().rend(); ++it)
             stack.push_back({it->get(), depth + 1});
     }
@@ -51,7 +51,7 @@ TEST(BuilderTest, WorkedExamplePathIndex) {
     test::TreeFixture tree;
     tree.Show(kWorkedExample);
     std::string index;
-    for (const auto& [path, node] : tree.Builder().pathIndex().Entries()) index += path + " -> " + node->sourceText + "\n";
+    for (const auto& [path, node] : tree.Builder().pathIndex().Entries()) index += path + " -> " + node->sourceText() + "\n";
     EXPECT_EQ(index,
               "/ -> AUTOSAR\n"
               "/Pkg -> AR-PACKAGE short-name: Pkg\n"
@@ -80,8 +80,8 @@ TEST_P(LabelTest, LabelsOfBothSides) {
     tree.rules().namingRules["ECUC"] = "Prefix";
     tree.Show(std::string("<CHANGED type=\"ROOT\">") + c.element + "</CHANGED>");
     const DiffTreeNode& node = *tree.root().children().at(0);
-    EXPECT_EQ(node.sourceText, c.source);
-    EXPECT_EQ(node.changeText, c.change);
+    EXPECT_EQ(node.sourceText(), c.source);
+    EXPECT_EQ(node.changeText(), c.change);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BuilderTest, OtherKindsHaveEmptyLabels) {
     test::TreeFixture tree;
     tree.Show("<NO_CHANGES/>");
-    EXPECT_EQ(tree.root().sourceText, "");
-    EXPECT_EQ(tree.root().changeText, "");
+    EXPECT_EQ(tree.root().sourceText(), "");
+    EXPECT_EQ(tree.root().changeText(), "");
 }
 
 TEST(BuilderTest, FirstRegistrationOfAPathWins) {

@@ -280,7 +280,7 @@ TEST(StructureTest, CloneUnderCopiesTheSubtreeWithoutRows) {
     EXPECT_TRUE(copy.suppressed);
     EXPECT_FALSE(copy.HasRows());
     ASSERT_EQ(copy.children().size(), 2u);
-    EXPECT_EQ(copy.children()[0]->sourceText, port.children()[0]->sourceText);
+    EXPECT_EQ(copy.children()[0]->sourceText(), port.children()[0]->sourceText());
     EXPECT_EQ(copy.children()[1]->parent(), &copy);
 }
 

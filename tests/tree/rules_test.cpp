@@ -21,7 +21,7 @@ std::string Shape(const DiffTreeNode& root) {
     while (!stack.empty()) {
         const auto [node, depth] = stack.back();
         stack.pop_back();
-        text += std::to_string(depth) + " " + (node->sourceText != "n.a." ? node->sourceText : node->changeText);
+        text += std::to_string(depth) + " " + (node->sourceText() != "n.a." ? node->sourceText() : node->changeText());
         if (node->suppressed) text += " suppressed";
         if (node->hidden) text += " hidden";
         if (node->isGroup) text += " group";
@@ -63,10 +63,10 @@ TEST(NamingTest, TheLastNameOfATagWinsOnBothSides) {
     tree.rules().groupingRules["SENDER-RECEIVER-INTERFACE"] = {};
     tree.Show(Example());
     const DiffTreeNode& senderReceiver = tree.Node("If1");
-    EXPECT_EQ(senderReceiver.sourceText, "S/R interface short-name: If1");
-    EXPECT_EQ(senderReceiver.changeText, "S/R interface short-name: If1");
+    EXPECT_EQ(senderReceiver.sourceText(), "S/R interface short-name: If1");
+    EXPECT_EQ(senderReceiver.changeText(), "S/R interface short-name: If1");
     // A group row is named by its path only.
-    EXPECT_EQ(tree.root().children().back()->sourceText, "SENDER-RECEIVER-INTERFACE");
+    EXPECT_EQ(tree.root().children().back()->sourceText(), "SENDER-RECEIVER-INTERFACE");
 }
 
 struct GroupingCase {
@@ -149,7 +149,7 @@ TEST(GroupingTest, RepeatedRebuildsGiveTheSameRowsAndNoPhantomElements) {
         SCOPED_TRACE("rebuild " + std::to_string(rebuild));
         ASSERT_EQ(tree.view().Rebuild(), S_OK);
         EXPECT_EQ(tree.PairedRows(), rows);
-        EXPECT_EQ(tree.root().children().back()->sourceText, "A");
+        EXPECT_EQ(tree.root().children().back()->sourceText(), "A");
         EXPECT_TRUE(tree.root().children().back()->isGroup);
         EXPECT_EQ(rootItem.children().size(), itemChildren);
         LONG count = 0;

@@ -21,8 +21,7 @@ const char* const kTree =
 // Labels that show which side and node a piece of text came from: "As", "Ac".
 void LabelByTag(DiffTreeNode& root) {
     WalkPreOrder(root, [](DiffTreeNode& node) {
-        node.sourceText = node.item().tag() + "s";
-        node.changeText = node.item().tag() + "c";
+        node.SetTexts(node.item().tag() + "s", node.item().tag() + "c");
         return true;
     });
 }
