@@ -294,12 +294,14 @@ void DiffTreeNode::Unmark() {
     // Every node with rows in the subtree loses its mark. Marks lie only
     // where marksBelow_ leads, so the walk goes no further; the one row
     // marked otherwise is each tree's caret, which the tree view selects.
+    // The nodes are found before any changes, so that running out of
+    // memory changes nothing.
     std::vector<DiffTreeNode*> visited;
     WalkPreOrder(*this, [&](DiffTreeNode& node) {
         visited.push_back(&node);
-        node.UnmarkRows();
         return node.marksBelow_;
     });
+    for (DiffTreeNode* node : visited) node->UnmarkRows();
     // Bottom up: a level keeps marksBelow_ while a node below it keeps its
     // mark (one without rows does).
     for (auto it = visited.rbegin(); it != visited.rend(); ++it) {

@@ -11,9 +11,13 @@ namespace tessel {
 template <typename Node, typename Visit>
 void WalkPreOrder(Node& node, Visit visit) {
     // A leaf needs no stack: most walks of the visibility pass are of one.
-    if (!visit(node)) return;
-    std::vector<Node*> stack;
-    for (auto it = node.children().rbegin(); it != node.children().rend(); ++it) stack.push_back(it->get());
+    // Otherwise the stack is made before anything is visited, so that a
+    // walk that cannot start changes nothing.
+    if (node.children().empty()) {
+        visit(node);
+        return;
+    }
+    std::vector<Node*> stack{&node};
     while (!stack.empty()) {
         Node* current = stack.back();
         stack.pop_back();

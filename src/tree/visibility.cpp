@@ -141,8 +141,8 @@ public:
 };
 
 void RowState::ComputeMatches(DiffTreeNode& top) {
-    if (top.matchesAt_ == DiffTreeNode::ShapeChanges()) return;
-    top.matchesAt_ = DiffTreeNode::ShapeChanges();
+    const std::uint32_t shape = DiffTreeNode::ShapeChanges();
+    if (top.matchesAt_ == shape) return;
     const std::uint16_t changes = SettingsWith(1);
     struct Frame {
         DiffTreeNode* node;
@@ -183,6 +183,9 @@ void RowState::ComputeMatches(DiffTreeNode& top) {
         node.matchesWithoutAnyLeaf_ = withoutAnyLeaf;
         node.matchesWithAnyLeaf_ = withAnyLeaf;
     }
+    // Only once every node has its matches: a pass that ran out of memory
+    // computes them again.
+    top.matchesAt_ = shape;
 }
 
 namespace {
