@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host_window.h"
@@ -764,6 +765,48 @@ TEST_F(TreeViewTest, ExpandingScrollsTheChildrenIntoView) {
         EXPECT_EQ(Name(FirstVisible()), c.firstVisible);
         // Expanding the expanded row again scrolls the same way.
         view_->ScrollTo(SB_VERT, 0);
+        view_->Expand(Row(c.expands), TVE_EXPAND);
+        EXPECT_EQ(Name(FirstVisible()), c.firstVisible);
+    }
+}
+
+// Only a row after the first visible row scrolls the view when it is
+// expanded, wherever the two rows lie in the tree; a row before it (an
+// ancestor too), the first row itself and a row that does not show leave the
+// view where it was.
+TEST_F(TreeViewTest, ExpandingScrollsOnlyForARowAfterTheFirstVisibleRow) {
+    struct Case {
+        const char* expands;
+        const char* firstVisible;
+    };
+    const Case cases[] = {
+        {"c0", "c2"},    // before it, below the same parent
+        {"r3", "c2"},    // before it, at the top level
+        {"r5", "c2"},    // its parent
+        {"c2", "c2"},    // itself
+        {"h0", "c2"},    // below a collapsed row
+        {"c2.1", "c2.1"},  // below it
+        {"c4", "c4"},    // after it, below the same parent
+        {"e0", "c2.2"},  // after it, below another parent
+        {"r20", "r14"},  // after it, at the top level
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expands);
+        view_->DeleteAllItems();
+        rows_.clear();
+        UsePageOf(kPageRows);
+        AddRows("r", 30);
+        AddRows("c", 5, Row("r5"));
+        AddRows("c2.", 3, Row("c2"));
+        Insert("e0", Row("r8"));
+        Insert("h0", Row("r6"));
+        const std::pair<const char*, int> parents[] = {{"c0", 3},  {"r3", 3}, {"h0", 3}, {"c2.1", 12},
+                                                       {"c4", 10}, {"e0", 3}, {"r20", 3}};
+        for (const auto& [row, children] : parents) AddRows(std::string(row) + "-", children, Row(row));
+        // Opened through their state, which scrolls nothing.
+        for (const char* open : {"r5", "c2", "r8"}) view_->SetItemState(Row(open), TVIS_EXPANDED, TVIS_EXPANDED);
+        view_->ScrollTo(SB_VERT, 8);
+        ASSERT_EQ(Name(FirstVisible()), "c2");
         view_->Expand(Row(c.expands), TVE_EXPAND);
         EXPECT_EQ(Name(FirstVisible()), c.firstVisible);
     }

@@ -156,6 +156,35 @@ HeadlessTreeView::Node* HeadlessTreeView::StepRows(Node* node, int count) const 
     return node;
 }
 
+bool HeadlessTreeView::Precedes(const Node& a, const Node& b) {
+    int depthA = Depth(a);
+    int depthB = Depth(b);
+    const Node* x = &a;
+    const Node* y = &b;
+    for (; depthA > depthB; --depthA) x = x->parent;
+    for (; depthB > depthA; --depthB) y = y->parent;
+    // An ancestor comes before the rows below it.
+    if (x == &b) return false;
+    if (y == &a) return true;
+    while (x->parent != y->parent) {
+        x = x->parent;
+        y = y->parent;
+    }
+    // Siblings: looked for from both ends at once, so that the search costs
+    // no more than the shorter way.
+    for (const Node *ahead = x->next, *behind = y->prev;; ahead = ahead->next, behind = behind->prev) {
+        if (ahead == y || behind == x) return true;
+        if (ahead == nullptr || behind == nullptr) return false;
+    }
+}
+
+bool HeadlessTreeView::WalkReaches(const Node& from, const Node& node) const {
+    // From a shown row the walk passes exactly the shown rows after it; from
+    // one that is not shown only the walk itself can tell.
+    if (!IsShownRow(from)) return true;
+    return &node != &from && IsShownRow(node) && Precedes(from, node);
+}
+
 int HeadlessTreeView::VisibleRowCount() const {
     int count = 0;
     for (const Node* n = FirstRow(); n != nullptr; n = NextVisible(n)) ++count;
@@ -312,8 +341,9 @@ void HeadlessTreeView::ScrollChildrenIntoView(const Node& node) {
     // is shown between them) should fit below the row; the view scrolls down
     // by what is missing, but never past the expanded row itself. The row is
     // looked for from the first visible row on: rows are mostly expanded
-    // near the page, and a row above it (not found) never scrolls.
-    if (firstVisible_ == nullptr || node.first == nullptr) return;
+    // near the page, and a row above it (not found) never scrolls. Whether
+    // it is found is told first, without walking the rows after the page.
+    if (firstVisible_ == nullptr || node.first == nullptr || !WalkReaches(*firstVisible_, node)) return;
     int position = 0;
     const Node* row = firstVisible_;
     for (; row != nullptr && row != &node; row = NextVisible(row)) ++position;

@@ -114,6 +114,11 @@ private:
     static bool IsDescendant(const Node* node, const Node* ancestor);
     // Whether every row above the node is expanded, so that the node shows.
     bool IsShownRow(const Node& node) const;
+    // Whether a comes before b in the order of the rows, shown or not; a
+    // and b differ.
+    static bool Precedes(const Node& a, const Node& b);
+    // Whether the walk of NextVisible from from comes to node after it.
+    bool WalkReaches(const Node& from, const Node& node) const;
     Node* NextVisible(const Node* node) const;
     Node* PreviousVisible(const Node* node) const;
     // The visible row after node's subtree, as if node were collapsed.
