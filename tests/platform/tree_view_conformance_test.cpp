@@ -803,8 +803,9 @@ TEST_F(TreeViewTest, ExpandingScrollsOnlyForARowAfterTheFirstVisibleRow) {
         const std::pair<const char*, int> parents[] = {{"c0", 3},  {"r3", 3}, {"h0", 3}, {"c2.1", 12},
                                                        {"c4", 10}, {"e0", 3}, {"r20", 3}};
         for (const auto& [row, children] : parents) AddRows(std::string(row) + "-", children, Row(row));
-        // Opened through their state, which scrolls nothing.
-        for (const char* open : {"r5", "c2", "r8"}) view_->SetItemState(Row(open), TVIS_EXPANDED, TVIS_EXPANDED);
+        // Opened by expanding them: under Wine a row below one opened only
+        // through its state does not scroll when it is expanded.
+        for (const char* open : {"r5", "c2", "r8"}) view_->Expand(Row(open), TVE_EXPAND);
         view_->ScrollTo(SB_VERT, 8);
         ASSERT_EQ(Name(FirstVisible()), "c2");
         view_->Expand(Row(c.expands), TVE_EXPAND);
