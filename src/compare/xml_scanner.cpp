@@ -6,6 +6,8 @@
 #include <deque>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace tessel::compare {
 namespace {
 
@@ -72,24 +74,6 @@ void CheckCharacters(std::string_view document) {
         const std::size_t length = Utf8Length(p, end);
         if (length == 0) throw Malformed{static_cast<std::size_t>(p - begin), "a byte that is not valid UTF-8"};
         p += length;
-    }
-}
-
-void AppendUtf8(std::uint32_t code, std::string& out) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
     }
 }
 
@@ -215,7 +199,7 @@ private:
         const bool allowed = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
                              (code >= 0xE000 && code <= 0xFFFD) || code >= 0x10000;
         if (!allowed) FailAt(start, "a character reference to a character that XML does not allow");
-        AppendUtf8(code, out);
+        AppendUtf8(out, static_cast<char32_t>(code));
     }
 
     // The value of an attribute, the quote at pos_.

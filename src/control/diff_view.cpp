@@ -1,7 +1,6 @@
 #include "control/diff_view.h"
 
 #include "com/guids.h"
-#include "control/flag_scope.h"
 #include "platform/clipboard.h"
 #include "platform/input_scope.h"
 #include "platform/system_colours.h"
@@ -9,6 +8,7 @@
 #include "result/diff_result_loader.h"
 #include "tree/diff_tree_builder.h"
 #include "tree/element_type_catalogue.h"
+#include "tree/flag_scope.h"
 #include "tree/merge_decisions.h"
 #include "tree/row_snapshot.h"
 

@@ -9,6 +9,7 @@
 #include "result/destroy_subtree.h"
 #include "result/diff_result_item.h"
 #include "tree/element_type_catalogue.h"
+#include "tree/flag_scope.h"
 #include "tree/node_merge_result.h"
 #include "tree/tree_walk.h"
 #include "tree/visibility.h"
@@ -385,15 +386,9 @@ void DiffTreeNode::ExpandCollapse(UINT action, Flags<Expansion> expansion) {
 
 void DiffTreeNode::ExpandPair(Flags<Expansion> expansion) {
     if (expanding || !TreesHaveWindows()) return;
-    expanding = true;
-    try {
-        const RedrawPause pause(sourceTree(), changeTree());
-        ExpandCollapse(TVE_EXPAND, expansion);
-    } catch (const std::bad_alloc&) {
-        expanding = false;
-        throw;
-    }
-    expanding = false;
+    const FlagScope inProgress(expanding);
+    const RedrawPause pause(sourceTree(), changeTree());
+    ExpandCollapse(TVE_EXPAND, expansion);
 }
 
 void DiffTreeNode::CollapsePair() { ExpandCollapse(TVE_COLLAPSE, Expansion::kRecursive); }
