@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,6 +88,12 @@ bool ReadFileBytes(std::string_view fileName, std::string& bytes, ParseErrorReco
 // The largest document, in bytes, that a load takes: what MSXML can count
 // (on Windows), what this machine's memory holds loaded and shown (natively).
 std::size_t MaxDocumentSize();
+
+// Why ReadFileBytes could not read a file, each worded alike on every
+// platform with its error code.
+enum class ReadProblem { kNotFound, kAccessDenied, kNotADiskFile, kTooLarge };
+// The failure for fileName; of kTooLarge, size is the file's length.
+ParseErrorRecord ReadFailure(ReadProblem problem, std::string_view fileName, std::uint64_t size = 0);
 
 class Document {
 public:

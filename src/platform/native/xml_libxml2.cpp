@@ -241,22 +241,13 @@ private:
 };
 
 ParseErrorRecord OpenFailure(int error, std::string_view fileName) {
-    ParseErrorRecord record;
-    record.url = std::string(fileName);
     switch (error) {
         case ENOENT:
         case ENOTDIR:
         case ENAMETOOLONG:
-        case ELOOP:
-            record.errorCode = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-            record.reason = "The system cannot find the file specified.";
-            break;
-        default:
-            record.errorCode = HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
-            record.reason = "Access is denied.";
-            break;
+        case ELOOP: return ReadFailure(ReadProblem::kNotFound, fileName);
+        default: return ReadFailure(ReadProblem::kAccessDenied, fileName);
     }
-    return record;
 }
 
 // The whole file's bytes into text; false with errno set when it cannot be read.
@@ -517,15 +508,12 @@ bool ReadFileBytes(std::string_view fileName, std::string& bytes, ParseErrorReco
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
-        failure = ParseErrorRecord{HRESULT_FROM_WIN32(ERROR_BAD_FILE_TYPE), path, "The file is not a file on a disk.", 0, 0};
+        failure = ReadFailure(ReadProblem::kNotADiskFile, fileName);
         return false;
     }
     const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
     if (size > MaxDocumentSize()) {
-        failure = ParseErrorRecord{HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE), path,
-                                   "The file is " + std::to_string(size) + " bytes long; at most " +
-                                       std::to_string(MaxDocumentSize()) + " bytes can be read.",
-                                   0, 0};
+        failure = ReadFailure(ReadProblem::kTooLarge, fileName, size);
         return false;
     }
     if (!ReadWholeFile(file.get(), static_cast<std::size_t>(size), bytes)) {

@@ -144,11 +144,6 @@ using UniqueFile = std::unique_ptr<std::remove_pointer_t<HANDLE>, FileCloser>;
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-// Why a file cannot be read, as the loader reports it.
-ParseErrorRecord ReadFailure(HRESULT code, std::string reason, std::string_view fileName) {
-    return ParseErrorRecord{code, std::string(fileName), std::move(reason), 0, 0};
-}
-
 // The bytes of the file the name gives as a path. MSXML is never handed the
 // name: it would take it as a URL and fetch whatever it names. What is not
 // a file on a disk (a device, a pipe) is refused, as reading it may never end.
@@ -164,31 +159,25 @@ std::variant<std::string, ParseErrorRecord> ReadBytes(std::string_view fileName)
             case ERROR_INVALID_NAME:
             case ERROR_BAD_NETPATH:
             case ERROR_BAD_PATHNAME:
-                return ReadFailure(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), "The system cannot find the file specified.",
-                                   fileName);
+                return ReadFailure(ReadProblem::kNotFound, fileName);
             default:
-                return ReadFailure(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), "Access is denied.", fileName);
+                return ReadFailure(ReadProblem::kAccessDenied, fileName);
         }
     }
     if (GetFileType(file.get()) != FILE_TYPE_DISK)
-        return ReadFailure(HRESULT_FROM_WIN32(ERROR_BAD_FILE_TYPE), "The file is not a file on a disk.", fileName);
+        return ReadFailure(ReadProblem::kNotADiskFile, fileName);
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0)
-        return ReadFailure(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), "Access is denied.", fileName);
+        return ReadFailure(ReadProblem::kAccessDenied, fileName);
     const auto length = static_cast<unsigned long long>(size.QuadPart);
-    if (length > MaxDocumentSize()) {
-        return ReadFailure(HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE),
-                           "The file is " + std::to_string(length) + " bytes long; at most " +
-                               std::to_string(MaxDocumentSize()) + " bytes can be read.",
-                           fileName);
-    }
+    if (length > MaxDocumentSize()) return ReadFailure(ReadProblem::kTooLarge, fileName, length);
     std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
     std::size_t used = 0;
     while (used < bytes.size()) {
         const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - used, 1u << 30));
         DWORD got = 0;
         if (!ReadFile(file.get(), bytes.data() + used, wanted, &got, nullptr))
-            return ReadFailure(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), "Access is denied.", fileName);
+            return ReadFailure(ReadProblem::kAccessDenied, fileName);
         if (got == 0) break;
         used += got;
     }
