@@ -26,12 +26,12 @@ bool Holds(std::string_view label, const std::string& lowerText) {
 // on the tree's side.
 bool MatchBelow(const DiffTreeNode& node, const std::string& lowerText, bool sourceSide) {
     std::vector<const DiffTreeNode*> pending;
-    for (const auto& child : node.children()) pending.push_back(child.get());
+    for (const auto& child : node.children()) pending.push_back(child);
     while (!pending.empty()) {
         const DiffTreeNode* next = pending.back();
         pending.pop_back();
         if (next->HasRows() && Holds(sourceSide ? next->sourceText() : next->changeText(), lowerText)) return true;
-        for (const auto& child : next->children()) pending.push_back(child.get());
+        for (const auto& child : next->children()) pending.push_back(child);
     }
     return false;
 }

@@ -21,12 +21,11 @@ std::string WrittenChildPath(const std::string& parentPath, const DiffResultItem
     return named ? "/" + item.shortName() : "/";
 }
 
-std::string WithText(std::string label, bool present, const std::string& text) {
+void AppendText(std::string& label, bool present, const std::string& text) {
     if (present) {
         label += ": ";
         label += text;
     }
-    return label;
 }
 
 }  // namespace
@@ -43,13 +42,25 @@ std::string DiffTreeBuilder::ArPath(const DiffResultItem* item) {
 }
 
 std::string DiffTreeBuilder::RowText(const DiffTreeNode& node) const {
-    const DiffResultItem& item = node.item();
     std::string text;
+    WriteRowText(node, text);
+    return text;
+}
+
+void DiffTreeBuilder::WriteRowText(const DiffTreeNode& node, std::string& text) const {
+    const DiffResultItem& item = node.item();
+    text.clear();
     if (item.hasTag()) text += item.tag();
     if (const auto rule = rules_.namingRules.find(text); rule != rules_.namingRules.end()) text = rule->second;
-    if (item.hasShortName()) text += " short-name: " + item.shortName();
-    if (item.hasContextInfo()) text += " context-info: " + item.contextInfo();
-    return WithText(std::move(text), item.hasValueText(), item.valueText());
+    if (item.hasShortName()) {
+        text += " short-name: ";
+        text += item.shortName();
+    }
+    if (item.hasContextInfo()) {
+        text += " context-info: ";
+        text += item.contextInfo();
+    }
+    AppendText(text, item.hasValueText(), item.valueText());
 }
 
 Flags<NodeRole> DiffTreeBuilder::NodeRoles() const {
@@ -67,14 +78,25 @@ void DiffTreeBuilder::FinishNode(DiffTreeNode& node, PathIndex::Entry path) {
     if (Listed(rules_.ignoringTags, item.tag())) node.suppressed = true;
     pathIndex_.Register(path, node);
 
-    const std::string row = RowText(node);
+    // The labels are written in buffers the builder keeps, then copied
+    // into the tree's memory: a large build allocates nothing per label.
+    std::string& row = label_;
+    WriteRowText(node, row);
     switch (item.kind()) {
-        case ADDED: node.SetTexts(kNotAvailable, WithText(row, item.hasNewText(), item.newText())); break;
-        case CHANGED:
-            node.SetTexts(WithText(row, item.hasOldText(), item.oldText()),
-                          WithText(row, item.hasNewText(), item.newText()));
+        case ADDED:
+            AppendText(row, item.hasNewText(), item.newText());
+            node.SetTexts(kNotAvailable, row);
             break;
-        case REMOVED: node.SetTexts(WithText(row, item.hasOldText(), item.oldText()), kNotAvailable); break;
+        case CHANGED:
+            otherLabel_.assign(row);
+            AppendText(row, item.hasOldText(), item.oldText());
+            AppendText(otherLabel_, item.hasNewText(), item.newText());
+            node.SetTexts(row, otherLabel_);
+            break;
+        case REMOVED:
+            AppendText(row, item.hasOldText(), item.oldText());
+            node.SetTexts(row, kNotAvailable);
+            break;
         case EQUAL: node.SetSameTexts(row); break;
         default: break;
     }
@@ -90,6 +112,7 @@ void DiffTreeBuilder::BuildSubtree(DiffTreeNode& top, PathIndex::Entry topPath) 
         std::size_t next;
     };
     FinishNode(top, topPath);
+    top.ReserveChildren(top.item().children().size());
     std::vector<Frame> stack{{&top, topPath, 0}};
     while (!stack.empty()) {
         Frame& frame = stack.back();
@@ -103,6 +126,7 @@ void DiffTreeBuilder::BuildSubtree(DiffTreeNode& top, PathIndex::Entry topPath) 
             DiffTreeNode::Create(childItem, *frame.node, NodeRoles());
         const PathIndex::Entry path = ChildPath(frame.path, childItem);
         FinishNode(child, path);
+        child.ReserveChildren(childItem.children().size());
         stack.push_back({&child, path, 0});
     }
 }

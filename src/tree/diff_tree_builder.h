@@ -50,6 +50,8 @@ public:
 private:
     // Sets the flags, registers the path and writes the labels of a new node.
     void FinishNode(DiffTreeNode& node, PathIndex::Entry path);
+    // Writes RowText into text.
+    void WriteRowText(const DiffTreeNode& node, std::string& text) const;
     void BuildSubtree(DiffTreeNode& top, PathIndex::Entry topPath);
     // The path of an item below the path of its parent item.
     PathIndex::Entry ChildPath(PathIndex::Entry parentPath, const DiffResultItem& item);
@@ -60,6 +62,9 @@ private:
     PathIndex pathIndex_;
     RulePasses rulePasses_;
     std::vector<std::unique_ptr<DiffTreeNode>> detached_;
+    // Where the labels of a node are written before the node keeps them.
+    std::string label_;
+    std::string otherLabel_;
 };
 
 }  // namespace tessel

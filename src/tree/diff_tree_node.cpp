@@ -6,7 +6,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "result/destroy_subtree.h"
 #include "result/diff_result_item.h"
 #include "tree/element_type_catalogue.h"
 #include "tree/flag_scope.h"
@@ -23,6 +22,12 @@ constexpr COLORREF kDarkGrey = RGB(134, 134, 134);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
 std::atomic<std::uint32_t> shapeChanges{1};
+
+// Room for one more child, growing as a vector does, so that appending
+// cannot fail once it has room.
+void MakeRoomForOne(DiffTreeNode::Children& children) {
+    if (children.size() == children.capacity()) children.reserve(std::max<std::size_t>(4, children.size() * 2));
+}
 
 }  // namespace
 
@@ -68,40 +73,56 @@ RedrawPause::~RedrawPause() {
     changeTree_.SetRedraw(true);
 }
 
-DiffTreeNode::DiffTreeNode(Private, DiffResultItem& item, DiffTreeNode* parent, const DiffTreeViews& views,
+DiffTreeNode::DiffTreeNode(Private, DiffResultItem& item, DiffTreeNode* parent, DiffTreeShared& shared,
                            Flags<NodeRole> role)
     : climbToObject(role.Has(NodeRole::kClimbToObject)),
       mergeEnabled(role.Has(NodeRole::kMergeEnabled)),
       isGroup(role.Has(NodeRole::kGroup)),
+      shared_(&shared),
       item_(&item),
       parent_(parent),
-      views_(views),
+      children_(&shared.memory),
       tagClasses_(ElementTypeCatalogue::ClassesOf(item.tag())) {}
 
 std::unique_ptr<DiffTreeNode> DiffTreeNode::CreateRoot(DiffResultItem& item, const DiffTreeViews& views,
                                                        Flags<NodeRole> role) {
-    auto node = std::make_unique<DiffTreeNode>(Private{}, item, nullptr, views, role);
+    auto shared = std::make_unique<DiffTreeShared>(views);
+    auto node = std::make_unique<DiffTreeNode>(Private{}, item, nullptr, *shared, role);
+    node->ownShared_ = std::move(shared);
     node->TakeMergeStep();
     return node;
 }
 
 DiffTreeNode& DiffTreeNode::Create(DiffResultItem& item, DiffTreeNode& parent, Flags<NodeRole> role) {
-    parent.children_.push_back(std::make_unique<DiffTreeNode>(Private{}, item, &parent, parent.views_, role));
+    // The node is never destroyed on its own: it holds nothing that must be
+    // given back but memory of its tree, which the root gives back whole.
+    MakeRoomForOne(parent.children_);
+    DiffTreeShared& shared = *parent.shared_;
+    void* place = shared.memory.allocate(sizeof(DiffTreeNode), alignof(DiffTreeNode));
+    DiffTreeNode* node = std::construct_at(static_cast<DiffTreeNode*>(place), Private{}, item, &parent, shared, role);
+    parent.children_.push_back(node);
     NoteShapeChange();
-    DiffTreeNode& node = *parent.children_.back();
-    node.TakeMergeStep();
-    return node;
+    node->TakeMergeStep();
+    return *node;
 }
 
-void DiffTreeNode::SetTexts(std::string source, std::string change) {
-    sourceText_ = std::move(source);
-    changeText_ = std::move(change);
+std::string_view DiffTreeNode::Keep(std::string_view text) const {
+    if (text.empty()) return {};
+    auto* copy = static_cast<char*>(shared_->memory.allocate(text.size(), 1));
+    std::copy(text.begin(), text.end(), copy);
+    return {copy, text.size()};
+}
+
+void DiffTreeNode::SetTexts(std::string_view source, std::string_view change) {
+    const std::string_view sourceCopy = Keep(source);
+    changeText_ = Keep(change);
+    sourceText_ = sourceCopy;
     sameTexts_ = false;
 }
 
-void DiffTreeNode::SetSameTexts(std::string text) {
-    sourceText_ = std::move(text);
-    changeText_ = std::string();
+void DiffTreeNode::SetSameTexts(std::string_view text) {
+    sourceText_ = Keep(text);
+    changeText_ = {};
     sameTexts_ = true;
 }
 
@@ -118,21 +139,24 @@ void DiffTreeNode::TakeMergeStep() {
     ZNodeMergeResult* object = CreateMergeResult(*item_);
     if (object == nullptr) throw std::bad_alloc();
     object->SetState(OverwriteWorkspaceObject);
-    views_.InvalidateBoth();
+    views().InvalidateBoth();
 }
 
-DiffTreeNode::~DiffTreeNode() {
-    DestroySubtree(
-        *this, [](DiffTreeNode& node) -> auto& { return node.children_; },
-        [](const DiffTreeNode& node) { return node.parent_; });
-}
+// Only a root is destroyed; its nodes go with its memory.
+DiffTreeNode::~DiffTreeNode() = default;
 
 DiffTreeNode& DiffTreeNode::CloneUnder(DiffTreeNode& newParent) const {
     auto copyOne = [](const DiffTreeNode& source, DiffTreeNode& under) -> DiffTreeNode& {
         DiffTreeNode& copy = Create(*source.item_, under, source.role().Without(NodeRole::kGroup));
-        copy.sourceText_ = source.sourceText_;
-        copy.changeText_ = source.changeText_;
-        copy.sameTexts_ = source.sameTexts_;
+        if (copy.shared_ == source.shared_) {
+            copy.sourceText_ = source.sourceText_;
+            copy.changeText_ = source.changeText_;
+            copy.sameTexts_ = source.sameTexts_;
+        } else if (source.sameTexts_) {
+            copy.SetSameTexts(source.sourceText_);
+        } else {
+            copy.SetTexts(source.sourceText_, source.changeText_);
+        }
         copy.suppressed = source.suppressed;
         copy.hidden = source.hidden;
         return copy;
@@ -144,22 +168,21 @@ DiffTreeNode& DiffTreeNode::CloneUnder(DiffTreeNode& newParent) const {
         const auto [source, copy] = stack.back();
         stack.pop_back();
         std::vector<std::pair<const DiffTreeNode*, DiffTreeNode*>> copied;
-        for (const auto& child : source->children_) copied.emplace_back(child.get(), &copyOne(*child, *copy));
+        for (const DiffTreeNode* child : source->children_) copied.emplace_back(child, &copyOne(*child, *copy));
         for (auto it = copied.rbegin(); it != copied.rend(); ++it) stack.push_back(*it);
     }
     return top;
 }
 
 void DiffTreeNode::MoveUnder(DiffTreeNode* newParent) {
-    if (newParent == nullptr || parent_ == nullptr) return;
+    if (newParent == nullptr || parent_ == nullptr || newParent->shared_ != shared_) return;
     auto& siblings = parent_->children_;
-    const auto found =
-        std::find_if(siblings.begin(), siblings.end(), [this](const auto& child) { return child.get() == this; });
+    const auto found = std::find(siblings.begin(), siblings.end(), this);
     if (found == siblings.end()) return;
-    std::unique_ptr<DiffTreeNode> self = std::move(*found);
+    MakeRoomForOne(newParent->children_);
     siblings.erase(found);
     parent_ = newParent;
-    newParent->children_.push_back(std::move(self));
+    newParent->children_.push_back(this);
     NoteShapeChange();
     if (marked || marksBelow_) NoteMarkBelowAncestors();
 }
@@ -171,29 +194,30 @@ void DiffTreeNode::MoveAllUnder(const std::vector<DiffTreeNode*>& nodes, DiffTre
     std::vector<DiffTreeNode*> oldParents;
     std::unordered_set<const DiffTreeNode*> seenParents;
     for (DiffTreeNode* node : nodes) {
-        if (node->parent_ == nullptr || !slotOf.try_emplace(node, slotOf.size()).second) continue;
+        if (node->parent_ == nullptr || node->shared_ != newParent.shared_ ||
+            !slotOf.try_emplace(node, slotOf.size()).second)
+            continue;
         if (seenParents.insert(node->parent_).second) oldParents.push_back(node->parent_);
     }
-    std::vector<std::unique_ptr<DiffTreeNode>> moved(slotOf.size());
+    std::vector<DiffTreeNode*> moved(slotOf.size());
     newParent.children_.reserve(newParent.children_.size() + moved.size());
 
     for (DiffTreeNode* parent : oldParents) {
         auto& siblings = parent->children_;
         std::size_t kept = 0;
         for (std::size_t i = 0; i < siblings.size(); ++i) {
-            if (const auto slot = slotOf.find(siblings[i].get()); slot != slotOf.end()) {
-                moved[slot->second] = std::move(siblings[i]);
+            if (const auto slot = slotOf.find(siblings[i]); slot != slotOf.end()) {
+                moved[slot->second] = siblings[i];
             } else {
-                if (kept != i) siblings[kept] = std::move(siblings[i]);
-                ++kept;
+                siblings[kept++] = siblings[i];
             }
         }
         siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(kept), siblings.end());
     }
-    for (std::unique_ptr<DiffTreeNode>& node : moved) {
+    for (DiffTreeNode* node : moved) {
         node->parent_ = &newParent;
         if (node->marked || node->marksBelow_) node->NoteMarkBelowAncestors();
-        newParent.children_.push_back(std::move(node));
+        newParent.children_.push_back(node);
     }
     NoteShapeChange();
 }
@@ -202,11 +226,10 @@ DiffTreeNode* DiffTreeNode::NextShownNode() const {
     const DiffTreeNode* current = this;
     for (const DiffTreeNode* above = parent_; above != nullptr; current = above, above = above->parent_) {
         const auto& siblings = above->children_;
-        auto it = std::find_if(siblings.begin(), siblings.end(),
-                               [current](const auto& child) { return child.get() == current; });
+        auto it = std::find(siblings.begin(), siblings.end(), current);
         if (it == siblings.end()) continue;
         for (++it; it != siblings.end(); ++it)
-            if ((*it)->HasRows()) return it->get();
+            if ((*it)->HasRows()) return *it;
     }
     return nullptr;
 }
@@ -223,7 +246,7 @@ HTREEITEM DiffTreeNode::changeRow() const {
 }
 
 bool DiffTreeNode::TreesHaveWindows() const {
-    return views_.HasTrees() && sourceTree().HasWindow() && changeTree().HasWindow();
+    return views().HasTrees() && sourceTree().HasWindow() && changeTree().HasWindow();
 }
 
 void DiffTreeNode::Select() {
@@ -311,8 +334,8 @@ void DiffTreeNode::Unmark() {
         node.marksBelow_ = std::any_of(node.children_.begin(), node.children_.end(),
                                        [](const auto& child) { return child->marked || child->marksBelow_; });
     }
-    if (!views_.HasTrees()) return;
-    for (TreeView* tree : {views_.sourceTree, views_.changeTree}) {
+    if (!views().HasTrees()) return;
+    for (TreeView* tree : {views().sourceTree, views().changeTree}) {
         const HTREEITEM caret = tree->GetNextItem(nullptr, TVGN_CARET);
         auto* node = caret != nullptr ? reinterpret_cast<DiffTreeNode*>(tree->GetItemData(caret)) : nullptr;
         const DiffTreeNode* above = node;
@@ -375,7 +398,7 @@ void DiffTreeNode::ExpandCollapse(UINT action, Flags<Expansion> expansion) {
         }
         // Below a node the visibility pass does not show, no node has rows.
         if (!descend || !node.shown_) continue;
-        for (auto it = node.children_.rbegin(); it != node.children_.rend(); ++it) stack.push_back({it->get(), false});
+        for (auto it = node.children_.rbegin(); it != node.children_.rend(); ++it) stack.push_back({*it, false});
     }
     // A package level or group row opens only as the ancestor of an element
     // with rows; one asked to open itself that holds none (a group of empty
@@ -403,12 +426,12 @@ bool DiffTreeNode::IsChange() const {
     // An equal element is a change exactly when something below it is: the
     // search runs down through equal elements only.
     std::vector<const DiffTreeNode*> stack;
-    for (const auto& child : children_) stack.push_back(child.get());
+    for (const DiffTreeNode* child : children_) stack.push_back(child);
     while (!stack.empty()) {
         const DiffTreeNode& node = *stack.back();
         stack.pop_back();
         if (node.item_->kind() == EQUAL) {
-            for (const auto& child : node.children_) stack.push_back(child.get());
+            for (const DiffTreeNode* child : node.children_) stack.push_back(child);
         } else if (ownChange(node)) {
             return true;
         }

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/com.h"
@@ -58,6 +60,16 @@ struct DiffTreeViews {
     void PaintBoth() const;
 };
 
+// What the nodes of one tree share: its views, and the memory its nodes,
+// their lists of children and their labels are taken from. The memory comes
+// in large blocks and goes back all at once with the root, so that neither
+// building nor letting go of a large tree allocates or frees node by node.
+struct DiffTreeShared {
+    explicit DiffTreeShared(const DiffTreeViews& treeViews) : views(treeViews) {}
+    DiffTreeViews views;
+    std::pmr::monotonic_buffer_resource memory;
+};
+
 // Switches redrawing of both trees off for its lifetime and back on after,
 // whatever leaves the scope.
 class RedrawPause {
@@ -105,28 +117,33 @@ class DiffTreeNode {
     struct Private {};
 
 public:
-    // A node without parent: the root of a tree. In a merge-enabled node, an
-    // item without a merge-result object gets one, set to overwrite the
-    // workspace object.
+    // The nodes directly below a node, in order. The root owns every node
+    // of its tree; a list of children only points to them.
+    using Children = std::pmr::vector<DiffTreeNode*>;
+
+    // A node without parent: the root of a tree, which holds the memory of
+    // all its nodes. In a merge-enabled node, an item without a merge-result
+    // object gets one, set to overwrite the workspace object.
     static std::unique_ptr<DiffTreeNode> CreateRoot(DiffResultItem& item, const DiffTreeViews& views,
                                                     Flags<NodeRole> role);
-    // A node appended to the end of parent's children, on parent's trees.
+    // A node appended to the end of parent's children, on parent's trees,
+    // in the memory of parent's tree.
     static DiffTreeNode& Create(DiffResultItem& item, DiffTreeNode& parent, Flags<NodeRole> role);
-    DiffTreeNode(Private, DiffResultItem& item, DiffTreeNode* parent, const DiffTreeViews& views,
-                 Flags<NodeRole> role);
+    DiffTreeNode(Private, DiffResultItem& item, DiffTreeNode* parent, DiffTreeShared& shared, Flags<NodeRole> role);
     ~DiffTreeNode();
     DiffTreeNode(const DiffTreeNode&) = delete;
     DiffTreeNode& operator=(const DiffTreeNode&) = delete;
 
-    // A deep copy at the end of newParent's children: same item, trees,
-    // texts and rule flags; no rows, marks, grey or group flag.
+    // A deep copy at the end of newParent's children: same item, texts and
+    // rule flags; no rows, marks, grey or group flag.
     DiffTreeNode& CloneUnder(DiffTreeNode& newParent) const;
     // Moves the node with its subtree to the end of newParent's children.
+    // Nodes move only within their tree, whose memory they live in.
     void MoveUnder(DiffTreeNode* newParent);
     // Moves each node with its subtree to the end of newParent's children, in
     // the order given, taking each old parent's children apart only once.
-    // A node listed twice moves once; one without a parent stays. newParent
-    // is neither one of the nodes nor inside one.
+    // A node listed twice moves once; one without a parent, or of another
+    // tree, stays. newParent is neither one of the nodes nor inside one.
     static void MoveAllUnder(const std::vector<DiffTreeNode*>& nodes, DiffTreeNode& newParent);
 
     // Whether the visibility pass shows the node with rows of its own, in
@@ -151,9 +168,11 @@ public:
     // The tag sets of the item's tag, looked up once when the node is made.
     Flags<TagClass> tagClasses() const { return tagClasses_; }
     DiffTreeNode* parent() const { return parent_; }
-    const std::vector<std::unique_ptr<DiffTreeNode>>& children() const { return children_; }
-    const DiffTreeViews& views() const { return views_; }
-    DiffTreeSelection& selection() const { return *views_.selection; }
+    const Children& children() const { return children_; }
+    // Makes room for count children in all, which are about to be created.
+    void ReserveChildren(std::size_t count) { children_.reserve(count); }
+    const DiffTreeViews& views() const { return shared_->views; }
+    DiffTreeSelection& selection() const { return *views().selection; }
     // Set only by the visibility pass, which inserts and deletes the rows.
     // Asking for a row inserts it (with the rows it lies below) when it is
     // due and not in the trees yet; null for a node without rows.
@@ -170,11 +189,12 @@ public:
     bool hidden = false;
     bool isGroup = false;
     // The labels of the two rows, as the build that made the node wrote
-    // them; where both sides read the same, the text is stored once.
-    const std::string& sourceText() const { return sourceText_; }
-    const std::string& changeText() const { return sameTexts_ ? sourceText_ : changeText_; }
-    void SetTexts(std::string source, std::string change);
-    void SetSameTexts(std::string text);
+    // them, kept in the tree's memory; where both sides read the same, the
+    // text is stored once.
+    std::string_view sourceText() const { return sourceText_; }
+    std::string_view changeText() const { return sameTexts_ ? sourceText_ : changeText_; }
+    void SetTexts(std::string_view source, std::string_view change);
+    void SetSameTexts(std::string_view text);
 
 private:
     friend class RowState;
@@ -190,18 +210,23 @@ private:
     void UnmarkRows();
     void ExpandCollapse(UINT action, Flags<Expansion> expansion);
     void ApplyToRows(UINT action);
-    TreeView& sourceTree() const { return *views_.sourceTree; }
-    TreeView& changeTree() const { return *views_.changeTree; }
+    TreeView& sourceTree() const { return *views().sourceTree; }
+    TreeView& changeTree() const { return *views().changeTree; }
+    // A copy of text in the tree's memory.
+    std::string_view Keep(std::string_view text) const;
     bool TreesHaveWindows() const;
     COLORREF TextColour(bool decisionColours, bool sourceSide) const;
     Flags<NodeRole> role() const;
 
-    std::string sourceText_;
-    std::string changeText_;
+    // Of the root only: the tree's memory. It is declared before the list
+    // of children, which gives its memory back to it, so that it goes last.
+    std::unique_ptr<DiffTreeShared> ownShared_;
+    DiffTreeShared* shared_;
+    std::string_view sourceText_;
+    std::string_view changeText_;
     DiffResultItem* item_;
     DiffTreeNode* parent_;
-    std::vector<std::unique_ptr<DiffTreeNode>> children_;
-    DiffTreeViews views_;
+    Children children_;
     RowPair rows_;
     Flags<TagClass> tagClasses_;
     // Kept by the visibility pass (RowState): whether the pass shows the node

@@ -4,19 +4,43 @@
 
 namespace tessel {
 
-PathIndex::PathIndex() : slots_{{kRoot, {}, nullptr}} {}
+PathIndex::PathIndex() : slots_{{kRoot, {}, nullptr, 0}}, table_(16, kRoot) {}
+
+std::size_t PathIndex::Hash(Entry parent, std::string_view segment) {
+    return std::hash<std::string_view>{}(segment) * 31 + parent;
+}
+
+void PathIndex::Grow() {
+    std::vector<Entry> table(table_.size() * 2, kRoot);
+    const std::size_t mask = table.size() - 1;
+    for (Entry entry : table_) {
+        if (entry == kRoot) continue;
+        std::size_t place = slots_[entry].hash & mask;
+        while (table[place] != kRoot) place = (place + 1) & mask;
+        table[place] = entry;
+    }
+    table_.swap(table);
+}
+
+PathIndex::Entry PathIndex::Lookup(Entry parent, std::string_view segment, std::size_t hash,
+                                   std::size_t& place) const {
+    const std::size_t mask = table_.size() - 1;
+    for (place = hash & mask; table_[place] != kRoot; place = (place + 1) & mask) {
+        const Slot& slot = slots_[table_[place]];
+        if (slot.hash == hash && slot.parent == parent && slot.segment == segment) return table_[place];
+    }
+    return kRoot;
+}
 
 PathIndex::Entry PathIndex::Segment(Entry parent, std::string_view segment) {
-    const auto [found, added] = children_.try_emplace(Key{parent, segment}, static_cast<Entry>(slots_.size()));
-    if (added) {
-        try {
-            slots_.push_back({parent, segment, nullptr});
-        } catch (...) {
-            children_.erase(found);
-            throw;
-        }
-    }
-    return found->second;
+    // Everything that may fail comes before an entry is linked in.
+    if ((slots_.size() + 1) * 2 > table_.size()) Grow();
+    const std::size_t hash = Hash(parent, segment);
+    std::size_t place = 0;
+    if (const Entry found = Lookup(parent, segment, hash, place); found != kRoot) return found;
+    slots_.push_back({parent, segment, nullptr, hash});
+    table_[place] = static_cast<Entry>(slots_.size() - 1);
+    return table_[place];
 }
 
 PathIndex::Entry PathIndex::Child(Entry parent, std::string_view name) {
@@ -39,9 +63,10 @@ DiffTreeNode* PathIndex::Find(std::string_view path) const {
     if (!path.empty()) {
         while (true) {
             const std::size_t slash = path.find('/');
-            const auto found = children_.find(Key{entry, path.substr(0, slash)});
-            if (found == children_.end()) return nullptr;
-            entry = found->second;
+            const std::string_view segment = path.substr(0, slash);
+            std::size_t place = 0;
+            entry = Lookup(entry, segment, Hash(entry, segment), place);
+            if (entry == kRoot) return nullptr;
             if (slash == std::string_view::npos) break;
             path.remove_prefix(slash + 1);
         }

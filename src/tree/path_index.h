@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,27 +36,28 @@ public:
     std::vector<std::pair<std::string, DiffTreeNode*>> Entries() const;
 
 private:
-    struct Key {
-        Entry parent;
-        std::string_view segment;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        std::size_t operator()(const Key& key) const {
-            return std::hash<std::string_view>{}(key.segment) * 31 + key.parent;
-        }
-    };
     struct Slot {
         Entry parent;
         std::string_view segment;
         DiffTreeNode* node;
+        std::size_t hash;
     };
 
+    static std::size_t Hash(Entry parent, std::string_view segment);
+    // The entry of segment below parent, kRoot for none; place is where
+    // the search ended, the free place for such an entry when there is none.
+    Entry Lookup(Entry parent, std::string_view segment, std::size_t hash, std::size_t& place) const;
+    // The entry of segment below parent, added when there is none.
     Entry Segment(Entry parent, std::string_view segment);
+    // Doubles the table once it is half full; the slots keep their hashes.
+    void Grow();
     std::string Written(Entry entry) const;
 
     std::vector<Slot> slots_;
-    std::unordered_map<Key, Entry, KeyHash> children_;
+    // Open addressing over the entries, a power of two long; kRoot (never
+    // anyone's child) marks a free place. One array instead of a node per
+    // path keeps a build of a million paths from allocating a million times.
+    std::vector<Entry> table_;
 };
 
 }  // namespace tessel

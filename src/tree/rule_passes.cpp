@@ -19,7 +19,7 @@ bool IsInside(const DiffTreeNode& node, const DiffTreeNode& top) {
 DiffTreeNode* ChildNamed(const DiffTreeNode& node, std::string_view name) {
     for (const auto& child : node.children()) {
         const DiffResultItem& item = child->item();
-        if (item.hasShortName() && item.shortName() == name) return child.get();
+        if (item.hasShortName() && item.shortName() == name) return child;
     }
     return nullptr;
 }

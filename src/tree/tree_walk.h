@@ -23,7 +23,7 @@ void WalkPreOrder(Node& node, Visit visit) {
         stack.pop_back();
         if (!visit(*current)) continue;
         const auto& children = current->children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&**it);
     }
 }
 

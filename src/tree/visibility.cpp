@@ -155,7 +155,7 @@ void RowState::ComputeMatches(DiffTreeNode& top) {
         DiffTreeNode& node = *frame.node;
         if (!frame.childrenDone) {
             stack.push_back({&node, true});
-            for (const auto& child : node.children()) stack.push_back({child.get(), false});
+            for (DiffTreeNode* child : node.children()) stack.push_back({child, false});
             continue;
         }
         const DiffResultItem& item = node.item();
@@ -201,7 +201,7 @@ bool ExpandedRow(const DiffTreeNode& node) {
 std::vector<DiffTreeNode*> RowChildren(const DiffTreeNode& node) {
     std::vector<DiffTreeNode*> found;
     std::vector<DiffTreeNode*> stack;
-    for (auto it = node.children().rbegin(); it != node.children().rend(); ++it) stack.push_back(it->get());
+    for (auto it = node.children().rbegin(); it != node.children().rend(); ++it) stack.push_back(*it);
     while (!stack.empty()) {
         DiffTreeNode& current = *stack.back();
         stack.pop_back();
@@ -210,7 +210,7 @@ std::vector<DiffTreeNode*> RowChildren(const DiffTreeNode& node) {
             found.push_back(&current);
             continue;
         }
-        for (auto it = current.children().rbegin(); it != current.children().rend(); ++it) stack.push_back(it->get());
+        for (auto it = current.children().rbegin(); it != current.children().rend(); ++it) stack.push_back(*it);
     }
     return found;
 }
@@ -450,7 +450,7 @@ void ApplyFilters(DiffTreeNode& root, const FilterFlags& flags) {
         const bool inside = frame.insideObject || node.tagClasses().Has(TagClass::kObject);
         stack.push_back({&node, frame.anyLeaf, frame.insideObject, true, false, false});
         for (auto it = node.children().rbegin(); it != node.children().rend(); ++it)
-            stack.push_back({it->get(), inside, inside, false, rowsBelow, openBelow});
+            stack.push_back({*it, inside, inside, false, rowsBelow, openBelow});
     }
 
     DiffTreeSelection& selection = root.selection();

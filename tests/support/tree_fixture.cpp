@@ -40,7 +40,7 @@ DiffTreeNode& FindNode(DiffTreeNode& root, const std::string& name) {
         stack.pop_back();
         if (node->item().shortName() == name) return *node;
         if (byTag == nullptr && node->item().tag() == name) byTag = node;
-        for (auto it = node->children().rbegin(); it != node->children().rend(); ++it) stack.push_back(it->get());
+        for (auto it = node->children().rbegin(); it != node->children().rend(); ++it) stack.push_back(*it);
     }
     if (byTag == nullptr) ADD_FAILURE() << "no node " << name;
     return byTag != nullptr ? *byTag : root;

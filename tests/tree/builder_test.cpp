@@ -14,9 +14,13 @@ std::string NodeLines(const DiffTreeNode& root) {
     while (!stack.empty()) {
         const auto [node, depth] = stack.back();
         stack.pop_back();
-        text += std::to_string(depth) + " " + node->sourceText() + " | " + node->changeText() + "\n";
+        text += std::to_string(depth) + " ";
+        text += node->sourceText();
+        text += " | ";
+        text += node->changeText();
+        text += "\n";
         for (auto it = node->children().rbegin(); it != node->children().rend(); ++it)
-            stack.push_back({it->get(), depth + 1});
+            stack.push_back({*it, depth + 1});
     }
     return text;
 }
@@ -51,7 +55,7 @@ TEST(BuilderTest, WorkedExamplePathIndex) {
     test::TreeFixture tree;
     tree.Show(kWorkedExample);
     std::string index;
-    for (const auto& [path, node] : tree.Builder().pathIndex().Entries()) index += path + " -> " + node->sourceText() + "\n";
+    for (const auto& [path, node] : tree.Builder().pathIndex().Entries()) index += path + " -> " + std::string(node->sourceText()) + "\n";
     EXPECT_EQ(index,
               "/ -> AUTOSAR\n"
               "/Pkg -> AR-PACKAGE short-name: Pkg\n"

@@ -250,7 +250,7 @@ TEST(DecisionTest, DeepTreesAreDecidedWithoutRecursion) {
     std::unique_ptr<DiffTreeNode> root;
     ASSERT_TRUE(builder.BuildTree(items, root));
     DiffTreeNode* deepest = root.get();
-    while (!deepest->children().empty()) deepest = deepest->children().front().get();
+    while (!deepest->children().empty()) deepest = deepest->children().front();
 
     ASSERT_TRUE(SetDecision(*deepest, KeepWorkspaceObject, {}));
     UpdateParentDecision(*deepest);

@@ -33,7 +33,7 @@ std::string Marked(const DiffTreeNode& root) {
         const DiffTreeNode* node = stack.back();
         stack.pop_back();
         if (node->marked) names += (node->item().hasShortName() ? node->item().shortName() : node->item().tag()) + " ";
-        for (auto it = node->children().rbegin(); it != node->children().rend(); ++it) stack.push_back(it->get());
+        for (auto it = node->children().rbegin(); it != node->children().rend(); ++it) stack.push_back(*it);
     }
     return names;
 }
@@ -291,7 +291,7 @@ TEST(StructureTest, MoveUnderAppendsTheSubtree) {
     DiffTreeNode& target = tree.Node("C1");
     port.MoveUnder(&target);
     EXPECT_EQ(port.parent(), &target);
-    EXPECT_EQ(target.children().back().get(), &port);
+    EXPECT_EQ(target.children().back(), &port);
     EXPECT_EQ(tree.Node("PORTS").children().size(), 1u);
     port.MoveUnder(nullptr);
     EXPECT_EQ(port.parent(), &target);

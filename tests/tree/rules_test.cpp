@@ -21,13 +21,14 @@ std::string Shape(const DiffTreeNode& root) {
     while (!stack.empty()) {
         const auto [node, depth] = stack.back();
         stack.pop_back();
-        text += std::to_string(depth) + " " + (node->sourceText() != "n.a." ? node->sourceText() : node->changeText());
+        text += std::to_string(depth) + " ";
+        text += node->sourceText() != "n.a." ? node->sourceText() : node->changeText();
         if (node->suppressed) text += " suppressed";
         if (node->hidden) text += " hidden";
         if (node->isGroup) text += " group";
         text += "\n";
         for (auto it = node->children().rbegin(); it != node->children().rend(); ++it)
-            stack.push_back({it->get(), depth + 1});
+            stack.push_back({*it, depth + 1});
     }
     return text;
 }
