@@ -148,6 +148,8 @@ void InverseInliningPass(const DiffTreeBuilder& builder, DiffTreeNode& root) {
 }
 
 void ImportPresetPass(DiffTreeNode& root) {
+    // The nodes of a build all take part in decisions or none does.
+    if (!root.mergeEnabled) return;
     std::vector<DiffTreeNode*> presets;
     WalkPreOrder(root, [&](DiffTreeNode& node) {
         if (!node.item().hasImportModePreset()) return true;
