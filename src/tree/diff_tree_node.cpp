@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cstring>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
@@ -22,12 +24,6 @@ constexpr COLORREF kDarkGrey = RGB(134, 134, 134);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
 std::atomic<std::uint32_t> shapeChanges{1};
-
-// Room for one more child, growing as a vector does, so that appending
-// cannot fail once it has room.
-void MakeRoomForOne(DiffTreeNode::Children& children) {
-    if (children.size() == children.capacity()) children.reserve(std::max<std::size_t>(4, children.size() * 2));
-}
 
 }  // namespace
 
@@ -81,7 +77,6 @@ DiffTreeNode::DiffTreeNode(Private, DiffResultItem& item, DiffTreeNode* parent, 
       shared_(&shared),
       item_(&item),
       parent_(parent),
-      children_(&shared.memory),
       tagClasses_(ElementTypeCatalogue::ClassesOf(item.tag())) {}
 
 std::unique_ptr<DiffTreeNode> DiffTreeNode::CreateRoot(DiffResultItem& item, const DiffTreeViews& views,
@@ -96,8 +91,8 @@ std::unique_ptr<DiffTreeNode> DiffTreeNode::CreateRoot(DiffResultItem& item, con
 DiffTreeNode& DiffTreeNode::Create(DiffResultItem& item, DiffTreeNode& parent, Flags<NodeRole> role) {
     // The node is never destroyed on its own: it holds nothing that must be
     // given back but memory of its tree, which the root gives back whole.
-    MakeRoomForOne(parent.children_);
     DiffTreeShared& shared = *parent.shared_;
+    parent.children_.MakeRoomForOne(shared.memory);
     void* place = shared.memory.allocate(sizeof(DiffTreeNode), alignof(DiffTreeNode));
     DiffTreeNode* node = std::construct_at(static_cast<DiffTreeNode*>(place), Private{}, item, &parent, shared, role);
     parent.children_.push_back(node);
@@ -106,15 +101,24 @@ DiffTreeNode& DiffTreeNode::Create(DiffResultItem& item, DiffTreeNode& parent, F
     return *node;
 }
 
-std::string_view DiffTreeNode::Keep(std::string_view text) const {
-    if (text.empty()) return {};
-    auto* copy = static_cast<char*>(shared_->memory.allocate(text.size(), 1));
-    std::copy(text.begin(), text.end(), copy);
-    return {copy, text.size()};
+const char* DiffTreeNode::Keep(std::string_view text) const {
+    if (text.empty()) return nullptr;
+    const auto length = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), UINT32_MAX));
+    auto* copy = static_cast<char*>(shared_->memory.allocate(sizeof length + length, 1));
+    std::memcpy(copy, &length, sizeof length);
+    std::memcpy(copy + sizeof length, text.data(), length);
+    return copy;
+}
+
+std::string_view DiffTreeNode::Read(const char* kept) {
+    if (kept == nullptr) return {};
+    std::uint32_t length = 0;
+    std::memcpy(&length, kept, sizeof length);
+    return {kept + sizeof length, length};
 }
 
 void DiffTreeNode::SetTexts(std::string_view source, std::string_view change) {
-    const std::string_view sourceCopy = Keep(source);
+    const char* sourceCopy = Keep(source);
     changeText_ = Keep(change);
     sourceText_ = sourceCopy;
     sameTexts_ = false;
@@ -122,7 +126,7 @@ void DiffTreeNode::SetTexts(std::string_view source, std::string_view change) {
 
 void DiffTreeNode::SetSameTexts(std::string_view text) {
     sourceText_ = Keep(text);
-    changeText_ = {};
+    changeText_ = nullptr;
     sameTexts_ = true;
 }
 
@@ -153,9 +157,9 @@ DiffTreeNode& DiffTreeNode::CloneUnder(DiffTreeNode& newParent) const {
             copy.changeText_ = source.changeText_;
             copy.sameTexts_ = source.sameTexts_;
         } else if (source.sameTexts_) {
-            copy.SetSameTexts(source.sourceText_);
+            copy.SetSameTexts(source.sourceText());
         } else {
-            copy.SetTexts(source.sourceText_, source.changeText_);
+            copy.SetTexts(source.sourceText(), source.changeText());
         }
         copy.suppressed = source.suppressed;
         copy.hidden = source.hidden;
@@ -179,7 +183,7 @@ void DiffTreeNode::MoveUnder(DiffTreeNode* newParent) {
     auto& siblings = parent_->children_;
     const auto found = std::find(siblings.begin(), siblings.end(), this);
     if (found == siblings.end()) return;
-    MakeRoomForOne(newParent->children_);
+    newParent->children_.MakeRoomForOne(shared_->memory);
     siblings.erase(found);
     parent_ = newParent;
     newParent->children_.push_back(this);
@@ -200,7 +204,7 @@ void DiffTreeNode::MoveAllUnder(const std::vector<DiffTreeNode*>& nodes, DiffTre
         if (seenParents.insert(node->parent_).second) oldParents.push_back(node->parent_);
     }
     std::vector<DiffTreeNode*> moved(slotOf.size());
-    newParent.children_.reserve(newParent.children_.size() + moved.size());
+    newParent.children_.reserve(newParent.children_.size() + moved.size(), newParent.shared_->memory);
 
     for (DiffTreeNode* parent : oldParents) {
         auto& siblings = parent->children_;
@@ -212,7 +216,7 @@ void DiffTreeNode::MoveAllUnder(const std::vector<DiffTreeNode*>& nodes, DiffTre
                 siblings[kept++] = siblings[i];
             }
         }
-        siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(kept), siblings.end());
+        siblings.Truncate(kept);
     }
     for (DiffTreeNode* node : moved) {
         node->parent_ = &newParent;

@@ -13,6 +13,7 @@
 
 #include "platform/com.h"
 #include "platform/tree_view.h"
+#include "tree/arena_list.h"
 #include "tree/element_type_catalogue.h"
 #include "tree/flags.h"
 
@@ -119,7 +120,7 @@ class DiffTreeNode {
 public:
     // The nodes directly below a node, in order. The root owns every node
     // of its tree; a list of children only points to them.
-    using Children = std::pmr::vector<DiffTreeNode*>;
+    using Children = ArenaList<DiffTreeNode>;
 
     // A node without parent: the root of a tree, which holds the memory of
     // all its nodes. In a merge-enabled node, an item without a merge-result
@@ -170,7 +171,7 @@ public:
     DiffTreeNode* parent() const { return parent_; }
     const Children& children() const { return children_; }
     // Makes room for count children in all, which are about to be created.
-    void ReserveChildren(std::size_t count) { children_.reserve(count); }
+    void ReserveChildren(std::size_t count) { children_.reserve(count, shared_->memory); }
     const DiffTreeViews& views() const { return shared_->views; }
     DiffTreeSelection& selection() const { return *views().selection; }
     // Set only by the visibility pass, which inserts and deletes the rows.
@@ -191,8 +192,8 @@ public:
     // The labels of the two rows, as the build that made the node wrote
     // them, kept in the tree's memory; where both sides read the same, the
     // text is stored once.
-    std::string_view sourceText() const { return sourceText_; }
-    std::string_view changeText() const { return sameTexts_ ? sourceText_ : changeText_; }
+    std::string_view sourceText() const { return Read(sourceText_); }
+    std::string_view changeText() const { return Read(sameTexts_ ? sourceText_ : changeText_); }
     void SetTexts(std::string_view source, std::string_view change);
     void SetSameTexts(std::string_view text);
 
@@ -212,8 +213,10 @@ private:
     void ApplyToRows(UINT action);
     TreeView& sourceTree() const { return *views().sourceTree; }
     TreeView& changeTree() const { return *views().changeTree; }
-    // A copy of text in the tree's memory.
-    std::string_view Keep(std::string_view text) const;
+    // A copy of text in the tree's memory: its length, then its bytes; null
+    // for an empty text.
+    const char* Keep(std::string_view text) const;
+    static std::string_view Read(const char* kept);
     bool TreesHaveWindows() const;
     COLORREF TextColour(bool decisionColours, bool sourceSide) const;
     Flags<NodeRole> role() const;
@@ -222,8 +225,8 @@ private:
     // of children, which gives its memory back to it, so that it goes last.
     std::unique_ptr<DiffTreeShared> ownShared_;
     DiffTreeShared* shared_;
-    std::string_view sourceText_;
-    std::string_view changeText_;
+    const char* sourceText_ = nullptr;
+    const char* changeText_ = nullptr;
     DiffResultItem* item_;
     DiffTreeNode* parent_;
     Children children_;

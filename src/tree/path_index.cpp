@@ -4,10 +4,11 @@
 
 namespace tessel {
 
-PathIndex::PathIndex() : slots_{{kRoot, {}, nullptr, 0}}, table_(16, kRoot) {}
+PathIndex::PathIndex() : slots_{{kRoot, 0, {}, nullptr}}, table_(16, kRoot) {}
 
-std::size_t PathIndex::Hash(Entry parent, std::string_view segment) {
-    return std::hash<std::string_view>{}(segment) * 31 + parent;
+std::uint32_t PathIndex::Hash(Entry parent, std::string_view segment) {
+    const std::size_t hash = std::hash<std::string_view>{}(segment) * 31 + parent;
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
 void PathIndex::Grow() {
@@ -22,7 +23,7 @@ void PathIndex::Grow() {
     table_.swap(table);
 }
 
-PathIndex::Entry PathIndex::Lookup(Entry parent, std::string_view segment, std::size_t hash,
+PathIndex::Entry PathIndex::Lookup(Entry parent, std::string_view segment, std::uint32_t hash,
                                    std::size_t& place) const {
     const std::size_t mask = table_.size() - 1;
     for (place = hash & mask; table_[place] != kRoot; place = (place + 1) & mask) {
@@ -35,10 +36,10 @@ PathIndex::Entry PathIndex::Lookup(Entry parent, std::string_view segment, std::
 PathIndex::Entry PathIndex::Segment(Entry parent, std::string_view segment) {
     // Everything that may fail comes before an entry is linked in.
     if ((slots_.size() + 1) * 2 > table_.size()) Grow();
-    const std::size_t hash = Hash(parent, segment);
+    const std::uint32_t hash = Hash(parent, segment);
     std::size_t place = 0;
     if (const Entry found = Lookup(parent, segment, hash, place); found != kRoot) return found;
-    slots_.push_back({parent, segment, nullptr, hash});
+    slots_.push_back({parent, hash, segment, nullptr});
     table_[place] = static_cast<Entry>(slots_.size() - 1);
     return table_[place];
 }

@@ -38,15 +38,16 @@ public:
 private:
     struct Slot {
         Entry parent;
+        // Enough of the hash to tell most segments apart and to grow by.
+        std::uint32_t hash;
         std::string_view segment;
         DiffTreeNode* node;
-        std::size_t hash;
     };
 
-    static std::size_t Hash(Entry parent, std::string_view segment);
+    static std::uint32_t Hash(Entry parent, std::string_view segment);
     // The entry of segment below parent, kRoot for none; place is where
     // the search ended, the free place for such an entry when there is none.
-    Entry Lookup(Entry parent, std::string_view segment, std::size_t hash, std::size_t& place) const;
+    Entry Lookup(Entry parent, std::string_view segment, std::uint32_t hash, std::size_t& place) const;
     // The entry of segment below parent, added when there is none.
     Entry Segment(Entry parent, std::string_view segment);
     // Doubles the table once it is half full; the slots keep their hashes.
