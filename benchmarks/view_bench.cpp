@@ -16,7 +16,7 @@ namespace tessel::bench {
 namespace {
 
 constexpr long kSmallest = 10000;
-constexpr long kLargest = 1000000;
+constexpr long kLargest = 3000000;
 
 // A view of the generated result of state.range(0) elements, with rows in
 // trees of a control's size or (windowed false) nodes alone; null after

@@ -1,5 +1,6 @@
 #include "cli/check_format.h"
 
+#include <array>
 #include <cstdio>
 #include <vector>
 
@@ -9,12 +10,19 @@
 namespace tessel::cli {
 namespace {
 
-void AppendField(std::string& line, const char* name, bool present, const std::string& text) {
+// The bytes that never need an escape.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int byte = 0x20; byte < 0x100; ++byte) plain[byte] = byte != 0x7F && byte != '\\' && byte != '"' && byte != 0xC2;
+    return plain;
+}();
+
+void AppendField(std::string& line, const char* name, bool present, std::string_view text) {
     if (!present) return;
     line += ' ';
     line += name;
     line += "=\"";
-    line += EscapeText(text);
+    AppendEscaped(line, text, Escape::kQuotesAndBackslashes);
     line += '"';
 }
 
@@ -37,18 +45,25 @@ void AppendItemLine(TextOutput& out, const DiffResultItem& item, std::size_t dep
 
 }  // namespace
 
-std::string EscapeText(std::string_view text, Escape mode) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
+void AppendEscaped(std::string& out, std::string_view text, Escape mode) {
+    // Plain bytes go over in runs: escapes are rare, and a large result
+    // writes hundreds of megabytes of texts.
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t run = i;
+        while (run < text.size() && kPlainBytes[static_cast<unsigned char>(text[run])]) ++run;
+        out.append(text, i, run - i);
+        if (run == text.size()) return;
+        i = run;
         const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
         // The C1 controls U+0080 to U+009F act on terminals too (U+009B
         // starts an escape sequence): both bytes are escaped.
         if (byte == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80) {
             char escaped[9];
-            std::snprintf(escaped, sizeof escaped, "\\xC2\\x%02X", static_cast<unsigned char>(text[++i]));
+            std::snprintf(escaped, sizeof escaped, "\\xC2\\x%02X", static_cast<unsigned char>(text[i + 1]));
             out += escaped;
+            i += 2;
             continue;
         }
         switch (c) {
@@ -66,7 +81,14 @@ std::string EscapeText(std::string_view text, Escape mode) {
                     out += c;
                 }
         }
+        ++i;
     }
+}
+
+std::string EscapeText(std::string_view text, Escape mode) {
+    std::string out;
+    out.reserve(text.size());
+    AppendEscaped(out, text, mode);
     return out;
 }
 

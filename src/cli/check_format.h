@@ -21,6 +21,8 @@ enum class Escape {
 // Escapes control characters (C0, DEL and C1) as \n \r \t \xHH, and what the mode adds
 // as \\ and \": a text never spans lines nor reaches a terminal as a control.
 std::string EscapeText(std::string_view text, Escape mode = Escape::kQuotesAndBackslashes);
+// The same, appended to out.
+void AppendEscaped(std::string& out, std::string_view text, Escape mode);
 
 // The header lines and one line per item, depth first, two spaces per level.
 void WriteLoadedResult(const DiffResultLoader& loader, const DiffResultItemList& items, TextOutput& out);

@@ -14,6 +14,8 @@ TEST(EscapeTextTest, EscapesQuotesBackslashesAndControlCharacters) {
     EXPECT_EQ(cli::EscapeText(std::string("\x01\x1F\x7F", 3)), "\\x01\\x1F\\x7F");
     EXPECT_EQ(cli::EscapeText("\xC3\xA9"), "\xC3\xA9");
     EXPECT_EQ(cli::EscapeText("a\xC2\x9B" "b\xC2\xA0"), "a\\xC2\\x9Bb\xC2\xA0");
+    EXPECT_EQ(cli::EscapeText("ab\xC2"), "ab\xC2");
+    EXPECT_EQ(cli::EscapeText("long plain run\x01then more\x02"), "long plain run\\x01then more\\x02");
     EXPECT_EQ(cli::EscapeText("\\\"\n", cli::Escape::kBackslashes), "\\\\\"\\n");
     EXPECT_EQ(cli::EscapeText("\\\"\n", cli::Escape::kControlOnly), "\\\"\\n");
 }
