@@ -82,6 +82,16 @@ TEST_F(HeadlessTreeViewTest, RefusesStaleHandles) {
     EXPECT_EQ(view_.GetItemImage(a), -1);
     EXPECT_EQ(view_.GetNextItem(a, TVGN_NEXT), nullptr);
     EXPECT_EQ(view_.InsertItem("c", b, TVI_LAST), nullptr);
+    // A new row takes a freed place; the old handles stay refused, and so
+    // does anything that is no handle.
+    const HTREEITEM c = view_.InsertItem("c", TVI_ROOT, TVI_LAST);
+    EXPECT_NE(c, a);
+    EXPECT_NE(c, b);
+    EXPECT_EQ(view_.GetItemText(c), "c");
+    EXPECT_EQ(view_.GetItemText(a), "");
+    EXPECT_EQ(view_.GetItemText(b), "");
+    for (const std::uintptr_t junk : {std::uintptr_t{1}, std::uintptr_t{0x10008}, ~std::uintptr_t{0} << 4})
+        EXPECT_EQ(view_.GetItemText(reinterpret_cast<HTREEITEM>(junk)), "");
 }
 
 TEST_F(HeadlessTreeViewTest, HandlesATreeDeeperThanTheStack) {

@@ -12,10 +12,22 @@
 namespace tessel {
 namespace {
 
-// Handles are serial numbers spaced like aligned pointers: far from the
-// negative TVI_* values and never handed out twice in a view's life.
+// Handles are spaced like aligned pointers, far from the negative TVI_*
+// values: a row's place in the view's storage and how often the place has
+// been used before, so that no handle is handed out twice in a view's life.
 constexpr std::uintptr_t kHandleBase = 0x10000;
 constexpr std::uintptr_t kHandleStep = 0x10;
+// A place used this often is not used again.
+constexpr std::uint32_t kLastGeneration = 0xFFFFFF;
+
+// Rows are made this many at a time.
+constexpr std::size_t kRowBlock = 1024;
+
+std::uintptr_t HandleKey(std::size_t place, std::uint32_t generation) {
+    return kHandleBase + ((std::uintptr_t{generation} << 32) | place) * kHandleStep;
+}
+
+std::size_t PlaceOf(std::uintptr_t key) { return ((key - kHandleBase) / kHandleStep) & 0xFFFFFFFFu; }
 
 // A rough stand-in for the default font and layout, enough to tell rows that
 // fit the window from rows that need the horizontal scroll bar.
@@ -33,7 +45,9 @@ int CodePoints(const std::string& text) {
 }  // namespace
 
 struct HeadlessTreeView::Node {
+    // The row's handle; 0 while its place is free.
     std::uintptr_t key = 0;
+    std::uint32_t generation = 0;
     std::string text;
     LPARAM data = 0;
     int image = 0;
@@ -82,8 +96,22 @@ HeadlessTreeView* HeadlessTreeView::ChildOf(HWND parent, int id) {
 }
 
 HeadlessTreeView::Node* HeadlessTreeView::Find(HTREEITEM item) const {
-    const auto found = nodes_.find(reinterpret_cast<std::uintptr_t>(item));
-    return found == nodes_.end() ? nullptr : &found->second;
+    const auto key = reinterpret_cast<std::uintptr_t>(item);
+    if (key < kHandleBase || (key - kHandleBase) % kHandleStep != 0) return nullptr;
+    const std::size_t place = PlaceOf(key);
+    if (place >= places_ || Place(place).key != key) return nullptr;
+    return &Place(place);
+}
+
+HeadlessTreeView::Node& HeadlessTreeView::Place(std::size_t place) const {
+    return rowBlocks_[place / kRowBlock][place % kRowBlock];
+}
+
+void HeadlessTreeView::Free(Node& node, std::size_t place) {
+    const std::uint32_t generation = node.generation;
+    node = Node();
+    node.generation = generation;
+    if (generation < kLastGeneration) freePlaces_.push_back(place);
 }
 
 HeadlessTreeView::Node* HeadlessTreeView::FindParent(HTREEITEM item) const {
@@ -259,14 +287,26 @@ HTREEITEM HeadlessTreeView::InsertItem(std::string_view text, HTREEITEM parent, 
 
     Node* node = nullptr;
     try {
-        Node row;
-        row.key = kHandleBase + nextSerial_ * kHandleStep;
-        row.text.assign(text);
-        node = &nodes_.emplace(row.key, std::move(row)).first->second;
+        std::string label(text);
+        if (freePlaces_.empty()) {
+            // Room for every place to come free, so that deleting rows
+            // needs no memory.
+            if (freePlaces_.capacity() < places_ + 1) freePlaces_.reserve(std::max<std::size_t>(64, places_ * 2));
+            if (places_ % kRowBlock == 0) {
+                rowBlocks_.reserve(rowBlocks_.size() + 1);
+                rowBlocks_.push_back(std::make_unique<Node[]>(kRowBlock));
+            }
+            freePlaces_.push_back(places_++);
+        }
+        const std::size_t place = freePlaces_.back();
+        freePlaces_.pop_back();
+        node = &Place(place);
+        ++node->generation;
+        node->key = HandleKey(place, node->generation);
+        node->text = std::move(label);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    ++nextSerial_;
 
     node->parent = parentNode;
     node->prev = afterNode;
@@ -495,7 +535,7 @@ bool HeadlessTreeView::DeleteItem(HTREEITEM item) {
         Node* n = pending.back();
         pending.pop_back();
         for (Node* child = n->first; child != nullptr; child = child->next) pending.push_back(child);
-        nodes_.erase(n->key);
+        Free(*n, PlaceOf(n->key));
     }
 
     if (caretGoes) MoveCaret(newCaret);
@@ -505,7 +545,9 @@ bool HeadlessTreeView::DeleteItem(HTREEITEM item) {
 }
 
 bool HeadlessTreeView::DeleteAllItems() {
-    nodes_.clear();
+    for (std::size_t place = 0; place < places_; ++place) {
+        if (Place(place).key != 0) Free(Place(place), place);
+    }
     root_->first = nullptr;
     root_->last = nullptr;
     caret_ = nullptr;

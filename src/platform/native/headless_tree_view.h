@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/tree_view.h"
 
@@ -101,12 +101,15 @@ public:
     int InvalidateCount() const { return invalidateCount_; }
     bool ScrollBarShown(int bar) const;
     int ImageCount() const { return imageCount_; }
-    std::size_t ItemCount() const { return nodes_.size(); }
+    std::size_t ItemCount() const { return places_ - freePlaces_.size(); }
 
 private:
     struct Node;
 
     Node* Find(HTREEITEM item) const;
+    Node& Place(std::size_t place) const;
+    // Gives the row's place back for a later row.
+    void Free(Node& node, std::size_t place);
     // The node of a parent argument: TVI_ROOT and null mean the invisible root.
     Node* FindParent(HTREEITEM item) const;
     static HTREEITEM Handle(const Node* node);
@@ -165,10 +168,11 @@ private:
     TreeViewObserver* observer_;
     HostWindow* parent_;
     std::unique_ptr<Node> root_;
-    // The rows by handle, held in the map itself: one lookup reaches a row.
-    // A handle reaches its row for change from any view, as Find does.
-    mutable std::unordered_map<std::uintptr_t, Node> nodes_;
-    std::uintptr_t nextSerial_ = 1;
+    // The rows, in places that never move, made in blocks; a handle names
+    // its place, so that one look reaches a row. Free places are used again.
+    std::vector<std::unique_ptr<Node[]>> rowBlocks_;
+    std::size_t places_ = 0;
+    std::vector<std::size_t> freePlaces_;
     Node* caret_ = nullptr;
     Node* firstVisible_ = nullptr;
     // The content's horizontal offset and the bar's position, which
