@@ -23,11 +23,11 @@ bool IsSet(VARIANT_BOOL value) { return value == VARIANT_TRUE; }
 // Hands out every text or none: the out-parameters change only when all of
 // them could be made.
 template <std::size_t N>
-HRESULT HandOut(const std::string* const (&texts)[N], BSTR* const (&outs)[N]) {
+HRESULT HandOut(const std::string_view (&texts)[N], BSTR* const (&outs)[N]) {
     return GuardBoundary([&] {
         Bstr made[N];
         for (std::size_t i = 0; i < N; ++i) {
-            const HRESULT hr = NewBstr(*texts[i], made[i].Put());
+            const HRESULT hr = NewBstr(texts[i], made[i].Put());
             if (FAILED(hr)) return hr;
         }
         for (std::size_t i = 0; i < N; ++i) *outs[i] = made[i].Detach();
@@ -35,7 +35,7 @@ HRESULT HandOut(const std::string* const (&texts)[N], BSTR* const (&outs)[N]) {
     });
 }
 
-HRESULT HandOut(const std::string& text, BSTR* out) { return HandOut({&text}, {out}); }
+HRESULT HandOut(std::string_view text, BSTR* out) { return HandOut<1>({text}, {out}); }
 
 HRESULT GetFlag(VARIANT_BOOL value, VARIANT_BOOL* out) {
     if (out != nullptr) *out = value;
@@ -125,13 +125,13 @@ STDMETHODIMP ZTesselWnd::GetSelectedNodeInfo(BSTR* nodeName, BSTR* nodeXPath) {
     return GuardBoundary([&] {
         const DiffResultItem& item = node->item();
         const std::string xpath = item.xpath();
-        return HandOut({&item.shortName(), &xpath}, {nodeName, nodeXPath});
+        return HandOut({item.shortName(), xpath}, {nodeName, nodeXPath});
     });
 }
 
 STDMETHODIMP ZTesselWnd::GetFileInfo(BSTR* filenameMaster, BSTR* filenameModified) {
     if (filenameMaster == nullptr || filenameModified == nullptr || !view_.resultLoaded()) return S_FALSE;
-    return HandOut({&view_.masterFile(), &view_.modifiedFile()}, {filenameMaster, filenameModified});
+    return HandOut({view_.masterFile(), view_.modifiedFile()}, {filenameMaster, filenameModified});
 }
 
 STDMETHODIMP ZTesselWnd::GetDiffResultContent(BSTR* fileName) {
@@ -188,7 +188,7 @@ STDMETHODIMP ZTesselWnd::GetSelectedNodeTypeInfo(BSTR* nodeType) {
 
 STDMETHODIMP ZTesselWnd::GetFilterInfo(BSTR* bstrUseUUID, BSTR* bstrFilter) {
     if (bstrUseUUID == nullptr || bstrFilter == nullptr || !view_.resultLoaded()) return S_FALSE;
-    return HandOut({&view_.useUuid(), &view_.elementFilter()}, {bstrUseUUID, bstrFilter});
+    return HandOut({view_.useUuid(), view_.elementFilter()}, {bstrUseUUID, bstrFilter});
 }
 
 // The filter flags take effect at the next UpdateView or rebuild.
@@ -349,7 +349,7 @@ STDMETHODIMP ZTesselWnd::GetFilterInfo2(BSTR* bstrUseUUID, BSTR* bstrFilter, BST
         return S_FALSE;
     return GuardBoundary([&] {
         const std::string useUuid2 = kUseUuid2;
-        return HandOut({&view_.useUuid(), &view_.elementFilter(), &useUuid2}, {bstrUseUUID, bstrFilter, bstrUseUUID2});
+        return HandOut({view_.useUuid(), view_.elementFilter(), useUuid2}, {bstrUseUUID, bstrFilter, bstrUseUUID2});
     });
 }
 

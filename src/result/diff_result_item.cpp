@@ -1,5 +1,7 @@
 #include "result/diff_result_item.h"
 
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "result/destroy_subtree.h"
@@ -8,7 +10,8 @@
 namespace tessel {
 namespace {
 
-const std::string kNoText;
+// The record of the empty text, for the derived locators.
+constexpr TextLength kNoText = 0;
 
 }  // namespace
 
@@ -38,19 +41,28 @@ DiffResultItem::~DiffResultItem() {
         *this, [](DiffResultItem& item) -> auto& { return item.children_; },
         [](const DiffResultItem& item) { return item.parent_; },
         [](const DiffResultItemPtr& child) { return child.get_deleter().owns(); });
+    // The items of the store go after those below this one that were made
+    // on their own, as they went before.
+    if (ownsStore_) std::default_delete<DiffResultItemStore>()(store_);
 }
 
-const std::string& DiffResultItem::Text(Field field) const {
-    return texts_[field] != nullptr ? *texts_[field] : kNoText;
+void DiffResultItem::Keep(Field field, std::string_view text) {
+    auto record = std::make_unique_for_overwrite<char[]>(TextRecordSize(text));
+    ownTexts_.push_front(std::move(record));
+    texts_[field] = WriteTextRecord(ownTexts_.front().get(), text);
 }
 
-void DiffResultItem::Keep(Field field, std::string text) {
-    ownTexts_.push_front(std::move(text));
-    texts_[field] = &ownTexts_.front();
+void DiffResultItem::MarkHolding() {
+    if (store_ != nullptr && !ownsStore_) store_->MarkHolding();
+}
+
+void DiffResultItem::SetMergeResult(INodeMergeResult* object) {
+    if (object != nullptr) MarkHolding();
+    mergeResult_ = ComPtr<INodeMergeResult>(object);
 }
 
 std::string DiffResultItem::xpath() const {
-    if (!derivedXPath_) return Text(kXPath);
+    if (!derivedXPath_) return std::string(Text(kXPath));
     // Each loaded level, outermost first, adds "/" and its tag, then its
     // short-name predicate. Items added above a loaded one later (groups of
     // the tree) are no part of its locator.
@@ -79,16 +91,15 @@ std::string DiffResultItem::xpath() const {
 
 DiffResultItem& DiffResultItem::AddChild(DiffResultItemPtr child) {
     child->parent_ = this;
-    children_.push_back(std::move(child));
-    return *children_.back();
+    DiffResultItemPtr& added = children_.push_back(std::move(child));
+    MarkHolding();
+    return *added;
 }
 
 DiffResultItemPtr DiffResultItem::DetachChild(const DiffResultItem& child) {
-    for (auto it = children_.end(); it != children_.begin();) {
-        --it;
-        if (it->get() != &child) continue;
-        DiffResultItemPtr detached = std::move(*it);
-        children_.erase(it);
+    for (std::size_t index = children_.size(); index > 0; --index) {
+        if (children_[index - 1].get() != &child) continue;
+        DiffResultItemPtr detached = children_.Take(index - 1);
         detached->parent_ = nullptr;
         return detached;
     }
@@ -98,24 +109,36 @@ DiffResultItemPtr DiffResultItem::DetachChild(const DiffResultItem& child) {
 // ---- the store --------------------------------------------------------------
 
 DiffResultItemStore::DiffResultItemStore() = default;
-DiffResultItemStore::~DiffResultItemStore() = default;
 
-DiffResultItemPtr DiffResultItemStore::NewItem() {
-    return DiffResultItemPtr(&items_.Make(), DiffResultItemDeleter::InStore());
+DiffResultItemStore::~DiffResultItemStore() {
+    if (holding_) items_.DestroyAll();
 }
 
-const std::string* DiffResultItemStore::Shared(std::string_view text) {
+DiffResultItemPtr DiffResultItemStore::NewItem(DiffResultItem& parent) {
+    DiffResultItem& item = items_.Make();
+    item.store_ = this;
+    item.parent_ = &parent;
+    return DiffResultItemPtr(&item, DiffResultItemDeleter::InStore());
+}
+
+const char* DiffResultItemStore::Kept(std::string_view text) {
+    return WriteTextRecord(arena_.Allocate(TextRecordSize(text), alignof(TextLength)), text);
+}
+
+const char* DiffResultItemStore::Shared(std::string_view text) {
     const std::size_t slot =
         text.empty() ? 0
                      : (text.size() * 31 + static_cast<unsigned char>(text.front()) * 7 +
                         static_cast<unsigned char>(text.back())) % recentShared_.size();
-    const std::string*& recent = recentShared_[slot];
-    if (recent != nullptr && *recent == text) return recent;
+    const char*& recent = recentShared_[slot];
+    if (recent != nullptr && ReadTextRecord(recent) == text) return recent;
     const auto found = shared_.find(text);
     if (found != shared_.end()) return recent = found->second;
-    const std::string& kept = texts_.Make(text);
-    shared_.emplace(std::string_view(kept), &kept);
-    return recent = &kept;
+    // The map's room first: a record without its entry would only be lost.
+    shared_.reserve(shared_.size() + 1);
+    const char* kept = Kept(text);
+    shared_.emplace(ReadTextRecord(kept), kept);
+    return recent = kept;
 }
 
 void DiffResultItemStore::SetText(DiffResultItem& item, DiffResultItem::Field field, std::string_view text) {
@@ -124,18 +147,27 @@ void DiffResultItemStore::SetText(DiffResultItem& item, DiffResultItem::Field fi
         case DiffResultItem::kOldText:
         case DiffResultItem::kNewText:
         case DiffResultItem::kValueText:
-        case DiffResultItem::kXPath: item.texts_[field] = &texts_.Make(text); break;
+        case DiffResultItem::kXPath: item.texts_[field] = Kept(text); break;
         default: item.texts_[field] = Shared(text); break;
     }
 }
 
+void DiffResultItemStore::PlaceChildren(DiffResultItem& item, std::span<DiffResultItemPtr> children) {
+    if (children.empty()) return;
+    void* memory = arena_.Allocate(children.size_bytes(), alignof(DiffResultItemPtr));
+    auto* placed = static_cast<DiffResultItemPtr*>(memory);
+    std::uninitialized_move(children.begin(), children.end(), placed);
+    item.children_.Place(placed, static_cast<std::uint32_t>(children.size()));
+}
+
 void DiffResultItemStore::DeriveXPath(DiffResultItem& item) {
     item.derivedXPath_ = true;
-    item.texts_[DiffResultItem::kXPath] = &kNoText;
+    item.texts_[DiffResultItem::kXPath] = reinterpret_cast<const char*>(&kNoText);
 }
 
 void DiffResultItemStore::Attach(DiffResultItem& top, std::unique_ptr<DiffResultItemStore> store) {
-    top.store_ = std::move(store);
+    top.store_ = store.release();
+    top.ownsStore_ = true;
 }
 
 }  // namespace tessel

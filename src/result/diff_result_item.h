@@ -2,21 +2,27 @@
 //
 // Storage. An item holds its texts by pointer: the items of one load live in
 // that load's DiffResultItemStore, which holds their texts (tags and the
-// other attribute texts that repeat, once each), and the store goes with the
-// top-level item, all at once. An item made on its own keeps the texts its
-// setters are given itself. A loaded item's locator is not stored: it is
-// derived from the tags and short names of the loaded items above it.
+// other attribute texts that repeat, once each) and their arrays of
+// children, and the store goes with the top-level item, all at once: its
+// items are not destroyed one by one unless one of them came to hold
+// something that must be let go (a merge-result object, children added
+// later). An item made on its own keeps the texts its setters are given
+// itself. A loaded item's locator is not stored: it is derived from the
+// tags and short names of the loaded items above it.
 #pragma once
 
 #include <array>
 #include <forward_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "com/merge_result_interface.h"
 #include "platform/com_ptr.h"
+#include "result/child_array.h"
 #include "result/diff_result_kind.h"
+#include "result/text_record.h"
 
 namespace tessel {
 
@@ -51,22 +57,22 @@ public:
     DiffResultItem(const DiffResultItem&) = delete;
     DiffResultItem& operator=(const DiffResultItem&) = delete;
 
-    const std::vector<DiffResultItemPtr>& children() const { return children_; }
+    const ChildArray<DiffResultItemPtr>& children() const { return children_; }
     DiffResultItem* parent() const { return parent_; }
     DiffResultKind kind() const { return kind_; }
     void SetKind(DiffResultKind kind) { kind_ = kind; }
 
     // The locator: the text set, or for a loaded item the one derived.
     std::string xpath() const;
-    const std::string& tag() const { return Text(kTag); }
-    const std::string& shortName() const { return Text(kShortName); }
-    const std::string& oldText() const { return Text(kOldText); }
-    const std::string& newText() const { return Text(kNewText); }
-    const std::string& valueText() const { return Text(kValueText); }
-    const std::string& typeInfo() const { return Text(kTypeInfo); }
-    const std::string& parentInfo() const { return Text(kParentInfo); }
-    const std::string& importModePreset() const { return Text(kImportModePreset); }
-    const std::string& contextInfo() const { return Text(kContextInfo); }
+    std::string_view tag() const { return Text(kTag); }
+    std::string_view shortName() const { return Text(kShortName); }
+    std::string_view oldText() const { return Text(kOldText); }
+    std::string_view newText() const { return Text(kNewText); }
+    std::string_view valueText() const { return Text(kValueText); }
+    std::string_view typeInfo() const { return Text(kTypeInfo); }
+    std::string_view parentInfo() const { return Text(kParentInfo); }
+    std::string_view importModePreset() const { return Text(kImportModePreset); }
+    std::string_view contextInfo() const { return Text(kContextInfo); }
 
     bool hasTag() const { return Has(kTag); }
     bool hasXPath() const { return Has(kXPath); }
@@ -80,16 +86,16 @@ public:
     bool hasContextInfo() const { return Has(kContextInfo); }
 
     // Each setter marks its field present and gives it the text.
-    void SetXPath(std::string text) { derivedXPath_ = false, Keep(kXPath, std::move(text)); }
-    void SetTag(std::string text) { Keep(kTag, std::move(text)); }
-    void SetShortName(std::string text) { Keep(kShortName, std::move(text)); }
-    void SetOldText(std::string text) { Keep(kOldText, std::move(text)); }
-    void SetNewText(std::string text) { Keep(kNewText, std::move(text)); }
-    void SetValueText(std::string text) { Keep(kValueText, std::move(text)); }
-    void SetTypeInfo(std::string text) { Keep(kTypeInfo, std::move(text)); }
-    void SetParentInfo(std::string text) { Keep(kParentInfo, std::move(text)); }
-    void SetImportModePreset(std::string text) { Keep(kImportModePreset, std::move(text)); }
-    void SetContextInfo(std::string text) { Keep(kContextInfo, std::move(text)); }
+    void SetXPath(std::string_view text) { derivedXPath_ = false, Keep(kXPath, text); }
+    void SetTag(std::string_view text) { Keep(kTag, text); }
+    void SetShortName(std::string_view text) { Keep(kShortName, text); }
+    void SetOldText(std::string_view text) { Keep(kOldText, text); }
+    void SetNewText(std::string_view text) { Keep(kNewText, text); }
+    void SetValueText(std::string_view text) { Keep(kValueText, text); }
+    void SetTypeInfo(std::string_view text) { Keep(kTypeInfo, text); }
+    void SetParentInfo(std::string_view text) { Keep(kParentInfo, text); }
+    void SetImportModePreset(std::string_view text) { Keep(kImportModePreset, text); }
+    void SetContextInfo(std::string_view text) { Keep(kContextInfo, text); }
 
     // Appends child, takes it over and becomes its parent.
     DiffResultItem& AddChild(DiffResultItemPtr child);
@@ -103,7 +109,7 @@ public:
     // The item's merge-result object; null until the tree gives it one.
     INodeMergeResult* mergeResult() const { return mergeResult_.Get(); }
     // Holds a reference to object until the item goes (or another is set).
-    void SetMergeResult(INodeMergeResult* object) { mergeResult_ = ComPtr<INodeMergeResult>(object); }
+    void SetMergeResult(INodeMergeResult* object);
 
     // The text fields, in the order of their presence flags.
     enum Field { kXPath, kTag, kShortName, kOldText, kNewText, kValueText, kTypeInfo, kParentInfo,
@@ -113,20 +119,27 @@ private:
     friend class DiffResultItemStore;
 
     bool Has(Field field) const { return texts_[field] != nullptr; }
-    const std::string& Text(Field field) const;
-    void Keep(Field field, std::string text);
+    std::string_view Text(Field field) const {
+        return texts_[field] != nullptr ? ReadTextRecord(texts_[field]) : std::string_view();
+    }
+    void Keep(Field field, std::string_view text);
+    // Tells the item's store, if it has one, that its items must be
+    // destroyed one by one when it goes.
+    void MarkHolding();
 
-    std::vector<DiffResultItemPtr> children_;
+    ChildArray<DiffResultItemPtr> children_;
     DiffResultItem* parent_ = nullptr;
-    // Null while a field is absent.
-    std::array<const std::string*, kFieldCount> texts_{};
-    // The texts given to the setters.
-    std::forward_list<std::string> ownTexts_;
+    // Text records (result/text_record.h); null while a field is absent.
+    std::array<const char*, kFieldCount> texts_{};
+    // The records of the texts given to the setters.
+    std::forward_list<std::unique_ptr<char[]>> ownTexts_;
     // The item's reference to its object, released when the item goes.
     ComPtr<INodeMergeResult> mergeResult_;
-    // Of the top-level item of a load: the store of the items below it.
-    std::unique_ptr<DiffResultItemStore> store_;
+    // Of the top-level item of a load, the store it owns, of the items below
+    // it; of an item of a store, that store.
+    DiffResultItemStore* store_ = nullptr;
     DiffResultKind kind_ = OTHER;
+    bool ownsStore_ = false;
     // The locator is derived from the loaded items above (see xpath()).
     bool derivedXPath_ = false;
 };

@@ -1,32 +1,28 @@
-// The items of one load and their texts, allocated in blocks and freed all
-// at once with the top-level item that holds the store.
+// The items of one load, their texts and their arrays of children, allocated
+// in blocks and freed all at once with the top-level item that holds the
+// store.
 #pragma once
 
 #include <array>
 #include <memory>
-#include <string>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "result/arena.h"
 #include "result/diff_result_item.h"
 
 namespace tessel {
 
-// Objects made in blocks that never move; all destroyed with the blocks.
+// Objects made in blocks that never move. The blocks go with the pool; the
+// objects in them are destroyed only by DestroyAll.
 template <typename T>
 class BlockPool {
 public:
     BlockPool() = default;
     BlockPool(const BlockPool&) = delete;
     BlockPool& operator=(const BlockPool&) = delete;
-    ~BlockPool() {
-        // Newest first: a loaded item's children were made after it.
-        for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) {
-            const std::size_t used = block == blocks_.rbegin() ? used_ : kBlockSize;
-            for (std::size_t i = used; i > 0; --i) std::destroy_at((*block)[i - 1].Object());
-        }
-    }
 
     template <typename... Args>
     T& Make(Args&&... args) {
@@ -38,6 +34,17 @@ public:
         T* object = std::construct_at(blocks_.back()[used_].Object(), std::forward<Args>(args)...);
         ++used_;
         return *object;
+    }
+
+    // Destroys every object made, once.
+    void DestroyAll() {
+        // Newest first: a loaded item's children were made after it.
+        for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) {
+            const std::size_t used = block == blocks_.rbegin() ? used_ : kBlockSize;
+            for (std::size_t i = used; i > 0; --i) std::destroy_at((*block)[i - 1].Object());
+        }
+        blocks_.clear();
+        used_ = 0;
     }
 
 private:
@@ -57,26 +64,37 @@ public:
     DiffResultItemStore(const DiffResultItemStore&) = delete;
     DiffResultItemStore& operator=(const DiffResultItemStore&) = delete;
 
-    // A new item of the store, held by a pointer that only lets it go.
-    DiffResultItemPtr NewItem();
+    // A new item of the store below parent, held by a pointer that only lets
+    // it go; it is among parent's children once they are placed.
+    DiffResultItemPtr NewItem(DiffResultItem& parent);
     // Marks field of item present with text. Tags and the other attribute
     // texts that repeat are kept once for all items.
     void SetText(DiffResultItem& item, DiffResultItem::Field field, std::string_view text);
+    // Moves children, all of item's, into one array of the store and gives
+    // them to item, which has none yet; on failure children keep them.
+    void PlaceChildren(DiffResultItem& item, std::span<DiffResultItemPtr> children);
     // Gives item a locator derived from the loaded items above it.
     static void DeriveXPath(DiffResultItem& item);
     // Hands store over to top, the item made on its own that the items of
     // store hang under: they go when it goes.
     static void Attach(DiffResultItem& top, std::unique_ptr<DiffResultItemStore> store);
 
-private:
-    const std::string* Shared(std::string_view text);
+    // An item of the store holds what must be let go: the items are then
+    // destroyed one by one when the store goes.
+    void MarkHolding() { holding_ = true; }
 
+private:
+    const char* Kept(std::string_view text);
+    const char* Shared(std::string_view text);
+
+    // Before the items: theirs is the memory of the arrays of children.
+    Arena arena_;
     BlockPool<DiffResultItem> items_;
-    BlockPool<std::string> texts_;
-    std::unordered_map<std::string_view, const std::string*> shared_;
+    std::unordered_map<std::string_view, const char*> shared_;
     // Shared texts by a cheap hash of their length and ends: a comparison
     // costs less than a lookup, and a file has few such texts.
-    std::array<const std::string*, 256> recentShared_{};
+    std::array<const char*, 256> recentShared_{};
+    bool holding_ = false;
 };
 
 }  // namespace tessel

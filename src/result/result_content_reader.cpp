@@ -1,6 +1,7 @@
 #include "result/result_content_reader.h"
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace tessel {
@@ -65,7 +66,7 @@ ResultContentReader::~ResultContentReader() = default;
 
 xml::Content ResultContentReader::StartElement(const xml::Element& element) {
     if (stack_.empty()) {
-        stack_.push_back({Role::kRoot, nullptr, 0, 0});
+        stack_.push_back({Role::kRoot, nullptr, 0, 0, 0});
         return xml::Content::kElements;
     }
     switch (stack_.back().role) {
@@ -73,7 +74,7 @@ xml::Content ResultContentReader::StartElement(const xml::Element& element) {
         case Role::kConfiguration: return StartInConfiguration(element);
         case Role::kItem: return StartInItem(stack_.back(), element);
         default:
-            stack_.push_back({Role::kOther, nullptr, 0, 0});
+            stack_.push_back({Role::kOther, nullptr, 0, 0, 0});
             return xml::Content::kSkip;
     }
 }
@@ -91,7 +92,7 @@ xml::Content ResultContentReader::StartBelowRoot(const xml::Element& element) {
             DiffResultItemPtr& candidate = candidates_[static_cast<std::size_t>(top)];
             candidate = std::make_unique<DiffResultItem>();
             ReadItem(element, name, *store_, *candidate);
-            stack_.push_back({Role::kItem, candidate.get(), 0, 0});
+            stack_.push_back({Role::kItem, candidate.get(), 0, 0, pending_.size()});
             return xml::Content::kElements;
         }
         const bool master = name == "MASTER-FILE";
@@ -99,13 +100,13 @@ xml::Content ResultContentReader::StartBelowRoot(const xml::Element& element) {
             if (std::optional<std::string_view> file = element.Attribute("file"))
                 (master ? file_.masterFile : file_.modifiedFile) = *file;
         } else if (name == "CONFIGURATION" && once(kConfiguration)) {
-            stack_.push_back({Role::kConfiguration, nullptr, 0, 0});
+            stack_.push_back({Role::kConfiguration, nullptr, 0, 0, 0});
             return xml::Content::kElements;
         } else if (name == "NO_AUTOSAR") {
             taken_ |= kNoAutosar;
         }
     }
-    stack_.push_back({Role::kOther, nullptr, 0, 0});
+    stack_.push_back({Role::kOther, nullptr, 0, 0, 0});
     return xml::Content::kSkip;
 }
 
@@ -114,10 +115,10 @@ xml::Content ResultContentReader::StartInConfiguration(const xml::Element& eleme
     const int index = element.InNoNamespace() ? IndexOf(kHeaderTextNames, element.Name()) : -1;
     if (index >= 0 && (configuration.taken & (1u << index)) == 0) {
         configuration.taken |= 1u << index;
-        stack_.push_back({Role::kHeaderText, nullptr, index, 0});
+        stack_.push_back({Role::kHeaderText, nullptr, index, 0, 0});
         return xml::Content::kText;
     }
-    stack_.push_back({Role::kOther, nullptr, 0, 0});
+    stack_.push_back({Role::kOther, nullptr, 0, 0, 0});
     return xml::Content::kSkip;
 }
 
@@ -129,14 +130,17 @@ xml::Content ResultContentReader::StartInItem(Frame& parent, const xml::Element&
         DiffResultItem* item = parent.item;
         if (element.InNoNamespace() && (parent.taken & (1u << value)) == 0) {
             parent.taken |= 1u << value;
-            stack_.push_back({Role::kItemText, item, value, 0});
+            stack_.push_back({Role::kItemText, item, value, 0, 0});
             return xml::Content::kText;
         }
-        stack_.push_back({Role::kOther, nullptr, 0, 0});
+        stack_.push_back({Role::kOther, nullptr, 0, 0, 0});
         return xml::Content::kSkip;
     }
-    DiffResultItem& child = parent.item->AddChild(store_->NewItem());
-    stack_.push_back({Role::kItem, &child, 0, 0});
+    // The children wait at the end of pending_ until their parent ends, to
+    // be placed together.
+    pending_.push_back(store_->NewItem(*parent.item));
+    DiffResultItem& child = *pending_.back();
+    stack_.push_back({Role::kItem, &child, 0, 0, pending_.size()});
     ReadItem(element, name, *store_, child);
     return xml::Content::kElements;
 }
@@ -153,7 +157,14 @@ void ResultContentReader::ElementText(std::string_view text) {
     }
 }
 
-void ResultContentReader::EndElement() { stack_.pop_back(); }
+void ResultContentReader::EndElement() {
+    const Frame& frame = stack_.back();
+    if (frame.role == Role::kItem) {
+        store_->PlaceChildren(*frame.item, std::span(pending_).subspan(frame.firstChild));
+        pending_.resize(frame.firstChild);
+    }
+    stack_.pop_back();
+}
 
 DiffResultItemPtr ResultContentReader::TakeTopItem() {
     for (DiffResultItemPtr& candidate : candidates_) {

@@ -43,6 +43,8 @@ private:
         int text;
         // Of kItem: the value children already read, one bit each.
         unsigned taken;
+        // Of kItem: where its children begin in pending_.
+        std::size_t firstChild;
     };
 
     xml::Content StartBelowRoot(const xml::Element& element);
@@ -53,6 +55,9 @@ private:
     std::vector<Frame> stack_;
     // Every item below the candidates; it goes with the one chosen.
     std::unique_ptr<DiffResultItemStore> store_;
+    // The children read of the items being read, each item's after those of
+    // the items above it.
+    std::vector<DiffResultItemPtr> pending_;
     // The candidates for the top-level item, in the order they are chosen.
     std::array<DiffResultItemPtr, 5> candidates_;
     // What of RESULT's children was already read, one bit each.

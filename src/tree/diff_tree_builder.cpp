@@ -10,18 +10,18 @@ namespace {
 
 constexpr const char* kNotAvailable = "n.a.";
 
-bool Listed(const std::vector<std::string>& tags, const std::string& tag) {
+bool Listed(const std::vector<std::string>& tags, std::string_view tag) {
     return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
 // The written path of an item from the path of its parent item.
 std::string WrittenChildPath(const std::string& parentPath, const DiffResultItem& item) {
     const bool named = item.hasShortName() && !item.shortName().empty();
-    if (parentPath.size() > 1) return named ? parentPath + "/" + item.shortName() : parentPath;
-    return named ? "/" + item.shortName() : "/";
+    if (parentPath.size() > 1) return named ? (parentPath + "/").append(item.shortName()) : parentPath;
+    return named ? std::string("/").append(item.shortName()) : "/";
 }
 
-void AppendText(std::string& label, bool present, const std::string& text) {
+void AppendText(std::string& label, bool present, std::string_view text) {
     if (present) {
         label += ": ";
         label += text;

@@ -226,31 +226,31 @@ std::unique_ptr<ImageList> BuildImageList() {
 }
 
 std::optional<std::string> IconKeyFor(const DiffResultItem& item, const DiffResultItem* parentItem) {
-    const std::string& tag = item.tag();
+    const std::string_view tag = item.tag();
     if (tag == "MODULE-CONFIGURATION" || tag == "ECUC-MODULE-CONFIGURATION-VALUES") {
         if (item.shortName() == "NvM") return "MODULE-CONFIGURATION_MEM";
         if (item.shortName() == "Rte") return "MODULE-CONFIGURATION_RTE";
-        return tag;
+        return std::string(tag);
     }
     if (tag == "CONTAINER" || tag == "ECUC-CONTAINER-VALUE") {
         // Containers are told apart by their short-name, as module
         // configurations are, and then by their type information: a real
         // container is named after its task ("OsTask_10ms") and carries its
         // definition ("OsTask") as type information.
-        for (const std::string* name : {&item.shortName(), &item.typeInfo()}) {
-            if (*name == "OsTask") return "CONTAINER_OS";
-            if (*name == "RunnableEntityMapping") return "CONTAINER_ENTITY";
-            if (*name == "RteEventToTaskMapping") return "ECUC-CONTAINER-VALUE_ENTITY";
+        for (const std::string_view name : {item.shortName(), item.typeInfo()}) {
+            if (name == "OsTask") return "CONTAINER_OS";
+            if (name == "RunnableEntityMapping") return "CONTAINER_ENTITY";
+            if (name == "RteEventToTaskMapping") return "ECUC-CONTAINER-VALUE_ENTITY";
         }
         return std::nullopt;
     }
     if (tag == "CALPRM-ELEMENT-PROTOTYPE" || tag == "PARAMETER-DATA-PROTOTYPE") {
         if (parentItem != nullptr &&
             (parentItem->tag() == "SHARED-CALPRMS" || parentItem->tag() == "SHARED-PARAMETERS"))
-            return tag;
+            return std::string(tag);
         return std::nullopt;
     }
-    return tag;
+    return std::string(tag);
 }
 
 std::optional<int> IconIndex(std::string_view key) {

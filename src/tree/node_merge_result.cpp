@@ -129,7 +129,8 @@ ZNodeMergeResult* MergeResultOf(const DiffResultItem& item) {
 ZNodeMergeResult* CreateMergeResult(DiffResultItem& item) {
     if (ZNodeMergeResult* existing = MergeResultOf(item)) return existing;
     const ComPtr<ZNodeMergeResult> object = ZNodeMergeResult::Create(
-        {item.shortName(), item.xpath(), item.tag(), item.typeInfo(), item.parentInfo()});
+        {std::string(item.shortName()), item.xpath(), std::string(item.tag()), std::string(item.typeInfo()),
+         std::string(item.parentInfo())});
     if (!object) return nullptr;
     if (item.parent() != nullptr) {
         if (ZNodeMergeResult* parentObject = MergeResultOf(*item.parent())) parentObject->AppendChild(*object.Get());

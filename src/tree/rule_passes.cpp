@@ -1,5 +1,7 @@
 #include "tree/rule_passes.h"
 
+#include <optional>
+#include <string_view>
 #include <unordered_set>
 
 #include "tree/element_type_catalogue.h"
@@ -26,16 +28,16 @@ DiffTreeNode* ChildNamed(const DiffTreeNode& node, std::string_view name) {
 
 // The path an inlined reference names: its NEW text when added, OLD when
 // removed, VALUE otherwise; a changed reference names none of its two.
-const std::string* ReferenceText(const DiffResultItem& item) {
+std::optional<std::string_view> ReferenceText(const DiffResultItem& item) {
     switch (item.kind()) {
-        case ADDED: return &item.newText();
-        case REMOVED: return &item.oldText();
-        case CHANGED: return nullptr;
-        default: return &item.valueText();
+        case ADDED: return item.newText();
+        case REMOVED: return item.oldText();
+        case CHANGED: return std::nullopt;
+        default: return item.valueText();
     }
 }
 
-DiffTreeNode* NodeAtPath(const DiffTreeBuilder& builder, const std::string& path) {
+DiffTreeNode* NodeAtPath(const DiffTreeBuilder& builder, std::string_view path) {
     return builder.pathIndex().Find(path);
 }
 
@@ -119,8 +121,8 @@ void GroupingPass(const DiffTreeBuilder& builder, DiffTreeNode& root, GroupItems
 void InliningPass(const DiffTreeBuilder& builder, DiffTreeNode& root) {
     for (const std::string& tag : builder.rules().inliningTags) {
         for (DiffTreeNode* reference : DiffTreeBuilder::CollectTopmost(root, tag)) {
-            const std::string* path = ReferenceText(reference->item());
-            DiffTreeNode* target = path != nullptr ? NodeAtPath(builder, *path) : nullptr;
+            const std::optional<std::string_view> path = ReferenceText(reference->item());
+            DiffTreeNode* target = path ? NodeAtPath(builder, *path) : nullptr;
             DiffTreeNode* parent = reference->parent();
             // A copy of an enclosing element would have to contain itself.
             if (target == nullptr || parent == nullptr || IsInside(*parent, *target)) continue;

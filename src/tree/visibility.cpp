@@ -63,7 +63,7 @@ bool HasTwoChildRows(const TreeView& tree, HTREEITEM row) {
     return first != nullptr && tree.GetNextItem(first, TVGN_NEXT) != nullptr;
 }
 
-int Compare(const std::string& a, const std::string& b) {
+int Compare(std::string_view a, std::string_view b) {
     const int result = a.compare(b);
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
@@ -428,7 +428,7 @@ void ApplyFilters(DiffTreeNode& root, const FilterFlags& flags) {
                 SortChildren(node);
             continue;
         }
-        const std::string& tag = node.item().tag();
+        const std::string_view tag = node.item().tag();
         const bool shown = (!node.suppressed && (node.isGroup || RowState::Matches(node, frame.anyLeaf, flags))) ||
                            (frame.insideObject && !node.tagClasses().Has(TagClass::kObject));
         if (!shown) {

@@ -41,7 +41,7 @@ const char* StateName(MergeObjectState state) {
     return "?";
 }
 
-std::string NameOf(const DiffResultItem& item) { return item.hasShortName() ? item.shortName() : item.tag(); }
+std::string NameOf(const DiffResultItem& item) { return std::string(item.hasShortName() ? item.shortName() : item.tag()); }
 
 // Every merge-result object the host can reach from the root's, depth
 // first, as "<name>=<state>" through the interface alone.

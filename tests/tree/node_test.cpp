@@ -32,7 +32,7 @@ std::string Marked(const DiffTreeNode& root) {
     while (!stack.empty()) {
         const DiffTreeNode* node = stack.back();
         stack.pop_back();
-        if (node->marked) names += (node->item().hasShortName() ? node->item().shortName() : node->item().tag()) + " ";
+        if (node->marked) names.append(node->item().hasShortName() ? node->item().shortName() : node->item().tag()) += " ";
         for (auto it = node->children().rbegin(); it != node->children().rend(); ++it) stack.push_back(*it);
     }
     return names;

@@ -21,14 +21,14 @@ const char* const kTree =
 // Labels that show which side and node a piece of text came from: "As", "Ac".
 void LabelByTag(DiffTreeNode& root) {
     WalkPreOrder(root, [](DiffTreeNode& node) {
-        node.SetTexts(node.item().tag() + "s", node.item().tag() + "c");
+        node.SetTexts(std::string(node.item().tag()) + "s", std::string(node.item().tag()) + "c");
         return true;
     });
 }
 
 void MarkOnly(DiffTreeNode& root, const std::set<std::string>& tags) {
     WalkPreOrder(root, [&](DiffTreeNode& node) {
-        node.marked = tags.contains(node.item().tag());
+        node.marked = tags.contains(std::string(node.item().tag()));
         return true;
     });
 }

@@ -1,0 +1,36 @@
+// A text kept as one piece of memory: its length, then its bytes. A pointer
+// to it is all an item needs to hold for a text.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <string_view>
+
+namespace tessel {
+
+using TextLength = std::uint32_t;
+
+// The bytes a record of text takes; alignof(TextLength) is its alignment.
+inline std::size_t TextRecordSize(std::string_view text) {
+    if (text.size() > std::numeric_limits<TextLength>::max() - sizeof(TextLength)) throw std::bad_alloc();
+    return sizeof(TextLength) + text.size();
+}
+
+// Writes the record of text at memory, which holds TextRecordSize(text).
+inline const char* WriteTextRecord(void* memory, std::string_view text) {
+    const auto length = static_cast<TextLength>(text.size());
+    char* record = static_cast<char*>(memory);
+    std::memcpy(record, &length, sizeof length);
+    if (!text.empty()) std::memcpy(record + sizeof length, text.data(), text.size());
+    return record;
+}
+
+inline std::string_view ReadTextRecord(const char* record) {
+    TextLength length;
+    std::memcpy(&length, record, sizeof length);
+    return {record + sizeof length, length};
+}
+
+}  // namespace tessel
