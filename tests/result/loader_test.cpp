@@ -185,6 +185,36 @@ TEST(LoaderTest, LocatorsStayWhenItemsAreAddedAbove) {
     EXPECT_EQ(added.parent(), &child);
 }
 
+// The children a load placed together change as those of an item made on
+// its own do: in order, each with its parent, an item made on its own among
+// them going with the result.
+TEST(LoaderTest, ChildrenOfALoadedItemAreDetachedAndAddedInOrder) {
+    Loaded loaded;
+    LoadText(loaded, "loaded-children.xml",
+             test::ResultDocument("<CHANGED type=\"A\"><CHANGED type=\"P\"><ADDED type=\"B\"/><ADDED type=\"C\"/>"
+                                  "<ADDED type=\"D\"/></CHANGED></CHANGED>"));
+    ASSERT_EQ(loaded.result, S_OK);
+    DiffResultItem& parent = *loaded.items[0]->children()[0];
+    const auto tags = [&] {
+        std::string text;
+        for (const DiffResultItemPtr& child : parent.children()) {
+            EXPECT_EQ(child->parent(), &parent);
+            text.append(child->tag()) += ' ';
+        }
+        return text;
+    };
+    DiffResultItemPtr taken = parent.DetachChild(*parent.children()[1]);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->parent(), nullptr);
+    EXPECT_EQ(tags(), "B D ");
+    auto own = std::make_unique<DiffResultItem>();
+    own->SetTag("E");
+    parent.AddChild(std::move(own));
+    parent.AddChild(std::move(taken));
+    EXPECT_EQ(tags(), "B D E C ");
+    EXPECT_EQ(parent.children()[3]->xpath(), "/A/P/C");
+}
+
 TEST(LoaderTest, AppendsBehindItemsAlreadyInTheList) {
     Loaded loaded;
     loaded.items.push_back(std::make_unique<DiffResultItem>());

@@ -11,6 +11,10 @@
 #include "platform/bstr.h"
 #include "platform/com_ptr.h"
 #include "result/diff_result_item.h"
+#include "result/diff_result_loader.h"
+#include "support/error_info.h"
+#include "support/fixtures.h"
+#include "support/result_files.h"
 #include "tree/node_merge_result.h"
 
 namespace tessel {
@@ -297,6 +301,24 @@ TEST(MergeResultTest, HostKeepsObjectsAfterTheItemsAreGone) {
     EXPECT_EQ(ChildOf(kept.Get(), 0).Get(), leaf.Get());
     EXPECT_EQ(ParentOf(leaf.Get()).Get(), kept.Get());
     EXPECT_EQ(NameOf(leaf.Get()), "leaf");
+}
+
+// A loaded result lets its objects go when it goes, as items made on their
+// own do, although its items are otherwise freed without being destroyed.
+TEST(MergeResultTest, ObjectsOfLoadedItemsAreReleasedWithTheResult) {
+    DiffResultItemList items;
+    DiffResultLoader loader{test::TestErrorSource()};
+    const std::string path = test::WriteScratchFile("merge-loaded.xml", test::ResultDocument(test::kOnePortComponent));
+    ASSERT_EQ(loader.Load(path, &items), S_OK);
+    CreateObjects(*items[0]);
+    DiffResultItem* leaf = items[0].get();
+    while (!leaf->children().empty()) leaf = leaf->children().back().get();
+    ASSERT_NE(leaf, items[0].get());
+    const ComPtr<INodeMergeResult> kept(MergeResultOf(*leaf));
+    EXPECT_EQ(References(kept.Get()), 3u);
+    items.clear();
+    EXPECT_EQ(References(kept.Get()), 1u);
+    EXPECT_FALSE(ParentOf(kept.Get()));
 }
 
 TEST(MergeResultTest, ChildOutlivesItsParentObject) {
