@@ -1,5 +1,7 @@
 #include "result/diff_result_item.h"
 
+#include <algorithm>
+#include <bit>
 #include <memory>
 #include <span>
 #include <vector>
@@ -8,12 +10,6 @@
 #include "result/diff_result_item_store.h"
 
 namespace tessel {
-namespace {
-
-// The record of the empty text, for the derived locators.
-constexpr TextLength kNoText = 0;
-
-}  // namespace
 
 std::string_view KindName(DiffResultKind kind) {
     switch (kind) {
@@ -46,10 +42,27 @@ DiffResultItem::~DiffResultItem() {
     if (ownsStore_) std::default_delete<DiffResultItemStore>()(store_);
 }
 
+void* DiffResultItem::Memory(std::size_t size, std::size_t align) {
+    if (store_ != nullptr) return store_->Allocate(size, align);
+    ownMemory_.push_front(std::make_unique_for_overwrite<std::byte[]>(size));
+    return ownMemory_.front().get();
+}
+
 void DiffResultItem::Keep(Field field, std::string_view text) {
-    auto record = std::make_unique_for_overwrite<char[]>(TextRecordSize(text));
-    ownTexts_.push_front(std::move(record));
-    texts_[field] = WriteTextRecord(ownTexts_.front().get(), text);
+    const char* record = WriteTextRecord(Memory(TextRecordSize(text), alignof(TextLength)), text);
+    const std::size_t index = IndexOf(field);
+    if (Has(field)) {
+        texts_[index] = record;
+        return;
+    }
+    // A new field: the records in a new array, one longer, in field order.
+    const std::size_t count = static_cast<std::size_t>(std::popcount(present_)) + 1;
+    auto* grown = static_cast<const char**>(Memory(count * sizeof(const char*), alignof(const char*)));
+    std::uninitialized_copy(texts_, texts_ + index, grown);
+    grown[index] = record;
+    std::uninitialized_copy(texts_ + index, texts_ + count - 1, grown + index + 1);
+    texts_ = grown;
+    present_ = static_cast<std::uint16_t>(present_ | 1u << field);
 }
 
 void DiffResultItem::MarkHolding() {
@@ -121,6 +134,8 @@ DiffResultItemPtr DiffResultItemStore::NewItem(DiffResultItem& parent) {
     return DiffResultItemPtr(&item, DiffResultItemDeleter::InStore());
 }
 
+void* DiffResultItemStore::Allocate(std::size_t size, std::size_t align) { return arena_.Allocate(size, align); }
+
 const char* DiffResultItemStore::Kept(std::string_view text) {
     return WriteTextRecord(arena_.Allocate(TextRecordSize(text), alignof(TextLength)), text);
 }
@@ -141,15 +156,32 @@ const char* DiffResultItemStore::Shared(std::string_view text) {
     return recent = kept;
 }
 
-void DiffResultItemStore::SetText(DiffResultItem& item, DiffResultItem::Field field, std::string_view text) {
+const char* DiffResultItemStore::Record(DiffResultItem::Field field, std::string_view text) {
     switch (field) {
         case DiffResultItem::kShortName:
         case DiffResultItem::kOldText:
         case DiffResultItem::kNewText:
         case DiffResultItem::kValueText:
-        case DiffResultItem::kXPath: item.texts_[field] = Kept(text); break;
-        default: item.texts_[field] = Shared(text); break;
+        case DiffResultItem::kXPath: return Kept(text);
+        default: return Shared(text);
     }
+}
+
+void DiffResultItemStore::PlaceTexts(DiffResultItem& item, std::span<const char* const> records) {
+    const auto count = static_cast<std::size_t>(std::count_if(records.begin(), records.end(), [](const char* record) {
+        return record != nullptr;
+    }));
+    if (count == 0) return;
+    auto* placed = static_cast<const char**>(arena_.Allocate(count * sizeof(const char*), alignof(const char*)));
+    std::uint16_t present = 0;
+    std::size_t index = 0;
+    for (std::size_t field = 0; field < records.size(); ++field) {
+        if (records[field] == nullptr) continue;
+        std::construct_at(placed + index++, records[field]);
+        present = static_cast<std::uint16_t>(present | 1u << field);
+    }
+    item.texts_ = placed;
+    item.present_ = present;
 }
 
 void DiffResultItemStore::PlaceChildren(DiffResultItem& item, std::span<DiffResultItemPtr> children) {
@@ -160,10 +192,7 @@ void DiffResultItemStore::PlaceChildren(DiffResultItem& item, std::span<DiffResu
     item.children_.Place(placed, static_cast<std::uint32_t>(children.size()));
 }
 
-void DiffResultItemStore::DeriveXPath(DiffResultItem& item) {
-    item.derivedXPath_ = true;
-    item.texts_[DiffResultItem::kXPath] = reinterpret_cast<const char*>(&kNoText);
-}
+void DiffResultItemStore::DeriveXPath(DiffResultItem& item) { item.derivedXPath_ = true; }
 
 void DiffResultItemStore::Attach(DiffResultItem& top, std::unique_ptr<DiffResultItemStore> store) {
     top.store_ = store.release();

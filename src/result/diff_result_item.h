@@ -1,8 +1,9 @@
 // One difference element of a result file, with its child elements.
 //
-// Storage. An item holds its texts by pointer: the items of one load live in
-// that load's DiffResultItemStore, which holds their texts (tags and the
-// other attribute texts that repeat, once each) and their arrays of
+// Storage. An item holds one array of pointers to the texts of its present
+// fields, in the order of the fields: the items of one load live in that
+// load's DiffResultItemStore, which holds their texts (tags and the other
+// attribute texts that repeat, once each), these arrays and their arrays of
 // children, and the store goes with the top-level item, all at once: its
 // items are not destroyed one by one unless one of them came to hold
 // something that must be let go (a merge-result object, children added
@@ -11,7 +12,9 @@
 // tags and short names of the loaded items above it.
 #pragma once
 
-#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <forward_list>
 #include <memory>
 #include <string>
@@ -75,7 +78,7 @@ public:
     std::string_view contextInfo() const { return Text(kContextInfo); }
 
     bool hasTag() const { return Has(kTag); }
-    bool hasXPath() const { return Has(kXPath); }
+    bool hasXPath() const { return derivedXPath_ || Has(kXPath); }
     bool hasShortName() const { return Has(kShortName); }
     bool hasOldText() const { return Has(kOldText); }
     bool hasNewText() const { return Has(kNewText); }
@@ -118,27 +121,34 @@ public:
 private:
     friend class DiffResultItemStore;
 
-    bool Has(Field field) const { return texts_[field] != nullptr; }
+    bool Has(Field field) const { return (present_ >> field & 1u) != 0; }
+    // Where field's record is among those of the present fields.
+    std::size_t IndexOf(Field field) const { return std::popcount(present_ & ((1u << field) - 1u)); }
     std::string_view Text(Field field) const {
-        return texts_[field] != nullptr ? ReadTextRecord(texts_[field]) : std::string_view();
+        return Has(field) ? ReadTextRecord(texts_[IndexOf(field)]) : std::string_view();
     }
     void Keep(Field field, std::string_view text);
+    // size bytes at a multiple of align that live as long as the item: of
+    // its store, or of its own.
+    void* Memory(std::size_t size, std::size_t align);
     // Tells the item's store, if it has one, that its items must be
     // destroyed one by one when it goes.
     void MarkHolding();
 
     ChildArray<DiffResultItemPtr> children_;
     DiffResultItem* parent_ = nullptr;
-    // Text records (result/text_record.h); null while a field is absent.
-    std::array<const char*, kFieldCount> texts_{};
-    // The records of the texts given to the setters.
-    std::forward_list<std::unique_ptr<char[]>> ownTexts_;
+    // The text records (result/text_record.h) of the present fields.
+    const char** texts_ = nullptr;
+    // The memory of the texts given to the setters of an item without a store.
+    std::forward_list<std::unique_ptr<std::byte[]>> ownMemory_;
     // The item's reference to its object, released when the item goes.
     ComPtr<INodeMergeResult> mergeResult_;
     // Of the top-level item of a load, the store it owns, of the items below
     // it; of an item of a store, that store.
     DiffResultItemStore* store_ = nullptr;
     DiffResultKind kind_ = OTHER;
+    // One bit for each present field, bit i for Field i.
+    std::uint16_t present_ = 0;
     bool ownsStore_ = false;
     // The locator is derived from the loaded items above (see xpath()).
     bool derivedXPath_ = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -67,9 +68,12 @@ public:
     // A new item of the store below parent, held by a pointer that only lets
     // it go; it is among parent's children once they are placed.
     DiffResultItemPtr NewItem(DiffResultItem& parent);
-    // Marks field of item present with text. Tags and the other attribute
-    // texts that repeat are kept once for all items.
-    void SetText(DiffResultItem& item, DiffResultItem::Field field, std::string_view text);
+    // The record of text for field, to be placed: tags and the other
+    // attribute texts that repeat are kept once for all items.
+    const char* Record(DiffResultItem::Field field, std::string_view text);
+    // Gives item, which has no text yet, the fields whose records are not
+    // null, records[i] for Field i.
+    void PlaceTexts(DiffResultItem& item, std::span<const char* const> records);
     // Moves children, all of item's, into one array of the store and gives
     // them to item, which has none yet; on failure children keep them.
     void PlaceChildren(DiffResultItem& item, std::span<DiffResultItemPtr> children);
@@ -79,6 +83,8 @@ public:
     // store hang under: they go when it goes.
     static void Attach(DiffResultItem& top, std::unique_ptr<DiffResultItemStore> store);
 
+    // Memory that goes with the store, as Arena::Allocate.
+    void* Allocate(std::size_t size, std::size_t align);
     // An item of the store holds what must be let go: the items are then
     // destroyed one by one when the store goes.
     void MarkHolding() { holding_ = true; }

@@ -35,10 +35,11 @@ DiffResultKind KindOf(std::string_view name) {
     return OTHER;
 }
 
-// Gives item, new for a difference element, its kind, attributes and
-// locator; the value texts and the children follow as the reader reaches them.
+// Gives item, new for a difference element, its kind and locator, and its
+// frame the records of its attributes; the value texts and the children
+// follow as the reader reaches them.
 void ReadItem(const xml::Element& element, std::string_view name, DiffResultItemStore& store,
-              DiffResultItem& item) {
+              DiffResultItem& item, std::span<const char*, DiffResultItem::kFieldCount> texts) {
     item.SetKind(KindOf(name));
     struct Attribute {
         const char* name;
@@ -54,7 +55,7 @@ void ReadItem(const xml::Element& element, std::string_view name, DiffResultItem
     };
     for (const Attribute& attribute : kAttributes) {
         if (std::optional<std::string_view> text = element.Attribute(attribute.name))
-            store.SetText(item, attribute.field, *text);
+            texts[attribute.field] = store.Record(attribute.field, *text);
     }
     DiffResultItemStore::DeriveXPath(item);
 }
@@ -66,7 +67,7 @@ ResultContentReader::~ResultContentReader() = default;
 
 xml::Content ResultContentReader::StartElement(const xml::Element& element) {
     if (stack_.empty()) {
-        stack_.push_back({Role::kRoot, nullptr, 0, 0, 0});
+        stack_.emplace_back(Role::kRoot);
         return xml::Content::kElements;
     }
     switch (stack_.back().role) {
@@ -74,7 +75,7 @@ xml::Content ResultContentReader::StartElement(const xml::Element& element) {
         case Role::kConfiguration: return StartInConfiguration(element);
         case Role::kItem: return StartInItem(stack_.back(), element);
         default:
-            stack_.push_back({Role::kOther, nullptr, 0, 0, 0});
+            stack_.emplace_back(Role::kOther);
             return xml::Content::kSkip;
     }
 }
@@ -91,8 +92,8 @@ xml::Content ResultContentReader::StartBelowRoot(const xml::Element& element) {
             // The top-level item is made on its own: it will hold the store.
             DiffResultItemPtr& candidate = candidates_[static_cast<std::size_t>(top)];
             candidate = std::make_unique<DiffResultItem>();
-            ReadItem(element, name, *store_, *candidate);
-            stack_.push_back({Role::kItem, candidate.get(), 0, 0, pending_.size()});
+            Frame& frame = stack_.emplace_back(Role::kItem, candidate.get(), 0, pending_.size());
+            ReadItem(element, name, *store_, *candidate, frame.texts);
             return xml::Content::kElements;
         }
         const bool master = name == "MASTER-FILE";
@@ -100,13 +101,13 @@ xml::Content ResultContentReader::StartBelowRoot(const xml::Element& element) {
             if (std::optional<std::string_view> file = element.Attribute("file"))
                 (master ? file_.masterFile : file_.modifiedFile) = *file;
         } else if (name == "CONFIGURATION" && once(kConfiguration)) {
-            stack_.push_back({Role::kConfiguration, nullptr, 0, 0, 0});
+            stack_.emplace_back(Role::kConfiguration);
             return xml::Content::kElements;
         } else if (name == "NO_AUTOSAR") {
             taken_ |= kNoAutosar;
         }
     }
-    stack_.push_back({Role::kOther, nullptr, 0, 0, 0});
+    stack_.emplace_back(Role::kOther);
     return xml::Content::kSkip;
 }
 
@@ -115,10 +116,10 @@ xml::Content ResultContentReader::StartInConfiguration(const xml::Element& eleme
     const int index = element.InNoNamespace() ? IndexOf(kHeaderTextNames, element.Name()) : -1;
     if (index >= 0 && (configuration.taken & (1u << index)) == 0) {
         configuration.taken |= 1u << index;
-        stack_.push_back({Role::kHeaderText, nullptr, index, 0, 0});
+        stack_.emplace_back(Role::kHeaderText, nullptr, index);
         return xml::Content::kText;
     }
-    stack_.push_back({Role::kOther, nullptr, 0, 0, 0});
+    stack_.emplace_back(Role::kOther);
     return xml::Content::kSkip;
 }
 
@@ -127,21 +128,20 @@ xml::Content ResultContentReader::StartInItem(Frame& parent, const xml::Element&
     if (const int value = IndexOf(kValueNames, name); value >= 0) {
         // Only the first of each in no namespace is read; nothing inside
         // them ever becomes an item.
-        DiffResultItem* item = parent.item;
         if (element.InNoNamespace() && (parent.taken & (1u << value)) == 0) {
             parent.taken |= 1u << value;
-            stack_.push_back({Role::kItemText, item, value, 0, 0});
+            stack_.emplace_back(Role::kItemText, nullptr, value);
             return xml::Content::kText;
         }
-        stack_.push_back({Role::kOther, nullptr, 0, 0, 0});
+        stack_.emplace_back(Role::kOther);
         return xml::Content::kSkip;
     }
     // The children wait at the end of pending_ until their parent ends, to
     // be placed together.
     pending_.push_back(store_->NewItem(*parent.item));
     DiffResultItem& child = *pending_.back();
-    stack_.push_back({Role::kItem, &child, 0, 0, pending_.size()});
-    ReadItem(element, name, *store_, child);
+    Frame& frame = stack_.emplace_back(Role::kItem, &child, 0, pending_.size());
+    ReadItem(element, name, *store_, child, frame.texts);
     return xml::Content::kElements;
 }
 
@@ -153,13 +153,15 @@ void ResultContentReader::ElementText(std::string_view text) {
     } else if (frame.role == Role::kItemText) {
         constexpr DiffResultItem::Field kValueFields[] = {DiffResultItem::kOldText, DiffResultItem::kNewText,
                                                           DiffResultItem::kValueText};
-        store_->SetText(*frame.item, kValueFields[frame.text], text);
+        const DiffResultItem::Field field = kValueFields[frame.text];
+        stack_[stack_.size() - 2].texts[field] = store_->Record(field, text);
     }
 }
 
 void ResultContentReader::EndElement() {
     const Frame& frame = stack_.back();
     if (frame.role == Role::kItem) {
+        store_->PlaceTexts(*frame.item, frame.texts);
         store_->PlaceChildren(*frame.item, std::span(pending_).subspan(frame.firstChild));
         pending_.resize(frame.firstChild);
     }

@@ -37,14 +37,19 @@ public:
 private:
     enum class Role { kRoot, kOther, kConfiguration, kHeaderText, kItem, kItemText };
     struct Frame {
+        explicit Frame(Role role, DiffResultItem* item = nullptr, int text = 0, std::size_t firstChild = 0)
+            : role(role), item(item), text(text), firstChild(firstChild) {}
         Role role;
         DiffResultItem* item;
         // Of kHeaderText and kItemText: which text.
         int text;
         // Of kItem: the value children already read, one bit each.
-        unsigned taken;
+        unsigned taken = 0;
         // Of kItem: where its children begin in pending_.
         std::size_t firstChild;
+        // Of kItem: the records of its texts, texts[i] for Field i, placed
+        // with its children when it ends.
+        std::array<const char*, DiffResultItem::kFieldCount> texts{};
     };
 
     xml::Content StartBelowRoot(const xml::Element& element);

@@ -16,6 +16,26 @@ TEST(ItemTest, PresenceIsTheFlagNotTheText) {
     EXPECT_FALSE(item.hasContextInfo());
 }
 
+// Each field reads the text it was given last, whatever the order the
+// fields came in.
+TEST(ItemTest, FieldsReadTheirOwnTextsInAnyOrder) {
+    DiffResultItem item;
+    item.SetContextInfo("c");
+    item.SetTag("t");
+    item.SetValueText("v");
+    item.SetTag("tag");
+    item.SetXPath("/x");
+    item.SetImportModePreset("");
+    EXPECT_EQ(item.tag(), "tag");
+    EXPECT_EQ(item.contextInfo(), "c");
+    EXPECT_EQ(item.valueText(), "v");
+    EXPECT_EQ(item.xpath(), "/x");
+    EXPECT_TRUE(item.hasImportModePreset());
+    EXPECT_FALSE(item.hasShortName());
+    EXPECT_FALSE(item.hasOldText());
+    EXPECT_TRUE(item.oldText().empty());
+}
+
 struct ValueChangeCase {
     DiffResultKind kind;
     bool hasOld;

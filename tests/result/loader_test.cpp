@@ -185,6 +185,25 @@ TEST(LoaderTest, LocatorsStayWhenItemsAreAddedAbove) {
     EXPECT_EQ(added.parent(), &child);
 }
 
+// A loaded item given texts later keeps those it was loaded with.
+TEST(LoaderTest, ALoadedItemTakesNewTextsBesideItsOwn) {
+    Loaded loaded;
+    LoadText(loaded, "loaded-texts.xml",
+             test::ResultDocument("<CHANGED type=\"A\"><ADDED type=\"B\" context-info=\"c\"><NEW>n</NEW></ADDED>"
+                                  "</CHANGED>"));
+    ASSERT_EQ(loaded.result, S_OK);
+    DiffResultItem& child = *loaded.items[0]->children()[0];
+    child.SetShortName("s");
+    child.SetTag("B2");
+    EXPECT_EQ(child.tag(), "B2");
+    EXPECT_EQ(child.shortName(), "s");
+    EXPECT_EQ(child.contextInfo(), "c");
+    EXPECT_EQ(child.newText(), "n");
+    EXPECT_FALSE(child.hasOldText());
+    EXPECT_EQ(child.xpath(), "/A/B2[./SHORT-NAME=\"s\"]");
+    EXPECT_EQ(loaded.items[0]->tag(), "A");
+}
+
 // The children a load placed together change as those of an item made on
 // its own do: in order, each with its parent, an item made on its own among
 // them going with the result.
