@@ -26,7 +26,6 @@ public:
             // a large one few blocks.
             const std::size_t next = blocks_.empty() ? kFirstBlock : std::min(blockSize_ * 2, kLargestBlock);
             const std::size_t blockSize = std::max(next, size);
-            blocks_.reserve(blocks_.size() + 1);
             blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize));
             blockSize_ = blockSize;
             start = 0;

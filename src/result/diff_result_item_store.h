@@ -28,7 +28,6 @@ public:
     template <typename... Args>
     T& Make(Args&&... args) {
         if (blocks_.empty() || used_ == kBlockSize) {
-            blocks_.reserve(blocks_.size() + 1);
             blocks_.push_back(std::make_unique_for_overwrite<Slot[]>(kBlockSize));
             used_ = 0;
         }
