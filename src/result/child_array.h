@@ -4,6 +4,8 @@
 // moves it to the heap; the placed memory is left to the store.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -31,8 +33,6 @@ public:
         data_ = data;
         size_ = count;
     }
-    // Whether the array is its own, so that letting it go frees memory.
-    bool ownsMemory() const { return capacity_ != 0; }
 
     const Ptr* begin() const { return data_; }
     const Ptr* end() const { return data_ + size_; }
@@ -45,9 +45,9 @@ public:
     const Ptr& back() const { return data_[size_ - 1]; }
     Ptr& back() { return data_[size_ - 1]; }
 
-    // Named as std::vector's, for the walks that take either.
-    // Appends child; when the memory must grow and cannot, nothing changes
-    // and child stays with the caller.
+    // push_back and pop_back are named as std::vector's, for the walks that
+    // take either (result/destroy_subtree.h). When the memory must grow and
+    // cannot, push_back changes nothing and child stays with the caller.
     Ptr& push_back(Ptr&& child) {
         if (size_ >= capacity_) Grow();
         Ptr* slot = std::construct_at(data_ + size_, std::move(child));

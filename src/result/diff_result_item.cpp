@@ -37,8 +37,8 @@ DiffResultItem::~DiffResultItem() {
         *this, [](DiffResultItem& item) -> auto& { return item.children_; },
         [](const DiffResultItem& item) { return item.parent_; },
         [](const DiffResultItemPtr& child) { return child.get_deleter().owns(); });
-    // The items of the store go after those below this one that were made
-    // on their own, as they went before.
+    // The store's items go last, after the items made on their own below
+    // this one.
     if (ownsStore_) std::default_delete<DiffResultItemStore>()(store_);
 }
 
@@ -59,7 +59,7 @@ void DiffResultItem::Keep(Field field, std::string_view text) {
     const std::size_t count = static_cast<std::size_t>(std::popcount(present_)) + 1;
     auto* grown = static_cast<const char**>(Memory(count * sizeof(const char*), alignof(const char*)));
     std::uninitialized_copy(texts_, texts_ + index, grown);
-    grown[index] = record;
+    std::construct_at(grown + index, record);
     std::uninitialized_copy(texts_ + index, texts_ + count - 1, grown + index + 1);
     texts_ = grown;
     present_ = static_cast<std::uint16_t>(present_ | 1u << field);
