@@ -26,12 +26,16 @@ void AppendField(std::string& line, const char* name, bool present, std::string_
     line += '"';
 }
 
-void AppendItemLine(TextOutput& out, const DiffResultItem& item, std::size_t depth) {
+// derivedPath is the item's derived locator, for an item that derives one.
+void AppendItemLine(TextOutput& out, const DiffResultItem& item, std::size_t depth, std::string_view derivedPath) {
     std::string line(depth * 2, ' ');
     line += KindName(item.kind());
     AppendField(line, "tag", item.hasTag(), item.tag());
     AppendField(line, "short-name", item.hasShortName(), item.shortName());
-    AppendField(line, "xpath", item.hasXPath(), item.xpath());
+    if (item.derivesXPath())
+        AppendField(line, "xpath", true, derivedPath);
+    else
+        AppendField(line, "xpath", item.hasXPath(), item.xpath());
     AppendField(line, "old", item.hasOldText(), item.oldText());
     AppendField(line, "new", item.hasNewText(), item.newText());
     AppendField(line, "value", item.hasValueText(), item.valueText());
@@ -103,19 +107,26 @@ void WriteLoadedResult(const DiffResultLoader& loader, const DiffResultItemList&
     loader.GetElementFilter(value);
     text += "element-filter: " + value + "\n";
 
-    // Depth first with an explicit stack: result trees can be deep.
+    // Depth first with an explicit stack: result trees can be deep. The
+    // derived locators grow and shrink in one buffer, each item's its
+    // parent's with its own step, instead of climbing to the top for each.
     struct Entry {
         const DiffResultItem* item;
         std::size_t depth;
+        std::size_t parentPath;  // the length of the parent's derived locator
     };
+    std::string derivedPath;
     std::vector<Entry> stack;
-    for (auto it = items.rbegin(); it != items.rend(); ++it) stack.push_back({it->get(), 0});
+    for (auto it = items.rbegin(); it != items.rend(); ++it) stack.push_back({it->get(), 0, 0});
     while (!stack.empty()) {
         const Entry entry = stack.back();
         stack.pop_back();
-        AppendItemLine(text, *entry.item, entry.depth);
+        derivedPath.resize(entry.parentPath);
+        entry.item->AppendXPathStep(derivedPath);
+        AppendItemLine(text, *entry.item, entry.depth, derivedPath);
         const auto& children = entry.item->children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({it->get(), entry.depth + 1});
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back({it->get(), entry.depth + 1, derivedPath.size()});
     }
 }
 

@@ -88,18 +88,21 @@ std::string DiffResultItem::xpath() const {
     }
     std::string path;
     path.reserve(length);
-    for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
-        if ((*level)->hasTag()) {
-            path += '/';
-            path += (*level)->tag();
-        }
-        if ((*level)->hasShortName()) {
-            path += "[./SHORT-NAME=\"";
-            path += (*level)->shortName();
-            path += "\"]";
-        }
-    }
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level) (*level)->AppendXPathStep(path);
     return path;
+}
+
+void DiffResultItem::AppendXPathStep(std::string& path) const {
+    if (!derivedXPath_) return;
+    if (hasTag()) {
+        path += '/';
+        path += tag();
+    }
+    if (hasShortName()) {
+        path += "[./SHORT-NAME=\"";
+        path += shortName();
+        path += "\"]";
+    }
 }
 
 DiffResultItem& DiffResultItem::AddChild(DiffResultItemPtr child) {

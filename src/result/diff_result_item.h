@@ -67,6 +67,12 @@ public:
 
     // The locator: the text set, or for a loaded item the one derived.
     std::string xpath() const;
+    // Whether the locator is derived: it is then the steps of the loaded
+    // items from the outermost down to this one.
+    bool derivesXPath() const { return derivedXPath_; }
+    // Appends the item's own step of a derived locator ("/" and the tag,
+    // then the short-name predicate); nothing for any other item.
+    void AppendXPathStep(std::string& path) const;
     std::string_view tag() const { return Text(kTag); }
     std::string_view shortName() const { return Text(kShortName); }
     std::string_view oldText() const { return Text(kOldText); }
