@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <climits>
-#include <cstring>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "result/diff_result_item.h"
+#include "result/text_record.h"
 #include "tree/element_type_catalogue.h"
 #include "tree/flag_scope.h"
 #include "tree/node_merge_result.h"
@@ -103,18 +102,11 @@ DiffTreeNode& DiffTreeNode::Create(DiffResultItem& item, DiffTreeNode& parent, F
 
 const char* DiffTreeNode::Keep(std::string_view text) const {
     if (text.empty()) return nullptr;
-    const auto length = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), UINT32_MAX));
-    auto* copy = static_cast<char*>(shared_->memory.allocate(sizeof length + length, 1));
-    std::memcpy(copy, &length, sizeof length);
-    std::memcpy(copy + sizeof length, text.data(), length);
-    return copy;
+    return WriteTextRecord(shared_->memory.allocate(TextRecordSize(text), alignof(TextLength)), text);
 }
 
 std::string_view DiffTreeNode::Read(const char* kept) {
-    if (kept == nullptr) return {};
-    std::uint32_t length = 0;
-    std::memcpy(&length, kept, sizeof length);
-    return {kept + sizeof length, length};
+    return kept == nullptr ? std::string_view() : ReadTextRecord(kept);
 }
 
 void DiffTreeNode::SetTexts(std::string_view source, std::string_view change) {
