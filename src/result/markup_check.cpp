@@ -4,6 +4,8 @@
 #include <cstring>
 #include <optional>
 
+#include "result/markup_byte_scan.h"
+
 namespace tessel {
 namespace {
 
@@ -249,16 +251,10 @@ enum class State {
     kDeclaration,  // "<!" followed by no keyword: until ">"
 };
 
-// The offset at which the markup is refused, and why.
-struct Refusal {
-    MarkupFinding::Kind kind = MarkupFinding::Kind::kNone;
-    std::size_t offset = 0;
-};
-
 // Where, from at, the next byte that the state acts on can be: the units
-// between are skipped unread. In the byte forms every markup character is
-// one byte below 0x40, never the second byte of a pair.
-std::size_t SkipAhead(std::string_view bytes, std::size_t at, State state, std::uint32_t quote, Form form) {
+// between are skipped unread. In the forms of pairs every markup character
+// is one byte below 0x40, never the second byte of a pair.
+std::size_t SkipAhead(std::string_view bytes, std::size_t at, State state, std::uint32_t quote) {
     const auto find = [&](char c) {
         const void* next = std::memchr(bytes.data() + at, c, bytes.size() - at);
         return next == nullptr ? bytes.size() : static_cast<std::size_t>(static_cast<const char*>(next) - bytes.data());
@@ -269,22 +265,15 @@ std::size_t SkipAhead(std::string_view bytes, std::size_t at, State state, std::
         case State::kTag:
             while (at < bytes.size() && bytes[at] != '=' && bytes[at] != '>' && bytes[at] != '<') ++at;
             return at;
-        case State::kComment:
-        case State::kCdata:
-        case State::kPi: {
-            // The two units before the next ">" decide; a pair's second byte
-            // may be "]", so only where there are no pairs.
-            if (form != Form::kBytes) return at;
-            const std::size_t close = find('>');
-            return close >= at + 2 ? close - 2 : at;
-        }
         default: return at;
     }
 }
 
-Refusal Scan(std::string_view bytes, std::size_t start, Form form) {
+// Reads every unit in turn; with skip, a form of pairs skips the units no
+// state acts on.
+MarkupRefusal Scan(std::string_view bytes, std::size_t start, Form form, bool skip) {
     UnitReader reader(bytes, start, form);
-    const bool byteForm = form == Form::kBytes || form == Form::kSjisPairs || form == Form::kWidePairs;
+    skip = skip && (form == Form::kSjisPairs || form == Form::kWidePairs);
     State state = State::kText;
     std::size_t tagStart = 0;
     std::size_t attributes = 0;
@@ -294,13 +283,10 @@ Refusal Scan(std::string_view bytes, std::size_t start, Form form) {
     State expected = State::kDeclaration;
     bool doctype = false;
     while (!reader.AtEnd()) {
-        if (byteForm) {
-            const std::size_t next = SkipAhead(bytes, reader.offset(), state, quote, form);
+        if (skip) {
+            const std::size_t next = SkipAhead(bytes, reader.offset(), state, quote);
             if (next >= bytes.size()) break;
-            if (next != reader.offset()) {
-                reader = UnitReader(bytes, next, form);
-                run = 0;
-            }
+            if (next != reader.offset()) reader = UnitReader(bytes, next, form);
         }
         const std::size_t at = reader.offset();
         const std::uint32_t unit = reader.Next();
@@ -400,9 +386,7 @@ Refusal Scan(std::string_view bytes, std::size_t start, Form form) {
     return {};
 }
 
-}  // namespace
-
-MarkupFinding CheckMarkup(std::string_view bytes) {
+MarkupFinding Check(std::string_view bytes, bool shortcuts) {
     const Detected detected = Detect(bytes);
     MarkupFinding finding;
     if (detected.signature != nullptr) {
@@ -431,12 +415,19 @@ MarkupFinding CheckMarkup(std::string_view bytes) {
         finding.column = 1;
         return finding;
     }
-    const Refusal refusal = Scan(bytes, detected.start, *form);
+    const MarkupRefusal refusal = shortcuts && *form == Form::kBytes ? ScanByteMarkup(bytes, detected.start)
+                                                                     : Scan(bytes, detected.start, *form, shortcuts);
     if (refusal.kind == MarkupFinding::Kind::kNone) return finding;
     finding.kind = refusal.kind;
     if (refusal.kind == MarkupFinding::Kind::kUnreadableEncoding) finding.encoding = *declared;
     Locate(bytes, detected, *form, refusal.offset, finding);
     return finding;
 }
+
+}  // namespace
+
+MarkupFinding CheckMarkup(std::string_view bytes) { return Check(bytes, true); }
+
+MarkupFinding CheckMarkupUnitByUnit(std::string_view bytes) { return Check(bytes, false); }
 
 }  // namespace tessel

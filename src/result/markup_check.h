@@ -36,4 +36,8 @@ struct MarkupFinding {
 // The first thing in bytes, the whole file, that refuses it; kNone when there is none.
 MarkupFinding CheckMarkup(std::string_view bytes);
 
+// The same check reading every code unit in turn, without skipping ahead to
+// the bytes that matter; CheckMarkup must answer as it does for every file.
+MarkupFinding CheckMarkupUnitByUnit(std::string_view bytes);
+
 }  // namespace tessel
