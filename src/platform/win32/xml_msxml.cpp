@@ -13,7 +13,6 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,7 +35,6 @@ namespace {
 constexpr CLSID kClsidDomDocument60 = {0x88d96a05, 0xf192, 0x11d4, {0xa6, 0x5f, 0x00, 0x40, 0x96, 0x32, 0x51, 0xe5}};
 constexpr CLSID kClsidXmlSchemaCache60 = {0x88d96a07, 0xf192, 0x11d4, {0xa6, 0x5f, 0x00, 0x40, 0x96, 0x32, 0x51, 0xe5}};
 constexpr IID kIidXmlDomDocument2 = {0x2933bf95, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
-constexpr IID kIidXmlDomElement = {0x2933bf86, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
 constexpr IID kIidXmlDomSchemaCollection = {0x373984c8, 0xb845, 0x449b, {0x91, 0xe7, 0x45, 0xac, 0x83, 0x03, 0x6a, 0xde}};
 
 // WC_E_DTDPROHIBITED of xmllite.h.
@@ -346,28 +344,62 @@ struct SchemaCollection::Impl {
 
 namespace {
 
-// BSTRs of the attribute names asked for, made once a walk.
-class NameCache {
+// The attributes of the element the walk stands on, in UTF-8, read at the
+// first question: one pass over its attribute map costs far fewer calls and
+// strings than asking the element for each name, found or not. One per walk,
+// its strings used again from element to element.
+class AttributeCache {
 public:
-    const Bstr& Get(std::string_view name) {
-        for (const auto& [text, bstr] : names_) {
-            if (text == name) return bstr;
+    void Clear() {
+        count_ = 0;
+        read_ = false;
+    }
+
+    std::optional<std::string_view> Find(IXMLDOMNode* node, std::string_view name) {
+        if (!read_) Read(node);
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (attributes_[i].first == name) return std::string_view(attributes_[i].second);
         }
-        names_.emplace_back(std::string(name), Bstr(name));
-        return names_.back().second;
+        return std::nullopt;
     }
 
 private:
-    std::deque<std::pair<std::string, Bstr>> names_;
+    void Read(IXMLDOMNode* node) {
+        read_ = true;
+        ComPtr<IXMLDOMNamedNodeMap> map;
+        Check(node->get_attributes(map.Put()));
+        if (!map) return;
+        long length = 0;
+        Check(map->get_length(&length));
+        for (long i = 0; i < length; ++i) {
+            ComPtr<IXMLDOMNode> attribute;
+            Check(map->get_item(i, attribute.Put()));
+            if (!attribute) continue;
+            Bstr name;
+            Check(attribute->get_nodeName(name.Put()));
+            Variant value;
+            Check(attribute->get_nodeValue(value.Put()));
+            if (V_VT(&value.Get()) != VT_BSTR) Check(VariantChangeType(&value.Get(), &value.Get(), 0, VT_BSTR));
+            if (count_ == attributes_.size()) attributes_.emplace_back();
+            attributes_[count_].first = name.Utf8();
+            attributes_[count_].second = Utf8FromBstr(V_BSTR(&value.Get()));
+            ++count_;
+        }
+    }
+
+    std::vector<std::pair<std::string, std::string>> attributes_;
+    std::size_t count_ = 0;
+    bool read_ = false;
 };
 
 // The element the walk stands on, read through the DOM as the handler asks.
 class DomElement final : public Element {
 public:
-    DomElement(IXMLDOMNode* node, NameCache& names) : node_(node), names_(names) {
+    DomElement(IXMLDOMNode* node, AttributeCache& attributes) : node_(node), attributes_(attributes) {
         Bstr name;
         Check(node_->get_nodeName(name.Put()));
         name_ = name.Utf8();
+        attributes_.Clear();
     }
 
     std::string_view Name() const override { return name_; }
@@ -375,25 +407,16 @@ public:
         Bstr uri;
         return FAILED(node_->get_namespaceURI(uri.Put())) || uri.Length() == 0;
     }
+    // An attribute in no namespace is one without a prefix, whose name is
+    // all of its qualified name.
     std::optional<std::string_view> Attribute(std::string_view name) const override {
-        // The element's own lookup by name makes no attribute node.
-        if (!element_) Check(node_->QueryInterface(kIidXmlDomElement, element_.PutVoid()));
-        Variant value;
-        if (Check(element_->getAttribute(names_.Get(name).Get(), value.Put())) != S_OK ||
-            V_VT(&value.Get()) == VT_NULL) {
-            return std::nullopt;
-        }
-        if (V_VT(&value.Get()) != VT_BSTR) Check(VariantChangeType(&value.Get(), &value.Get(), 0, VT_BSTR));
-        value_ = Utf8FromBstr(V_BSTR(&value.Get()));
-        return std::string_view(value_);
+        return attributes_.Find(node_, name);
     }
 
 private:
     IXMLDOMNode* node_;
-    NameCache& names_;
+    AttributeCache& attributes_;
     std::string name_;
-    mutable ComPtr<IXMLDOMElement> element_;
-    mutable std::string value_;
 };
 
 ComPtr<IXMLDOMNode> FirstChild(IXMLDOMNode* node) {
@@ -421,11 +444,11 @@ void Walk(IXMLDOMNode* root, ContentHandler& handler) {
         ComPtr<IXMLDOMNode> next;
     };
     std::vector<Frame> stack;
-    NameCache names;
+    AttributeCache attributes;
     ComPtr<IXMLDOMNode> node(root);
     for (;;) {
         if (node && IsElement(node.Get())) {
-            const DomElement element(node.Get(), names);
+            const DomElement element(node.Get(), attributes);
             const Content content = handler.StartElement(element);
             if (content == Content::kElements) {
                 stack.push_back({NextSibling(node.Get())});
