@@ -119,7 +119,7 @@ private:
         }
         // The last block, padded with zeros, which are in no class.
         char padded[kBlock] = {};
-        std::memcpy(padded, bytes_.data() + base, bytes_.size() - base);
+        if (bytes_.size() > base) std::memcpy(padded, bytes_.data() + base, bytes_.size() - base);
         block_ = ClassifyBytes(padded);
     }
 

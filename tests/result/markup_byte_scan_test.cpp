@@ -116,6 +116,8 @@ TEST(MarkupByteScan, FindsWhatTheUnitByUnitScanFinds) {
         {"StopsFarIntoLongValues", Kind::kTooManyAttributes},
         {"SpacesBeforeQuotedStops", Kind::kTooManyAttributes},
     };
+    EXPECT_EQ(CheckMarkup(std::string_view()).kind, Kind::kNone);
+    EXPECT_EQ(CheckMarkup("").kind, Kind::kNone);
     const std::vector<Document> documents = HardDocuments();
     for (const auto& e : expected) {
         for (const Document& document : documents) {
