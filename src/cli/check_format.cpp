@@ -26,9 +26,11 @@ void AppendField(std::string& line, const char* name, bool present, std::string_
     line += '"';
 }
 
-// derivedPath is the item's derived locator, for an item that derives one.
-void AppendItemLine(TextOutput& out, const DiffResultItem& item, std::size_t depth, std::string_view derivedPath) {
-    std::string line(depth * 2, ' ');
+// derivedPath is the item's derived locator, for an item that derives one;
+// line is where the line is written, kept from one item to the next.
+void AppendItemLine(TextOutput& out, const DiffResultItem& item, std::size_t depth, std::string_view derivedPath,
+                    std::string& line) {
+    line.assign(depth * 2, ' ');
     line += KindName(item.kind());
     AppendField(line, "tag", item.hasTag(), item.tag());
     AppendField(line, "short-name", item.hasShortName(), item.shortName());
@@ -116,6 +118,7 @@ void WriteLoadedResult(const DiffResultLoader& loader, const DiffResultItemList&
         std::size_t parentPath;  // the length of the parent's derived locator
     };
     std::string derivedPath;
+    std::string line;
     std::vector<Entry> stack;
     for (auto it = items.rbegin(); it != items.rend(); ++it) stack.push_back({it->get(), 0, 0});
     while (!stack.empty()) {
@@ -123,7 +126,7 @@ void WriteLoadedResult(const DiffResultLoader& loader, const DiffResultItemList&
         stack.pop_back();
         derivedPath.resize(entry.parentPath);
         entry.item->AppendXPathStep(derivedPath);
-        AppendItemLine(text, *entry.item, entry.depth, derivedPath);
+        AppendItemLine(text, *entry.item, entry.depth, derivedPath, line);
         const auto& children = entry.item->children();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             stack.push_back({it->get(), entry.depth + 1, derivedPath.size()});
