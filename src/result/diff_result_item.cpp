@@ -56,11 +56,12 @@ void DiffResultItem::Keep(Field field, std::string_view text) {
         return;
     }
     // A new field: the records in a new array, one longer, in field order.
-    const std::size_t count = static_cast<std::size_t>(std::popcount(present_)) + 1;
-    auto* grown = static_cast<const char**>(Memory(count * sizeof(const char*), alignof(const char*)));
+    // An item without fields has no array: texts_ is null and old is 0.
+    const auto old = static_cast<std::size_t>(std::popcount(present_));
+    auto* grown = static_cast<const char**>(Memory((old + 1) * sizeof(const char*), alignof(const char*)));
     std::uninitialized_copy(texts_, texts_ + index, grown);
     std::construct_at(grown + index, record);
-    std::uninitialized_copy(texts_ + index, texts_ + count - 1, grown + index + 1);
+    std::uninitialized_copy(texts_ + index, texts_ + old, grown + index + 1);
     texts_ = grown;
     present_ = static_cast<std::uint16_t>(present_ | 1u << field);
 }
