@@ -174,7 +174,11 @@ LRESULT DiffView::OnInput(TreeView& view, UINT message, WPARAM wParam, LPARAM lP
     DiffTreeCtrl* tree = &view == sourceTree_.get() ? sourceCtrl_.get() : &view == changeTree_.get() ? changeCtrl_.get() : nullptr;
     if (tree == nullptr) return view.DefaultProcessing(message, wParam, lParam);
     try {
-        return tree->OnInput(message, wParam, lParam);
+        const LRESULT answer = tree->OnInput(message, wParam, lParam);
+        // Whatever the input scrolled in this tree, the other shows the same
+        // rows; a host may have closed the window meanwhile.
+        if (IsCurrentTree(view)) KeepTreesInStep(view);
+        return answer;
     } catch (const std::bad_alloc&) {
         // Input comes from the window system, which no exception may unwind
         // through: what ran out of memory is dropped.
@@ -209,20 +213,68 @@ void DiffView::OnTreeRButtonDown(DiffTreeCtrl& tree) {
 }
 
 void DiffView::OnTreeKeyUp(DiffTreeCtrl& tree, WPARAM key) {
-    if (!HasTrees() || tree.partner() == nullptr) return;
-    if (!developmentSession) {
-        TreeView& other = tree.partner()->view();
-        const HTREEITEM caret = tree.view().GetNextItem(nullptr, TVGN_CARET);
-        const auto* node = caret == nullptr ? nullptr : reinterpret_cast<const DiffTreeNode*>(tree.view().GetItemData(caret));
-        if (node != nullptr && node->HasRows()) other.SelectCaret(&other == sourceTree_.get() ? node->sourceRow() : node->changeRow());
-    }
+    // Only the keys that move the caret or open and close rows.
+    if (key < VK_PRIOR || key > VK_DOWN || !HasTrees() || tree.partner() == nullptr) return;
+    KeepTreesInStep(tree.view());
+    tree.partner()->view().SetRedraw(true);
+    const HTREEITEM caret = tree.view().GetNextItem(nullptr, TVGN_CARET);
+    DiffTreeNode* caretNode = caret == nullptr ? nullptr : reinterpret_cast<DiffTreeNode*>(tree.view().GetItemData(caret));
     DiffTreeNode* selected = selection_.selectedNode();
-    if (selected == nullptr) return;
-    if (key == VK_DOWN) {
-        if (DiffTreeNode* next = selected->NextShownNode()) next->Select();
-    } else if (key == VK_RIGHT) {
-        selected->ExpandPair({});
+    if (selected != nullptr && selected->tagClasses().Has(TagClass::kObject)) {
+        if (key == VK_DOWN) {
+            // A selected object moves on to the next one, wherever the caret
+            // went; at the end of the tree it stays, its rows the carets again.
+            if (DiffTreeNode* next = selected->NextShownNode()) {
+                next->Select();
+                return;
+            }
+            caretNode = selected;
+        } else if (key == VK_RIGHT) {
+            selected->ExpandPair(Expansion::kRecursive);
+        }
     }
+    // The selection follows the caret; outside a development session the
+    // other tree's caret stays where it is, the selected row highlighted.
+    if (caretNode != nullptr) caretNode->Select();
+}
+
+void DiffView::KeepTreesInStep(const TreeView& leader) {
+    if (!HasTrees()) return;
+    TreeView& follower = &leader == sourceTree_.get() ? *changeTree_ : *sourceTree_;
+    const HTREEITEM top = leader.GetNextItem(nullptr, TVGN_FIRSTVISIBLE);
+    const auto* node = top == nullptr ? nullptr : reinterpret_cast<const DiffTreeNode*>(leader.GetItemData(top));
+    if (node == nullptr || !node->HasInsertedRows()) return;
+    const HTREEITEM partner = &follower == sourceTree_.get() ? node->sourceRow() : node->changeRow();
+    // Not the scroll bar's position, which a tree keeps apart from its
+    // first row, nor a scroll message's, which has 16 bits.
+    if (follower.GetNextItem(nullptr, TVGN_FIRSTVISIBLE) != partner) follower.SetFirstVisible(partner);
+}
+
+void DiffView::ShowFromTop() {
+    if (!HasTrees()) return;
+    if (const HTREEITEM first = sourceTree_->GetNextItem(nullptr, TVGN_ROOT)) sourceTree_->SetFirstVisible(first);
+    KeepTreesInStep(*sourceTree_);
+}
+
+void DiffView::ShowAtTop(const DiffTreeNode* top) {
+    if (!HasTrees()) return;
+    // A node stays at the top only where its row still shows.
+    const auto shows = [this](const DiffTreeNode* node) {
+        if (node == nullptr || !node->HasInsertedRows()) return false;
+        for (HTREEITEM above = sourceTree_->GetNextItem(node->sourceRow(), TVGN_PARENT); above != nullptr;
+             above = sourceTree_->GetNextItem(above, TVGN_PARENT)) {
+            if (sourceTree_->GetItemState(above, TVIS_EXPANDED) == 0) return false;
+        }
+        return true;
+    };
+    const DiffTreeNode* selected = selection_.selectedNode();
+    if (!shows(top)) top = shows(selected) ? selected : nullptr;
+    if (top == nullptr) {
+        ShowFromTop();
+        return;
+    }
+    sourceTree_->SetFirstVisible(top->sourceRow());
+    KeepTreesInStep(*sourceTree_);
 }
 
 void DiffView::OnSize() { Layout(); }
@@ -236,6 +288,8 @@ void DiffView::Layout() {
     changeTree_->SetBounds(left, 0, client->width - left, client->height);
     sourceTree_->ShowScrollBar(SB_HORZ, true);
     changeTree_->ShowScrollBar(SB_HORZ, true);
+    // A tree that grows scrolls back to fill its page, each by itself.
+    KeepTreesInStep(*sourceTree_);
 }
 
 LRESULT DiffView::OnTreeCustomDraw(TreeCustomDraw& draw) const {
@@ -271,6 +325,14 @@ std::optional<RowColours> DiffView::RowColoursOf(int treeId, HTREEITEM row) cons
         if (colours.text != kRed) colours.text = SystemColour(COLOR_HIGHLIGHTTEXT);
     }
     return colours;
+}
+
+void DiffView::RepaintTrees() {
+    if (!HasTrees()) return;
+    sourceTree_->Invalidate(true);
+    changeTree_->Invalidate(true);
+    sourceTree_->Update();
+    changeTree_->Update();
 }
 
 bool DiffView::IsCurrentTree(const TreeView& view) const {
@@ -376,6 +438,8 @@ HRESULT DiffView::Rebuild() {
     groupItems_.Remove();
     groupItems_.Swap(groups);
     if (!HasTrees()) return S_OK;
+    // A new tree shows from its first row, wherever its expansion scrolled.
+    ShowFromTop();
     sourceTree_->Invalidate(true);
     changeTree_->Invalidate(true);
     return S_OK;
@@ -385,8 +449,11 @@ HRESULT DiffView::UpdateView() {
     if (!resultLoaded_) return S_FALSE;
     if (!rootNode_ || !HasTrees()) return S_OK;
     const RowSnapshot before(*rootNode_, selection_);
+    const HTREEITEM top = sourceTree_->GetNextItem(nullptr, TVGN_FIRSTVISIBLE);
+    const auto* topNode = top == nullptr ? nullptr : reinterpret_cast<const DiffTreeNode*>(sourceTree_->GetItemData(top));
     try {
         FilterAndExpand();
+        ShowAtTop(topNode);
     } catch (const std::bad_alloc&) {
         before.Restore();
         throw;

@@ -117,6 +117,10 @@ public:
     // view's window; false when there is no text or the clipboard failed.
     bool CopySelectedTextToClipboard(bool source, bool change, bool children);
 
+    // Both trees paint all their rows again at once, source first: after a
+    // setting that changes how rows are drawn.
+    void RepaintTrees();
+
     // Settings, read by the next sequence that needs them.
     FilterFlags filters;
     RuleSet rules;
@@ -161,10 +165,19 @@ private:
     void OnTreeLButtonDown(DiffTreeCtrl& tree) override;
     void OnTreeLButtonDblClick(DiffTreeCtrl& tree) override;
     void OnTreeRButtonDown(DiffTreeCtrl& tree) override;
-    // Keeps the trees in step with the keyboard: outside a development
-    // session the other tree's caret follows; with a selected node, DOWN
-    // selects the next shown node and RIGHT opens the node in both trees.
+    // Keeps the trees in step with the keyboard once a caret or page key is
+    // released: the selection follows the caret of the tree that had the
+    // key; with an object selected, DOWN selects the next shown node and
+    // RIGHT opens the object and its changed content in both trees.
     void OnTreeKeyUp(DiffTreeCtrl& tree, WPARAM key) override;
+    // The other tree scrolls so that its first visible row is the pair of
+    // the leader's: both show the same nodes row for row.
+    void KeepTreesInStep(const TreeView& leader);
+    // Both trees show their first row at the top.
+    void ShowFromTop();
+    // Both trees show the node at the top, while its row shows; else the
+    // selected node, if its row shows; else their first row.
+    void ShowAtTop(const DiffTreeNode* top);
     // The source tree on the left half of the client area (rounded down),
     // the change tree on the rest, both at full height; nothing when the
     // client area cannot be read.

@@ -365,9 +365,9 @@ STDMETHODIMP ZTesselWnd::GetCommonDocumentFolder(BSTR* bstrCommonDocumentFolder)
 
 STDMETHODIMP ZTesselWnd::SetViewMode(LONG viewMode) {
     view_.decisionColours = viewMode == 1;
-    // The control's own window only: the trees show the new colours when
-    // they next paint their rows.
     if (HostWindow* window = view_.window()) window->Repaint();
+    // The rows take the new colours now, not when each tree next paints.
+    view_.RepaintTrees();
     return S_OK;
 }
 

@@ -111,7 +111,7 @@ protected:
 
 // The messages a view hands its observer first: WM_LBUTTONDOWN,
 // WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_VSCROLL, WM_HSCROLL,
-// WM_KEYUP and WM_MOUSEWHEEL.
+// WM_KEYDOWN, WM_KEYUP, WM_CHAR and WM_MOUSEWHEEL.
 bool IsTreeInput(UINT message);
 
 class TreeView {
@@ -201,6 +201,11 @@ public:
     // are expanded (innermost first, each notified) and the row scrolled into
     // view.
     virtual bool SelectCaret(HTREEITEM item) = 0;
+    // Scrolls so that the row is the first visible one (TVM_SELECTITEM with
+    // TVGN_FIRSTVISIBLE), or as near the top as the rows allow: the last
+    // page stays full. Collapsed ancestors are expanded first, as for the
+    // caret. No limit on the position, unlike a scroll message's 16 bits.
+    virtual bool SetFirstVisible(HTREEITEM item) = 0;
     // TVGN_ROOT, TVGN_CHILD, TVGN_NEXT, TVGN_PREVIOUS, TVGN_PARENT, TVGN_CARET,
     // TVGN_FIRSTVISIBLE, TVGN_NEXTVISIBLE, TVGN_PREVIOUSVISIBLE.
     virtual HTREEITEM GetNextItem(HTREEITEM item, UINT code) const = 0;
@@ -254,7 +259,9 @@ inline bool IsTreeInput(UINT message) {
         case WM_RBUTTONUP:
         case WM_VSCROLL:
         case WM_HSCROLL:
+        case WM_KEYDOWN:
         case WM_KEYUP:
+        case WM_CHAR:
         case WM_MOUSEWHEEL: return true;
         default: return false;
     }

@@ -219,6 +219,24 @@ void DiffTreeNode::MoveAllUnder(const std::vector<DiffTreeNode*>& nodes, DiffTre
 }
 
 DiffTreeNode* DiffTreeNode::NextShownNode() const {
+    if (!HasRows() || !TreesHaveWindows()) return NextShownNodeInStoredOrder();
+    // The rows as they show, which the sort of each level ordered: after the
+    // node's rows and everything below them, the first row at their level
+    // or above whose node is a child of one of the node's ancestors. A row
+    // of another node stands for what lies below a node without rows.
+    std::unordered_set<const DiffTreeNode*> ancestors;
+    for (const DiffTreeNode* above = parent_; above != nullptr; above = above->parent_) ancestors.insert(above);
+    const TreeView& tree = sourceTree();
+    for (HTREEITEM level = sourceRow(); level != nullptr; level = tree.GetNextItem(level, TVGN_PARENT)) {
+        for (HTREEITEM row = tree.GetNextItem(level, TVGN_NEXT); row != nullptr; row = tree.GetNextItem(row, TVGN_NEXT)) {
+            auto* node = reinterpret_cast<DiffTreeNode*>(tree.GetItemData(row));
+            if (node != nullptr && ancestors.contains(node->parent_)) return node;
+        }
+    }
+    return nullptr;
+}
+
+DiffTreeNode* DiffTreeNode::NextShownNodeInStoredOrder() const {
     const DiffTreeNode* current = this;
     for (const DiffTreeNode* above = parent_; above != nullptr; current = above, above = above->parent_) {
         const auto& siblings = above->children_;

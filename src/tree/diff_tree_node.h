@@ -151,7 +151,9 @@ public:
     // the trees already or inserted when first needed.
     bool HasRows() const { return shown_ && !hidden; }
     bool HasInsertedRows() const { return rows_.source != nullptr && rows_.change != nullptr; }
-    // The node the down-arrow key moves a selected object to.
+    // The node the down-arrow key moves a selected object to: the next
+    // shown child of the node's parent, or else of the nearest ancestor
+    // that has one, in the order the rows show.
     DiffTreeNode* NextShownNode() const;
 
     void Select();
@@ -202,6 +204,9 @@ private:
     friend class RowSnapshot;
 
     void TakeMergeStep();
+    // NextShownNode by the order of the children lists, for a node without
+    // rows to start from.
+    DiffTreeNode* NextShownNodeInStoredOrder() const;
     // How often any tree has gained, lost or moved a node; never 0.
     static std::uint32_t ShapeChanges();
     static void NoteShapeChange();

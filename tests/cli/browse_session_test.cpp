@@ -26,9 +26,8 @@ protected:
     void SetUp() override {
         session_ = BrowseSession::Create(BrowseGeometry{100, 24});
         ASSERT_TRUE(session_);
+        // A load shows both trees from their first row, as a person starts reading.
         ASSERT_EQ(session_->Load(SamplePath()), S_OK);
-        // From the top, as a person starts reading.
-        session_->Press(BrowseKey::kHome);
     }
 
     TreeView& Source() { return session_->Tree(BrowsePane::kSource); }
@@ -98,18 +97,22 @@ TEST_F(BrowseTest, TheScreenFillsTheTerminalWithBothTreesAndTheirFiles) {
     EXPECT_NE(Line(1).find("|  modified: C:\\Projects\\BodyCtrl\\work"), std::string::npos);
     // The panes are the trees' pages: exactly their rows, from the first shown.
     EXPECT_EQ(Source().VisibleCount(), 20);
-    EXPECT_EQ(Line(2), "> - AUTOSAR" + std::string(49 - 11, ' ') + "|> - AUTOSAR");
+    // No caret yet: the first key gives one.
+    EXPECT_EQ(Line(2), "  - AUTOSAR" + std::string(49 - 11, ' ') + "|  - AUTOSAR");
     EXPECT_EQ(Line(22), " nothing selected");
 }
 
-TEST_F(BrowseTest, ArrowKeysMoveTheCaretsOfThePairAndEnterSelects) {
+TEST_F(BrowseTest, ArrowKeysMoveTheCaretAndTheSelectionOfThePair) {
+    // The first key gives the pane's first row the caret; each release
+    // selects the caret row's node, highlighted in both panes.
     session_->Press(BrowseKey::kDown);
     session_->Press(BrowseKey::kDown);
     const HTREEITEM row = RowOnLine(Source(), 2);
     EXPECT_EQ(Caret(Source()), row);
     EXPECT_TRUE(Selected(Change(), RowOnLine(Change(), 2)));
+    EXPECT_FALSE(Selected(Change(), RowOnLine(Change(), 1)));
     EXPECT_EQ(Line(4).substr(0, 1), ">");
-    EXPECT_EQ(Line(22), " nothing selected");
+    EXPECT_EQ(Line(22), " <AR-PACKAGE>  /AUTOSAR/AR-PACKAGES/AR-PACKAGE[./SHORT-NAME=\"BodyCtrl\"]");
     session_->Press(BrowseKey::kEnter);
     EXPECT_EQ(Line(22), " <AR-PACKAGE>  /AUTOSAR/AR-PACKAGES/AR-PACKAGE[./SHORT-NAME=\"BodyCtrl\"]");
 
@@ -405,7 +408,7 @@ TEST_F(BrowseTest, AResizeMakesThePanesTheNewPages) {
     session_->Resize(BrowseGeometry{41, 9});
     EXPECT_EQ(Source().VisibleCount(), 5);
     const std::string screen = Screen();
-    EXPECT_EQ(Line(2), "> - AUTOSAR         |> - AUTOSAR");
+    EXPECT_EQ(Line(2), "  - AUTOSAR         |  - AUTOSAR");
     EXPECT_EQ(Line(8).size(), 41u);
     EXPECT_EQ(Line(8).back(), '~');
 }

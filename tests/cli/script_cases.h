@@ -18,7 +18,7 @@ inline void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 
 inline constexpr ScriptCase kScriptCases[] = {
     {"methods", 0},      {"session", 0},    {"errors", 2},     {"window", 0},       {"events", 0},
-    {"input_scroll", 0}, {"input_keys", 0}, {"input_mouse", 0}, {"events_fired", 0}, {"groups", 0},
+    {"input_scroll", 0}, {"input_keys", 0}, {"input_keys_session", 0}, {"input_mouse", 0}, {"events_fired", 0}, {"groups", 0},
 };
 
 inline std::string ScriptsFolder() { return std::string(TESSEL_SOURCE_DIR) + "/tests/scripts"; }

@@ -144,16 +144,19 @@ TEST_F(InputTest, ARowOpensAndClosesWithItsPair) {
     }
 }
 
-// Outside a development session the other tree's caret follows the keys;
-// with a node selected, DOWN selects the next shown node.
-TEST_F(InputTest, TheKeyboardKeepsTheTreesInStep) {
+// Outside a development session a key's release selects the caret row's
+// node, highlighted in both trees, while the other tree's caret stays; with
+// an object selected, DOWN selects the next shown node.
+TEST_F(InputTest, TheKeyboardMovesTheSelectionOfThePair) {
     DiffTreeNode& port = Node("RpLockRequest");
     DiffTreeNode& reference = *port.children().front();
     view_.sourceTree()->SelectCaret(port.sourceRow());
     view_.sourceTree()->SendInput(WM_KEYDOWN, VK_DOWN, 0);
     view_.sourceTree()->SendInput(WM_KEYUP, VK_DOWN, 0);
+    EXPECT_EQ(view_.selection().selectedNode(), &reference);
     EXPECT_EQ(view_.sourceTree()->GetNextItem(nullptr, TVGN_CARET), reference.sourceRow());
-    EXPECT_EQ(view_.changeTree()->GetNextItem(nullptr, TVGN_CARET), reference.changeRow());
+    EXPECT_EQ(view_.changeTree()->GetNextItem(nullptr, TVGN_CARET), nullptr);
+    EXPECT_NE(view_.changeTree()->GetItemState(reference.changeRow(), TVIS_SELECTED), 0u);
 
     port.Select();
     DiffTreeNode* next = port.NextShownNode();

@@ -731,6 +731,31 @@ TEST_F(TreeViewTest, ScrollsVerticallyInRows) {
     }
 }
 
+// A row made the first visible one goes to the top, or as near it as a full
+// last page allows; one below a collapsed row shows first, its ancestors
+// opened and notified.
+TEST_F(TreeViewTest, PutsARowAtTheTopAsFarAsTheLastPageAllows) {
+    UsePageOf(kPageRows);
+    AddRows("r", 30);
+    Build("p(q(c))");
+    struct Case {
+        const char* row;
+        const char* first;
+    };
+    // 33 rows once p and q are open: the last full page starts at r23.
+    const Case cases[] = {{"r5", "r5"}, {"r0", "r0"}, {"r20", "r20"}, {"r25", "r21"}, {"c", "r23"}, {"r29", "r23"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        recorder_.events.clear();
+        EXPECT_TRUE(view_->SetFirstVisible(Row(c.row)));
+        EXPECT_EQ(Name(FirstVisible()), c.first);
+        if (std::string(c.row) == "c") {
+            EXPECT_EQ(recorder_.events, (std::vector<Expansion>{{Row("q"), TVE_EXPAND}, {Row("p"), TVE_EXPAND}}));
+        }
+    }
+    EXPECT_FALSE(view_->SetFirstVisible(nullptr));
+}
+
 // Expanding a row low in the page scrolls up so that as many of its children
 // as possible show, but never the expanded row itself off the top.
 TEST_F(TreeViewTest, ExpandingScrollsTheChildrenIntoView) {
@@ -1059,13 +1084,15 @@ TEST_F(TreeViewTest, TheObserverSeesTheInputFirstAndMayKeepItFromTheView) {
     recorder_.kept.clear();
     view_->SendInput(WM_VSCROLL, SB_LINEDOWN, 0);
     EXPECT_EQ(view_->GetScrollPos(SB_VERT), 1);
-    // Keys go down unseen; only their release is handed over.
+    // Keys are handed over pressed, typed and released.
     view_->SendInput(WM_KEYDOWN, VK_DOWN, 0);
     view_->SendInput(WM_KEYUP, VK_DOWN, 0);
     EXPECT_EQ(Caret(), Row("r1"));
+    view_->SendInput(WM_CHAR, 'r', 0);
     view_->SendInput(WM_HSCROLL, SB_ENDSCROLL, 0);
     view_->SendInput(WM_MOUSEWHEEL, MAKEWPARAM(0, 0), 0);
-    EXPECT_EQ(recorder_.inputs, (std::vector<UINT>{WM_VSCROLL, WM_VSCROLL, WM_KEYUP, WM_HSCROLL, WM_MOUSEWHEEL}));
+    EXPECT_EQ(recorder_.inputs, (std::vector<UINT>{WM_VSCROLL, WM_VSCROLL, WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_HSCROLL,
+                                                   WM_MOUSEWHEEL}));
 }
 
 // A click on a label moves the caret, on a row's button toggles the row;

@@ -392,6 +392,7 @@ public:
     UINT GetItemState(HTREEITEM, UINT) const override { return 0; }
     bool Expand(HTREEITEM, UINT) override { return false; }
     bool SelectCaret(HTREEITEM) override { return false; }
+    bool SetFirstVisible(HTREEITEM) override { return false; }
     HTREEITEM GetNextItem(HTREEITEM, UINT) const override { return nullptr; }
     bool DeleteItem(HTREEITEM) override { return false; }
     bool DeleteAllItems() override { return false; }

@@ -124,14 +124,19 @@ TEST(SelectionTest, TwoControlsKeepTheirOwnSelections) {
     EXPECT_EQ(second.selection().selectedNode(), &second.Node("Pp"));
 }
 
-TEST(NavigationTest, NextShownNodeSkipsHiddenSiblingsAndClimbs) {
+TEST(NavigationTest, NextShownNodeFollowsTheRowsAsShownAndClimbs) {
     test::TreeFixture tree;
     tree.Show(kComponent);
-    // Siblings follow the order of the result file, not of the rows.
-    EXPECT_EQ(tree.Node("REQUIRED-INTERFACE-TREF").NextShownNode(), &tree.Node("INIT-VALUE"));
-    // The last child of Rp: the answer is the next sibling of Rp.
-    EXPECT_EQ(tree.Node("INIT-VALUE").NextShownNode(), &tree.Node("Pp"));
-    EXPECT_EQ(tree.Node("Pp").NextShownNode(), &tree.Node("C1"));
+    // The rows sort by tag, then short-name: Swc before C1, Pp before Rp,
+    // INIT-VALUE before REQUIRED-INTERFACE-TREF, whatever the file's order.
+    EXPECT_EQ(tree.Node("INIT-VALUE").NextShownNode(), &tree.Node("REQUIRED-INTERFACE-TREF"));
+    EXPECT_EQ(tree.Node("Pp").NextShownNode(), &tree.Node("Rp"));
+    // The last row of a level: the answer is the next sibling of the
+    // nearest ancestor that has one.
+    EXPECT_EQ(tree.Node("REQUIRED-INTERFACE-TREF").NextShownNode(), &tree.Node("C1"));
+    EXPECT_EQ(tree.Node("Rp").NextShownNode(), &tree.Node("C1"));
+    EXPECT_EQ(tree.Node("Swc").NextShownNode(), &tree.Node("C1"));
+    // Nothing after the last row; a row above on screen is never the answer.
     EXPECT_EQ(tree.Node("C1").NextShownNode(), nullptr);
     EXPECT_EQ(tree.root().NextShownNode(), nullptr);
 }

@@ -42,6 +42,7 @@ public:
 
     bool Expand(HTREEITEM item, UINT action) override { return view_.Expand(item, action); }
     bool SelectCaret(HTREEITEM item) override { return view_.SelectCaret(item); }
+    bool SetFirstVisible(HTREEITEM item) override { return view_.SetFirstVisible(item); }
     HTREEITEM GetNextItem(HTREEITEM item, UINT code) const override { return view_.GetNextItem(item, code); }
 
     bool DeleteItem(HTREEITEM item) override { return view_.DeleteItem(item); }

@@ -447,13 +447,9 @@ void HeadlessTreeView::EnsureVisible(const Node& node) {
     else if (row >= top + page) ScrollToRow(row - page + 1);
 }
 
-bool HeadlessTreeView::SelectCaret(HTREEITEM item) {
-    if (item == nullptr) {
-        MoveCaret(nullptr);
-        return true;
-    }
+HeadlessTreeView::Node* HeadlessTreeView::ShowRow(HTREEITEM item) {
     Node* node = Find(item);
-    if (node == nullptr) return false;
+    if (node == nullptr) return nullptr;
     // Handles, not nodes: an observer may delete rows while it is notified.
     std::vector<HTREEITEM> collapsed;
     for (Node* n = node->parent; n != root_.get(); n = n->parent) {
@@ -462,11 +458,26 @@ bool HeadlessTreeView::SelectCaret(HTREEITEM item) {
     for (HTREEITEM ancestor : collapsed) {
         if (Node* n = Find(ancestor)) ExpandNode(*n);
     }
-    node = Find(item);
+    return Find(item);
+}
+
+bool HeadlessTreeView::SelectCaret(HTREEITEM item) {
+    if (item == nullptr) {
+        MoveCaret(nullptr);
+        return true;
+    }
+    Node* node = ShowRow(item);
     if (node == nullptr) return false;
     // comctl32 leaves the caret row's state alone when it is chosen again.
     if (node != caret_) MoveCaret(node);
     EnsureVisible(*node);
+    return true;
+}
+
+bool HeadlessTreeView::SetFirstVisible(HTREEITEM item) {
+    const Node* node = ShowRow(item);
+    if (node == nullptr) return false;
+    ScrollToRow(RowIndex(node));
     return true;
 }
 

@@ -67,6 +67,7 @@ public:
 
     bool Expand(HTREEITEM item, UINT action) override;
     bool SelectCaret(HTREEITEM item) override;
+    bool SetFirstVisible(HTREEITEM item) override;
     HTREEITEM GetNextItem(HTREEITEM item, UINT code) const override;
 
     bool DeleteItem(HTREEITEM item) override;
@@ -159,6 +160,9 @@ private:
     bool CollapseNode(Node& node);
     void MoveCaret(Node* node);
     void EnsureVisible(const Node& node);
+    // Expands the row's collapsed ancestors, each notified; the row, or null
+    // when it is not there (any more).
+    Node* ShowRow(HTREEITEM item);
     void ScrollToRow(int row);
     // Keeps the first visible row within the rows after rows disappeared.
     void ClampScroll();

@@ -254,20 +254,9 @@ public:
         return done;
     }
 
-    bool SelectCaret(HTREEITEM item) override {
-        std::vector<HTREEITEM> collapsed;
-        for (HTREEITEM n = item == nullptr ? nullptr : ParentOf(item); n != TVI_ROOT; n = ParentOf(n)) {
-            if (!IsExpanded(n)) collapsed.push_back(n);
-        }
-        bool done = false;
-        {
-            const Quiet quiet(*this);
-            done = Send(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)) != 0;
-        }
-        for (HTREEITEM ancestor : collapsed) {
-            if (IsExpanded(ancestor) && observer_ != nullptr) observer_->OnItemExpanded(*this, ancestor, TVE_EXPAND);
-        }
-        return done;
+    bool SelectCaret(HTREEITEM item) override { return SelectShowingAncestors(TVGN_CARET, item); }
+    bool SetFirstVisible(HTREEITEM item) override {
+        return item != nullptr && SelectShowingAncestors(TVGN_FIRSTVISIBLE, item);
     }
 
     HTREEITEM GetNextItem(HTREEITEM item, UINT code) const override {
@@ -417,6 +406,24 @@ private:
     bool SetItem(TVITEMW& info) { return Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&info)) != 0; }
 
     bool IsExpanded(HTREEITEM item) const { return (GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; }
+
+    // TVM_SELECTITEM expands the row's collapsed ancestors itself: each is
+    // notified once, after the message, as Expand notifies.
+    bool SelectShowingAncestors(WPARAM code, HTREEITEM item) {
+        std::vector<HTREEITEM> collapsed;
+        for (HTREEITEM n = item == nullptr ? nullptr : ParentOf(item); n != TVI_ROOT; n = ParentOf(n)) {
+            if (!IsExpanded(n)) collapsed.push_back(n);
+        }
+        bool done = false;
+        {
+            const Quiet quiet(*this);
+            done = Send(TVM_SELECTITEM, code, reinterpret_cast<LPARAM>(item)) != 0;
+        }
+        for (HTREEITEM ancestor : collapsed) {
+            if (IsExpanded(ancestor) && observer_ != nullptr) observer_->OnItemExpanded(*this, ancestor, TVE_EXPAND);
+        }
+        return done;
+    }
 
     // TVI_ROOT for a top-level row.
     HTREEITEM ParentOf(HTREEITEM item) const {
