@@ -396,7 +396,8 @@ HRESULT DiffView::Rebuild() {
     // out on the way, the old tree shows again as it was.
     std::optional<RowSnapshot> before;
     if (rootNode_ && HasTrees()) before.emplace(*rootNode_, selection_);
-    GroupItems groups;
+    // The new groups take over the merge-result objects of the old ones.
+    GroupItems groups(&groupItems_);
     std::unique_ptr<DiffTreeNode> root;
     {
         DiffTreeBuilder builder(views(), developmentSession, rules);

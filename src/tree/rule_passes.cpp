@@ -43,15 +43,33 @@ DiffTreeNode* NodeAtPath(const DiffTreeBuilder& builder, std::string_view path) 
 
 }  // namespace
 
-DiffResultItem& GroupItems::Add(DiffResultItem& parent, std::string_view name) {
+DiffResultItem& GroupItems::Add(DiffResultItem& parent, std::string_view path) {
+    const std::string_view name = path.substr(path.rfind('/') + 1);
     items_.reserve(items_.size() + 1);
+    Group group;
+    group.path = path;
     auto item = std::make_unique<DiffResultItem>();
     item->SetKind(EQUAL);
     item->SetTag(std::string(name));
     item->SetShortName(std::string(name));
     DiffResultItem& added = parent.AddChild(std::move(item));
-    items_.push_back({&added});
+    group.item = &added;
+    items_.push_back(std::move(group));
+    // The earlier group's object is out of the merge result while this build
+    // is made; it goes back in as this group's, where a new one would go.
+    ZNodeMergeResult* object = earlier_ != nullptr ? earlier_->ObjectAt(path) : nullptr;
+    ZNodeMergeResult* parentObject = MergeResultOf(parent);
+    if (object != nullptr && parentObject != nullptr) {
+        parentObject->AppendChild(*object);
+        added.SetMergeResult(object);
+    }
     return added;
+}
+
+ZNodeMergeResult* GroupItems::ObjectAt(std::string_view path) const {
+    for (const Group& group : items_)
+        if (group.path == path) return MergeResultOf(*group.item);
+    return nullptr;
 }
 
 void GroupItems::Detach() {
@@ -90,6 +108,7 @@ DiffTreeNode* FindOrCreateGroup(DiffTreeNode& start, std::string_view path, Flag
                                 GroupItems* groups) {
     // "A/B" is B inside A; a leading "/" names no group of its own.
     if (path.starts_with('/')) path.remove_prefix(1);
+    const std::string_view whole = path;
     DiffTreeNode* below = &start;
     for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/')) {
         below = ChildNamed(*below, path.substr(0, slash));
@@ -98,7 +117,7 @@ DiffTreeNode* FindOrCreateGroup(DiffTreeNode& start, std::string_view path, Flag
     }
     if (DiffTreeNode* found = ChildNamed(*below, path)) return found;
     if (groups == nullptr) return nullptr;
-    DiffTreeNode& group = DiffTreeNode::Create(groups->Add(start.item(), path), *below, role.With(NodeRole::kGroup));
+    DiffTreeNode& group = DiffTreeNode::Create(groups->Add(start.item(), whole), *below, role.With(NodeRole::kGroup));
     group.SetSameTexts(std::string(path));
     return &group;
 }

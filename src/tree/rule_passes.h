@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,19 +14,28 @@
 
 namespace tessel {
 
+class ZNodeMergeResult;
+
 // The items made for the group rows of one build. They hang below the root
-// item for as long as that build's nodes show them, and are taken out again,
-// with their merge-result objects, before the next build: a group row never
-// turns into an element of the result, nor of the merge result the host reads.
+// item for as long as that build's nodes show them, and are taken out again
+// before the next build: a group row never turns into an element of the
+// result, nor of the merge result the host reads. A group's merge-result
+// object, with its decision, passes on to the group the next build makes at
+// the same path, so that a host's reference to it stays in the merge result.
 class GroupItems {
 public:
     GroupItems() = default;
+    // The items of the build after the one of earlier, which must outlive
+    // them and be detached while they are made.
+    explicit GroupItems(const GroupItems* earlier) : earlier_(earlier) {}
     GroupItems(const GroupItems&) = delete;
     GroupItems& operator=(const GroupItems&) = delete;
     ~GroupItems() { Remove(); }
 
-    // A new equal item with tag and short-name name, appended to parent.
-    DiffResultItem& Add(DiffResultItem& parent, std::string_view name);
+    // A new equal item for the group at path ("A" or "A/B"), named by its
+    // last name, appended to parent. It takes the merge-result object of the
+    // earlier build's group at path, if there is one.
+    DiffResultItem& Add(DiffResultItem& parent, std::string_view path);
     // Takes every item out of its parent but keeps it, for the nodes of a
     // build that may yet show again while the next one is made.
     void Detach();
@@ -39,13 +49,18 @@ public:
 
 private:
     struct Group {
-        DiffResultItem* item;
+        std::string path;
+        DiffResultItem* item = nullptr;
         // Set while the item is detached: its parent, and the item itself.
         DiffResultItem* parent = nullptr;
         DiffResultItemPtr detached;
     };
+    // The merge-result object of the group at path; null when there is none.
+    ZNodeMergeResult* ObjectAt(std::string_view path) const;
+
     // In the order they were made, so that each item's parent comes first.
     std::vector<Group> items_;
+    const GroupItems* earlier_ = nullptr;
 };
 
 // Every pass, in order, over the tree the builder made; group items go to groups.

@@ -27,20 +27,9 @@ std::string ComponentFile() {
     return path;
 }
 
-// A component with two ports under one package, each with its reference:
-// merge-result objects with siblings at every level below the package.
 std::string TwoPortComponentFile() {
     static const std::string path = test::WriteScratchFile(
-        "allocation-failure-two-ports.xml",
-        test::ResultDocument(
-            "<CHANGED type=\"AUTOSAR\"><CHANGED type=\"AR-PACKAGES\"><CHANGED type=\"AR-PACKAGE\" short-name=\"Pkg\">"
-            "<CHANGED type=\"ELEMENTS\"><CHANGED type=\"APPLICATION-SW-COMPONENT-TYPE\" short-name=\"Swc\">"
-            "<CHANGED type=\"PORTS\">"
-            "<CHANGED type=\"R-PORT-PROTOTYPE\" short-name=\"Rp\">"
-            "<CHANGED type=\"REQUIRED-INTERFACE-TREF\"><OLD>/a</OLD><NEW>/b</NEW></CHANGED></CHANGED>"
-            "<CHANGED type=\"P-PORT-PROTOTYPE\" short-name=\"Pp\">"
-            "<CHANGED type=\"PROVIDED-INTERFACE-TREF\"><OLD>/c</OLD><NEW>/d</NEW></CHANGED></CHANGED>"
-            "</CHANGED></CHANGED></CHANGED></CHANGED></CHANGED></CHANGED>"));
+        "allocation-failure-two-ports.xml", test::ResultDocument(test::kTwoPortComponent));
     return path;
 }
 
@@ -236,8 +225,8 @@ TEST_F(AllocationFailureTest, EveryAllocationOfASessionMayFail) {
 }
 
 // Group rows: a rebuild that fails shows the old groups again, with the
-// items they show, and takes out those it made. The session above covers
-// the load.
+// items they show and the decisions made on them, and takes out those it
+// made. The session above covers the load.
 TEST_F(AllocationFailureTest, EveryAllocationOfARebuildWithGroupsMayFail) {
     const Bstr group("Ports");
     const Bstr tag("R-PORT-PROTOTYPE");
@@ -250,10 +239,11 @@ TEST_F(AllocationFailureTest, EveryAllocationOfARebuildWithGroupsMayFail) {
              test::FindNode(*c.view().rootNode(), "Rp").Select();
              return S_OK;
          }},
+        {"decide all", [](ZTesselWnd& c) { return c.KeepWorkspaceAll(); }},
         {"rebuild", [](ZTesselWnd& c) { return c.SerializeResultItems(); }},
     };
     TakeReference();
-    for (std::size_t n = 1; RunsWithFailureAt(n, 3, 3); ++n) {
+    for (std::size_t n = 1; RunsWithFailureAt(n, 4, 4); ++n) {
     }
 }
 

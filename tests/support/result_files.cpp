@@ -35,4 +35,14 @@ const char* const kOnePortComponent =
     "<CHANGED type=\"REQUIRED-INTERFACE-TREF\"><OLD>/a</OLD><NEW>/b</NEW></CHANGED>"
     "</CHANGED></CHANGED></CHANGED></CHANGED></CHANGED></CHANGED></CHANGED>";
 
+const char* const kTwoPortComponent =
+    "<CHANGED type=\"AUTOSAR\"><CHANGED type=\"AR-PACKAGES\"><CHANGED type=\"AR-PACKAGE\" short-name=\"Pkg\">"
+    "<CHANGED type=\"ELEMENTS\"><CHANGED type=\"APPLICATION-SW-COMPONENT-TYPE\" short-name=\"Swc\">"
+    "<CHANGED type=\"PORTS\">"
+    "<CHANGED type=\"R-PORT-PROTOTYPE\" short-name=\"Rp\">"
+    "<CHANGED type=\"REQUIRED-INTERFACE-TREF\"><OLD>/a</OLD><NEW>/b</NEW></CHANGED></CHANGED>"
+    "<CHANGED type=\"P-PORT-PROTOTYPE\" short-name=\"Pp\">"
+    "<CHANGED type=\"PROVIDED-INTERFACE-TREF\"><OLD>/c</OLD><NEW>/d</NEW></CHANGED></CHANGED>"
+    "</CHANGED></CHANGED></CHANGED></CHANGED></CHANGED></CHANGED>";
+
 }  // namespace tessel::test

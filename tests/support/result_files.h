@@ -22,4 +22,9 @@ std::string ResultDocument(std::string_view body,
 // its interface: the smallest tree with an object below a package.
 extern const char* const kOnePortComponent;
 
+// The body of a result with one component whose two ports, a required and a
+// provided one, each changed their interface: merge-result objects with
+// siblings at every level below the package.
+extern const char* const kTwoPortComponent;
+
 }  // namespace tessel::test

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "result/diff_result_item.h"
+#include "support/merge_states.h"
 #include "support/result_files.h"
 #include "support/tree_fixture.h"
 #include "tree/merge_decisions.h"
@@ -30,45 +31,7 @@ const char* const kComponent =
     "<REMOVED type=\"CONSTANT-SPECIFICATION\" short-name=\"C1\"><REMOVED type=\"CATEGORY\"><OLD>x</OLD></REMOVED></REMOVED>"
     "</CHANGED></CHANGED></CHANGED></CHANGED>";
 
-const char* StateName(MergeObjectState state) {
-    switch (state) {
-        case KeepWorkspaceObject: return "keep";
-        case OverwriteWorkspaceObject: return "overwrite";
-        case MergeWorkspaceObject: return "merge";
-        case MergeWorkspaceObjectImport: return "import";
-        case MergeWorksapceObjectLoaded: return "loaded";
-    }
-    return "?";
-}
-
 std::string NameOf(const DiffResultItem& item) { return std::string(item.hasShortName() ? item.shortName() : item.tag()); }
-
-// Every merge-result object the host can reach from the root's, depth
-// first, as "<name>=<state>" through the interface alone.
-std::string HostStates(INodeMergeResult* root) {
-    std::string text;
-    std::vector<ComPtr<INodeMergeResult>> stack{ComPtr<INodeMergeResult>(root)};
-    while (!stack.empty()) {
-        ComPtr<INodeMergeResult> object = std::move(stack.back());
-        stack.pop_back();
-        Bstr name;
-        Bstr type;
-        MergeObjectState state{};
-        EXPECT_EQ(object->GetObjectName(name.Put()), S_OK);
-        EXPECT_EQ(object->GetObjectType(type.Put()), S_OK);
-        EXPECT_EQ(object->GetObjectState(&state), S_OK);
-        const std::string shown = name.Utf8().empty() ? type.Utf8() : name.Utf8();
-        text += shown + "=" + StateName(state) + " ";
-        LONG count = 0;
-        EXPECT_EQ(object->GetChildCount(&count), S_OK);
-        for (LONG i = count; i-- > 0;) {
-            ComPtr<INodeMergeResult> child;
-            EXPECT_EQ(object->GetObjectChildren(i, child.Put()), S_OK);
-            stack.push_back(std::move(child));
-        }
-    }
-    return text;
-}
 
 MergeObjectState StateOf(const DiffTreeNode& node) {
     MergeObjectState state{};
@@ -95,7 +58,7 @@ std::string BoldMarks(test::TreeFixture& tree) {
 std::string RootStates(test::TreeFixture& tree) {
     ComPtr<INodeMergeResult> root;
     EXPECT_TRUE(tree.view().GetMergeResult(root.Put()));
-    return root ? HostStates(root.Get()) : "";
+    return root ? test::HostStates(root.Get()) : "";
 }
 
 TEST(DecisionTest, AFreshBuildOverwritesEverything) {
