@@ -314,10 +314,9 @@ void BrowseSession::FindNext() {
     }
     // The caret's way opens the collapsed rows still above it, each notified,
     // so the other tree opens them too; the click then selects the pair, and
-    // the scroll bar brings the other tree along.
+    // the other tree follows the one clicked to the same first row.
     tree.SelectCaret(row);
     Input("click", focus_, std::to_string(ShownIndex(tree, row)));
-    Input("vscroll", focus_, std::to_string(tree.GetScrollPos(SB_VERT)));
 }
 
 void BrowseSession::WriteMergeResult(const std::string& path) {

@@ -23,8 +23,9 @@ STDMETHODIMP ClassFactory::QueryInterface(REFIID iid, void** out) {
 }
 
 STDMETHODIMP_(ULONG) ClassFactory::AddRef() {
-    if (++references_ == 2) ModuleLock();
-    return references_;
+    const ULONG now = ++references_;
+    if (now == 2) ModuleLock();
+    return now;
 }
 
 STDMETHODIMP_(ULONG) ClassFactory::Release() {

@@ -4,6 +4,8 @@
 // class object keeps the DLL loaded while the cache alone does not.
 #pragma once
 
+#include <atomic>
+
 #include "platform/com.h"
 #include "platform/com_ptr.h"
 
@@ -31,7 +33,8 @@ private:
     ~ClassFactory() = default;
 
     InstanceCreator creator_;
-    ULONG references_ = 1;
+    // Hosts on several threads share the one cached factory.
+    std::atomic<ULONG> references_{1};
 };
 
 }  // namespace tessel

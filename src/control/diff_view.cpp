@@ -11,6 +11,7 @@
 #include "tree/flag_scope.h"
 #include "tree/merge_decisions.h"
 #include "tree/row_snapshot.h"
+#include "tree/tree_rows.h"
 
 namespace tessel {
 namespace {
@@ -149,6 +150,8 @@ void DiffView::OnItemExpanded(TreeView& view, HTREEITEM item, UINT action) {
         } else {
             node->CollapsePair();
         }
+        // Each tree may have scrolled its own way to show what opened.
+        KeepTreesInStep(view);
     } catch (const std::bad_alloc&) {
         if (!byTheUser) throw;
         // The user's click or key came from the window system, which no
@@ -240,14 +243,7 @@ void DiffView::OnTreeKeyUp(DiffTreeCtrl& tree, WPARAM key) {
 
 void DiffView::KeepTreesInStep(const TreeView& leader) {
     if (!HasTrees()) return;
-    TreeView& follower = &leader == sourceTree_.get() ? *changeTree_ : *sourceTree_;
-    const HTREEITEM top = leader.GetNextItem(nullptr, TVGN_FIRSTVISIBLE);
-    const auto* node = top == nullptr ? nullptr : reinterpret_cast<const DiffTreeNode*>(leader.GetItemData(top));
-    if (node == nullptr || !node->HasInsertedRows()) return;
-    const HTREEITEM partner = &follower == sourceTree_.get() ? node->sourceRow() : node->changeRow();
-    // Not the scroll bar's position, which a tree keeps apart from its
-    // first row, nor a scroll message's, which has 16 bits.
-    if (follower.GetNextItem(nullptr, TVGN_FIRSTVISIBLE) != partner) follower.SetFirstVisible(partner);
+    ShowSameFirstRow(leader, &leader == sourceTree_.get() ? *changeTree_ : *sourceTree_);
 }
 
 void DiffView::ShowFromTop() {

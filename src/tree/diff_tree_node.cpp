@@ -11,6 +11,7 @@
 #include "tree/element_type_catalogue.h"
 #include "tree/flag_scope.h"
 #include "tree/node_merge_result.h"
+#include "tree/tree_rows.h"
 #include "tree/tree_walk.h"
 #include "tree/visibility.h"
 
@@ -272,6 +273,8 @@ void DiffTreeNode::Select() {
         current.SetSelectedNode(this);
         sourceTree().SelectCaret(sourceRow());
         changeTree().SelectCaret(changeRow());
+        // A tree scrolls its caret into view only where it moved.
+        ShowSameFirstRow(sourceTree(), changeTree());
         return;
     }
     current.ClearSelection();
@@ -282,6 +285,7 @@ void DiffTreeNode::Select() {
         current.SetSelectedNode(this);
         MarkSelected(subtree);
     }
+    ShowSameFirstRow(sourceTree(), changeTree());
 }
 
 void DiffTreeNode::MarkSelected(Flags<Marking> marking) {
@@ -426,9 +430,14 @@ void DiffTreeNode::ExpandPair(Flags<Expansion> expansion) {
     const FlagScope inProgress(expanding);
     const RedrawPause pause(sourceTree(), changeTree());
     ExpandCollapse(TVE_EXPAND, expansion);
+    // Each tree scrolls what opened into view by itself.
+    ShowSameFirstRow(sourceTree(), changeTree());
 }
 
-void DiffTreeNode::CollapsePair() { ExpandCollapse(TVE_COLLAPSE, Expansion::kRecursive); }
+void DiffTreeNode::CollapsePair() {
+    ExpandCollapse(TVE_COLLAPSE, Expansion::kRecursive);
+    if (TreesHaveWindows()) ShowSameFirstRow(sourceTree(), changeTree());
+}
 
 bool DiffTreeNode::IsChange() const {
     // An added or removed first-level object is not counted as a change;

@@ -43,6 +43,15 @@ void ExpandAll(DiffTreeNode& root) {
         }
         return true;
     });
+    if (root.views().HasTrees()) ShowSameFirstRow(*root.views().sourceTree, *root.views().changeTree);
+}
+
+void ShowSameFirstRow(const TreeView& leader, TreeView& follower) {
+    const HTREEITEM top = leader.GetNextItem(nullptr, TVGN_FIRSTVISIBLE);
+    const auto* node = top == nullptr ? nullptr : reinterpret_cast<const DiffTreeNode*>(leader.GetItemData(top));
+    if (node == nullptr || !node->HasInsertedRows()) return;
+    const HTREEITEM partner = &follower == node->views().sourceTree ? node->sourceRow() : node->changeRow();
+    if (follower.GetNextItem(nullptr, TVGN_FIRSTVISIBLE) != partner) follower.SetFirstVisible(partner);
 }
 
 }  // namespace tessel

@@ -21,7 +21,14 @@ struct VisibleRow {
 };
 std::vector<VisibleRow> VisibleRows(const TreeView& tree);
 
-// Expands every shown row of both trees.
+// Expands every shown row of both trees, and leaves them showing the same
+// first row.
 void ExpandAll(DiffTreeNode& root);
+
+// Scrolls the follower, the other tree of the leader's nodes, so that its
+// first visible row is the pair of the leader's: both show the same nodes
+// row for row. Not the scroll bar's position, which a tree keeps apart from
+// its first row, nor a scroll message's, which has 16 bits.
+void ShowSameFirstRow(const TreeView& leader, TreeView& follower);
 
 }  // namespace tessel

@@ -1,10 +1,13 @@
 // Rows inserted when first needed show exactly what rows inserted all at once
-// show: random results through random sequences of filters, expansions,
-// collapses, selections, keys, scrolling and decisions, both ways, compared
-// dump by dump after every step.
+// show, and the two trees of each view show the same rows at the same place:
+// random results through random sequences of filters, expansions, collapses,
+// selections, decisions and every input a person gives (keys, clicks on rows
+// and buttons, double and right clicks, the wheel, the thumb, resizing), in
+// and out of a development session, both ways, compared after every step.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -93,6 +96,8 @@ private:
     int elements_ = 0;
 };
 
+constexpr std::array<WPARAM, 8> kKeys = {VK_PRIOR, VK_NEXT, VK_END, VK_HOME, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN};
+
 constexpr std::array<MergeObjectState, 3> kStates = {KeepWorkspaceObject, OverwriteWorkspaceObject,
                                                     MergeWorkspaceObjectImport};
 
@@ -108,6 +113,54 @@ struct ViewUnderTest {
         return reinterpret_cast<DiffTreeNode*>(view.sourceTree()->GetItemData(rows[index].row));
     }
     std::string Dump() const { return cli::DumpTrees(*view.sourceTree(), *view.changeTree(), view.decisionColours); }
+    // Where the user sees the trees apart: the nodes of the rows that show,
+    // in order, whether each is open, and the first visible row. Empty when
+    // the two trees are in step.
+    std::string Misalignment() const {
+        const TreeView& source = *view.sourceTree();
+        const TreeView& change = *view.changeTree();
+        const std::vector<VisibleRow> left = VisibleRows(source);
+        const std::vector<VisibleRow> right = VisibleRows(change);
+        if (left.size() != right.size()) {
+            return std::to_string(left.size()) + " rows against " + std::to_string(right.size());
+        }
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            if (source.GetItemData(left[i].row) != change.GetItemData(right[i].row)) {
+                return "row " + std::to_string(i) + " shows different nodes";
+            }
+            if (left[i].expanded != right[i].expanded) return "row " + std::to_string(i) + " is open on one side";
+        }
+        const HTREEITEM leftTop = source.GetNextItem(nullptr, TVGN_FIRSTVISIBLE);
+        const HTREEITEM rightTop = change.GetNextItem(nullptr, TVGN_FIRSTVISIBLE);
+        const LPARAM leftNode = leftTop == nullptr ? 0 : source.GetItemData(leftTop);
+        const LPARAM rightNode = rightTop == nullptr ? 0 : change.GetItemData(rightTop);
+        if (leftNode != rightNode || source.GetScrollPos(SB_VERT) != change.GetScrollPos(SB_VERT)) {
+            return "first rows " + std::to_string(source.GetScrollPos(SB_VERT)) + " and " +
+                   std::to_string(change.GetScrollPos(SB_VERT)) + " pages " + std::to_string(source.VisibleCount()) +
+                   " " + std::to_string(change.VisibleCount()) + " rows " + std::to_string(left.size()) +
+                   (leftNode == rightNode ? " same node" : " other nodes");
+        }
+        return {};
+    }
+    // The row on the page at offset from its top, or null.
+    HTREEITEM RowOnPage(bool source, int offset) const {
+        const TreeView& tree = Tree(source);
+        HTREEITEM row = tree.GetNextItem(nullptr, TVGN_FIRSTVISIBLE);
+        for (; row != nullptr && offset > 0; --offset) row = tree.GetNextItem(row, TVGN_NEXTVISIBLE);
+        return row;
+    }
+    // A point on a row of the page: its label, or its expand button.
+    std::optional<POINT> PointOnRow(bool source, int offset, bool button) const {
+        const TreeView& tree = Tree(source);
+        const HTREEITEM row = RowOnPage(source, offset);
+        const std::optional<WindowRect> text = row == nullptr ? std::nullopt : tree.ItemRect(row, true);
+        if (!text || text->y + text->height > tree.VisibleCount() * tree.ItemHeight()) return std::nullopt;
+        int depth = 0;
+        for (HTREEITEM n = row; n != nullptr; n = tree.GetNextItem(n, TVGN_PARENT)) ++depth;
+        const int x = button ? depth * tree.Indent() - tree.Indent() / 2 - tree.GetScrollPos(SB_HORZ)
+                             : std::max(text->x, 0) + 4;
+        return POINT{x, text->y + text->height / 2};
+    }
     std::string SelectedText() const {
         return view.SelectedText({.source = true, .change = true, .children = true, .selectedOnly = true})
             .value_or("(none)");
@@ -127,6 +180,11 @@ public:
             side->view.window()->SetBounds(WindowRect{0, 0, 300, 110});
         }
         return true;
+    }
+
+    // The window of both views at a new height, which makes a new page.
+    void Resize(int height) {
+        Both([height](ViewUnderTest& side) { side.view.window()->SetBounds(WindowRect{0, 0, 300, height}); });
     }
 
     // Does the same to both views.
@@ -171,11 +229,12 @@ void RunRandomSteps(ViewPair& views, unsigned seed) {
         ASSERT_EQ(side.view.DisplayDifferences(path), S_OK);
     });
     ASSERT_EQ(views.lazy().Dump(), views.eager().Dump()) << "after the load, seed " << seed;
+    ASSERT_EQ(views.lazy().Misalignment(), "") << "after the load, seed " << seed;
 
     for (int step = 0; step < 60; ++step) {
         const int rowCount = static_cast<int>(views.lazy().Rows().size());
         const auto row = static_cast<std::size_t>(pick(0, std::max(rowCount - 1, 0)));
-        const int action = pick(0, 13);
+        const int action = pick(0, 20);
         switch (action) {
             case 0:
             case 1: {
@@ -232,9 +291,67 @@ void RunRandomSteps(ViewPair& views, unsigned seed) {
             case 12:
                 if (pick(0, 3) == 0) views.Both([](ViewUnderTest& side) { ExpandAll(*side.view.rootNode()); });
                 break;
-            default: views.Both([](ViewUnderTest& side) { side.view.Rebuild(); }); break;
+            case 13: views.Both([](ViewUnderTest& side) { side.view.Rebuild(); }); break;
+            case 14:
+            case 15: {
+                // Any of the eight keys, pressed and released in either tree.
+                const bool source = pick(0, 1) == 0;
+                const WPARAM key = kKeys[static_cast<std::size_t>(pick(0, kKeys.size() - 1))];
+                views.Both([source, key](ViewUnderTest& side) {
+                    side.Tree(source).SendInput(WM_KEYDOWN, key, 1);
+                    side.Tree(source).SendInput(WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+                });
+                break;
+            }
+            case 16: {
+                // A click on a label or a button of the page, a double click or a right click.
+                const bool source = pick(0, 1) == 0;
+                const int offset = pick(0, 6);
+                const int kind = pick(0, 3);
+                const std::optional<POINT> point = views.lazy().PointOnRow(source, offset, kind == 1);
+                if (!point) break;
+                ASSERT_EQ(point->y, views.eager().PointOnRow(source, offset, kind == 1).value_or(POINT{}).y);
+                views.Both([&](ViewUnderTest& side) {
+                    TreeView& tree = side.Tree(source);
+                    if (kind == 3) {
+                        tree.PressAndRelease(WM_RBUTTONDOWN, WM_RBUTTONUP, *point);
+                    } else {
+                        tree.PressAndRelease(WM_LBUTTONDOWN, WM_LBUTTONUP, *point);
+                        if (kind == 2) tree.PressAndRelease(WM_LBUTTONDBLCLK, WM_LBUTTONUP, *point);
+                    }
+                });
+                break;
+            }
+            case 17: {
+                const bool source = pick(0, 1) == 0;
+                const short delta = static_cast<short>(pick(-2, 2) * 60);
+                views.Both([source, delta](ViewUnderTest& side) {
+                    side.Tree(source).SendInput(WM_MOUSEWHEEL, MAKEWPARAM(0, delta), 0);
+                });
+                break;
+            }
+            case 18: {
+                // The thumb dragged to a position and let go.
+                const bool source = pick(0, 1) == 0;
+                const auto position = static_cast<WORD>(pick(0, std::max(rowCount, 1)));
+                views.Both([source, position](ViewUnderTest& side) {
+                    side.Tree(source).SendInput(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, position), 0);
+                    side.Tree(source).SendInput(WM_VSCROLL, SB_ENDSCROLL, 0);
+                });
+                break;
+            }
+            case 19: views.Resize(pick(3, 12) * 16 + 20); break;
+            default: {
+                const MergeObjectState state = kStates[static_cast<std::size_t>(pick(0, kStates.size() - 1))];
+                views.Both([state](ViewUnderTest& side) { side.view.DecideSelected(state); });
+                break;
+            }
         }
         ASSERT_EQ(views.lazy().Dump(), views.eager().Dump()) << "seed " << seed << ", step " << step << ", action " << action;
+        ASSERT_EQ(views.lazy().Misalignment(), "") << "seed " << seed << ", step " << step << ", action " << action;
+        ASSERT_EQ(views.eager().Misalignment(), "") << "seed " << seed << ", step " << step << ", action " << action;
+        ASSERT_EQ(views.lazy().Tree(true).GetScrollPos(SB_VERT), views.eager().Tree(true).GetScrollPos(SB_VERT))
+            << "seed " << seed << ", step " << step << ", action " << action;
         ASSERT_EQ(views.lazy().SelectedText(), views.eager().SelectedText()) << "seed " << seed << ", step " << step;
     }
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "control/diff_view.h"
+#include "support/fixtures.h"
+#include "support/result_files.h"
 #include "support/tree_fixture.h"
 
 namespace tessel {
@@ -166,6 +168,40 @@ TEST_F(InputTest, TheKeyboardMovesTheSelectionOfThePair) {
     EXPECT_EQ(view_.selection().selectedNode(), next);
     EXPECT_TRUE(next->marked);
     EXPECT_FALSE(port.marked);
+}
+
+// Past what a scroll message's 16 bits carry, a key's scrolling reaches the
+// other tree row for row: the end of 40,000 rows, and a row in the middle.
+TEST_F(InputTest, TheOtherTreeFollowsPastTheScrollMessagesRange) {
+    std::string body = "<CHANGED type=\"AUTOSAR\"><CHANGED type=\"AR-PACKAGES\">"
+                       "<CHANGED type=\"AR-PACKAGE\" short-name=\"Pkg\"><CHANGED type=\"ELEMENTS\">";
+    constexpr int kObjects = 40000;
+    for (int i = 0; i < kObjects; ++i) {
+        body += "<ADDED type=\"CONSTANT-SPECIFICATION\" short-name=\"C" + std::to_string(100000 + i) +
+                "\"><ADDED type=\"CATEGORY\"><NEW>x</NEW></ADDED></ADDED>";
+    }
+    body += "</CHANGED></CHANGED></CHANGED></CHANGED>";
+    ASSERT_EQ(view_.DisplayDifferences(test::WriteScratchFile("input-many-rows.xml", test::ResultDocument(body))), S_OK);
+    TreeView& change = Tree(false);
+    TreeView& source = Tree(true);
+    const int last = 4 + kObjects - change.VisibleCount();
+    ASSERT_GT(last, 0x7FFF);
+
+    change.SelectCaret(change.GetNextItem(nullptr, TVGN_ROOT));
+    change.SendInput(WM_KEYDOWN, VK_END, 1);
+    EXPECT_EQ(Positions(), std::to_string(last) + ",0 " + std::to_string(last) + ",0") << "pressed";
+    change.SendInput(WM_KEYUP, VK_END, static_cast<LPARAM>(0xC0000001u));
+    EXPECT_EQ(Positions(), std::to_string(last) + ",0 " + std::to_string(last) + ",0") << "released";
+
+    HTREEITEM middle = source.GetNextItem(nullptr, TVGN_FIRSTVISIBLE);
+    for (int i = 0; i < 5000 && middle != nullptr; ++i) middle = source.GetNextItem(middle, TVGN_PREVIOUSVISIBLE);
+    ASSERT_NE(middle, nullptr);
+    source.SelectCaret(middle);
+    source.SendInput(WM_KEYDOWN, VK_UP, 1);
+    source.SendInput(WM_KEYUP, VK_UP, static_cast<LPARAM>(0xC0000001u));
+    EXPECT_EQ(Positions(), std::to_string(last - 5001) + ",0 " + std::to_string(last - 5001) + ",0");
+    EXPECT_EQ(source.GetItemData(source.GetNextItem(nullptr, TVGN_FIRSTVISIBLE)),
+              change.GetItemData(change.GetNextItem(nullptr, TVGN_FIRSTVISIBLE)));
 }
 
 }  // namespace

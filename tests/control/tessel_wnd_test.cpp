@@ -15,6 +15,9 @@
 #include "support/fixtures.h"
 #include "support/result_files.h"
 #include "support/tree_fixture.h"
+#ifndef _WIN32
+#include "platform/native/headless_tree_view.h"
+#endif
 
 namespace tessel {
 namespace {
@@ -350,6 +353,27 @@ TEST_F(ControlTest, CallsBeforeTheWindowShowWhenItOpens) {
     const DiffTreeNode& root = *control_->view().rootNode();
     EXPECT_TRUE(control_->view().sourceTree()->GetItemState(root.sourceRow(), TVIS_BOLD) & TVIS_BOLD);
 }
+
+#ifndef _WIN32
+// A new view mode shows at once: both trees paint again, with the decision
+// colours, without waiting for their next paint.
+TEST_F(ControlTest, ANewViewModeRepaintsBothTreesAtOnce) {
+    Load(true);
+    auto& source = dynamic_cast<HeadlessTreeView&>(*control_->view().sourceTree());
+    auto& change = dynamic_cast<HeadlessTreeView&>(*control_->view().changeTree());
+    source.Update();
+    change.Update();
+    const int sourcePaints = source.PaintCount();
+    const int changePaints = change.PaintCount();
+    const HTREEITEM root = control_->view().rootNode()->sourceRow();
+    ASSERT_EQ(control_->SetViewMode(1), S_OK);
+    EXPECT_EQ(source.PaintCount(), sourcePaints + 1);
+    EXPECT_EQ(change.PaintCount(), changePaints + 1);
+    EXPECT_FALSE(source.PaintPending());
+    // Every element is to be overwritten: the source side is drawn grey.
+    EXPECT_EQ(source.DrawRow(root).value().textColour, RGB(192, 192, 192));
+}
+#endif
 
 TEST_F(ControlTest, ASecondWindowShowsTheResultInItsOwnTrees) {
     Load();

@@ -249,6 +249,11 @@ TEST_F(TreeViewTest, AHorizontalBarShownFromOutsideStaysAndShortensThePage) {
     EXPECT_EQ(view_->GetScrollPos(SB_VERT), 40 - kPageRows);
     view_->DeleteAllItems();
     EXPECT_EQ(view_->VisibleCount(), kPageRows);
+    // A row too wide for the view needs the bar; once it goes, nothing does.
+    const HTREEITEM wide = Insert(std::string(100, 'w'), TVI_ROOT);
+    EXPECT_EQ(view_->VisibleCount(), kPageRows);
+    view_->DeleteItem(wide);
+    EXPECT_EQ(view_->VisibleCount(), kPageRows);
     view_->ShowScrollBar(SB_HORZ, false);
     EXPECT_EQ(view_->VisibleCount(), kPageRows + 2);
 }
@@ -754,6 +759,12 @@ TEST_F(TreeViewTest, PutsARowAtTheTopAsFarAsTheLastPageAllows) {
         }
     }
     EXPECT_FALSE(view_->SetFirstVisible(nullptr));
+    // The caret row goes to the top as any other row.
+    view_->SelectCaret(Row("r8"));
+    view_->ScrollTo(SB_VERT, 0);
+    EXPECT_TRUE(view_->SetFirstVisible(Row("r8")));
+    EXPECT_EQ(Name(FirstVisible()), "r8");
+    EXPECT_EQ(Caret(), Row("r8"));
 }
 
 // Expanding a row low in the page scrolls up so that as many of its children

@@ -256,7 +256,26 @@ public:
 
     bool SelectCaret(HTREEITEM item) override { return SelectShowingAncestors(TVGN_CARET, item); }
     bool SetFirstVisible(HTREEITEM item) override {
-        return item != nullptr && SelectShowingAncestors(TVGN_FIRSTVISIBLE, item);
+        if (item == nullptr || !SelectShowingAncestors(TVGN_FIRSTVISIBLE, item)) return false;
+        if (item == GetNextItem(nullptr, TVGN_FIRSTVISIBLE)) return true;
+        // Wine's comctl32 can keep a stale numbering of the rows that show
+        // after rows open and close, and then stops short of the rows at the
+        // end; a size notification numbers them again.
+        RECT client{};
+        GetClientRect(Window(), &client);
+        DefaultProcessing(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+        Send(TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(item));
+        // It answers for the caret row as for a caret chosen again, without
+        // scrolling: the row above goes to the top, then the content one
+        // line up, which the last page bounds alike.
+        if (item != GetNextItem(nullptr, TVGN_CARET) || item == GetNextItem(nullptr, TVGN_FIRSTVISIBLE)) return true;
+        if (HTREEITEM above = GetNextItem(item, TVGN_PREVIOUSVISIBLE)) {
+            Send(TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(above));
+            DefaultProcessing(WM_VSCROLL, SB_LINEDOWN, 0);
+        } else {
+            DefaultProcessing(WM_VSCROLL, SB_TOP, 0);
+        }
+        return true;
     }
 
     HTREEITEM GetNextItem(HTREEITEM item, UINT code) const override {
@@ -350,7 +369,18 @@ public:
         ::SetScrollPos(Window(), bar, position, redraw ? TRUE : FALSE);
     }
 
-    void ShowScrollBar(int bar, bool show) override { ::ShowScrollBar(Window(), bar, show ? TRUE : FALSE); }
+    void ShowScrollBar(int bar, bool show) override {
+        if (bar == SB_HORZ) keepHorizontalBar_ = show;
+        ::ShowScrollBar(Window(), bar, show ? TRUE : FALSE);
+    }
+
+    // comctl32 hides a horizontal bar it showed itself once nothing needs
+    // it, a bar shown from outside too, and the page grows by a row: the
+    // bar shown from outside comes back, so that the page stays as it was.
+    void OnSize() {
+        if (!keepHorizontalBar_ || (GetWindowLongPtrW(Window(), GWL_STYLE) & WS_HSCROLL) != 0) return;
+        ::ShowScrollBar(Window(), SB_HORZ, TRUE);
+    }
 
 private:
     // Silences the notification route while the view itself changes rows.
@@ -437,6 +467,7 @@ private:
     bool attached_ = false;
     WNDPROC original_ = nullptr;
     int quiet_ = 0;
+    bool keepHorizontalBar_ = false;
 };
 
 LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -444,6 +475,11 @@ LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     const std::optional<SubclassTable::Entry> entry = SubclassTable::Instance().Find(window);
     if (!entry) return DefWindowProcW(window, message, wParam, lParam);
     if (IsTreeInput(message) && entry->view != nullptr) return entry->view->OnInput(message, wParam, lParam);
+    if (message == WM_SIZE && entry->view != nullptr) {
+        const LRESULT answer = CallWindowProcW(entry->original, window, message, wParam, lParam);
+        entry->view->OnSize();
+        return answer;
+    }
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(entry->original));
         SubclassTable::Instance().Remove(window);
