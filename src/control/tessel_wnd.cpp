@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "com/boundary.h"
 #include "com/guids.h"
 #include "com/tessel_wnd_events.h"
+#include "platform/boundary.h"
 #include "platform/bstr.h"
 #include "platform/shell_folders.h"
 #include "platform/type_library.h"
