@@ -1,11 +1,13 @@
 // Running out of memory anywhere in a host's session with the control: the
 // N-th allocation fails, for every N through a load, a filter, decisions, an
-// export and a rebuild. The call that met the failure answers E_OUTOFMEMORY
-// or succeeds, the control shows the view from before that call or from
-// after it, and done again the call gives what it gives without a failure.
+// export, a rebuild, and the control's window opened and closed over a
+// result. The call that met the failure answers E_OUTOFMEMORY or succeeds,
+// the control shows the view from before that call or from after it, and
+// done again the call gives what it gives without a failure.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,6 +80,10 @@ std::string Snapshot(ZTesselWnd& control) {
     const DiffView& view = control.view();
     out << "loaded=" << view.resultLoaded() << "\n";
     for (const TreeView* tree : {view.sourceTree(), view.changeTree()}) {
+        if (tree == nullptr) {
+            out << "no window\n";
+            continue;
+        }
         out << "tree " << tree->Id() << "\n";
         for (HTREEITEM row = tree->GetNextItem(nullptr, TVGN_ROOT); row != nullptr;
              row = tree->GetNextItem(row, TVGN_NEXTVISIBLE)) {
@@ -102,6 +108,31 @@ struct Step {
     std::function<HRESULT(ZTesselWnd&)> call;
 };
 
+// The control's window as the host's site makes it; a window that cannot
+// be had answers as memory that ran out. Making the window itself is the
+// host's part, and takes no part in the count.
+HRESULT OpenNewWindow(ZTesselWnd& control) {
+    std::unique_ptr<HostWindow> window;
+    {
+        const test::AllocationCountPaused paused;
+        window = HostWindow::Create();
+    }
+    return control.OpenWindow(std::move(window)) ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CloseWindow(ZTesselWnd& control) {
+    control.view().CloseWindow();
+    return S_OK;
+}
+
+// As a click on the port would select it; the test's own search takes no
+// memory.
+HRESULT SelectPort(ZTesselWnd& control) {
+    const test::AllocationCountPaused paused;
+    test::FindNode(*control.view().rootNode(), "Rp").Select();
+    return S_OK;
+}
+
 // What a run gave after each step.
 struct Record {
     HRESULT hr;
@@ -116,12 +147,13 @@ protected:
     }
     void TearDown() override { test::StopFailingAllocations(); }
 
-    // The control as a host has it before it loads: empty, in a development
-    // session, without the rule and the filter of the steps. One control
-    // serves every run, as a window costs time under Wine.
+    // The control as a host has it before it loads: empty, with its window,
+    // in a development session, without the rule and the filter of the
+    // steps. One control serves every run, as a window costs time under Wine.
     ZTesselWnd& Fresh() {
         const test::AllocationCountPaused paused;
         control_->Clear();
+        if (control_->view().window() == nullptr) EXPECT_TRUE(control_->OpenWindow(HostWindow::Create()));
         EXPECT_EQ(control_->ClearHiding(), S_OK);
         EXPECT_EQ(control_->ClearGrouping(), S_OK);
         EXPECT_EQ(control_->SetShowEqual(VARIANT_FALSE), S_OK);
@@ -176,6 +208,10 @@ protected:
         }
     }
 
+    Step LoadStep() {
+        return {"load", [this](ZTesselWnd& c) { return c.DisplayDifferences(file_.Get()); }};
+    }
+
     // What each step gave without a failure, and what the control showed
     // before each.
     std::vector<Record> reference_;
@@ -186,19 +222,13 @@ protected:
     const Bstr hiddenTag_{"REQUIRED-INTERFACE-TREF"};
     // What the steps of the session do; a test may give its own.
     std::vector<Step> steps_ = {
-        {"load", [this](ZTesselWnd& c) { return c.DisplayDifferences(file_.Get()); }},
+        LoadStep(),
         {"filter",
          [](ZTesselWnd& c) {
              c.SetShowEqual(VARIANT_TRUE);
              return c.UpdateView();
          }},
-        {"select",
-         [](ZTesselWnd& c) {
-             // As a click would; the test's own search takes no memory.
-             const test::AllocationCountPaused paused;
-             test::FindNode(*c.view().rootNode(), "Rp").Select();
-             return S_OK;
-         }},
+        {"select", SelectPort},
         {"decide",
          [this](ZTesselWnd& c) {
              BSTR name = objectName_.Get();
@@ -243,14 +273,49 @@ TEST_F(AllocationFailureTest, EveryAllocationOfARebuildWithGroupsMayFail) {
     const Bstr tag("R-PORT-PROTOTYPE");
     steps_ = {
         {"group", [&](ZTesselWnd& c) { return c.AddGrouping(group.Get(), tag.Get()); }},
-        {"load", [this](ZTesselWnd& c) { return c.DisplayDifferences(file_.Get()); }},
-        {"select",
-         [](ZTesselWnd& c) {
-             const test::AllocationCountPaused paused;
-             test::FindNode(*c.view().rootNode(), "Rp").Select();
-             return S_OK;
-         }},
+        LoadStep(),
+        {"select", SelectPort},
         {"rebuild", [](ZTesselWnd& c) { return c.SerializeResultItems(); }},
+    };
+    TakeReference();
+    for (std::size_t n = 1; RunsWithFailureAt(n, 3, 3); ++n) {
+    }
+}
+
+// A result loaded before the control has its window, as a host may load it
+// before it activates the control: the window opens and shows it, or does
+// not open and leaves the control as it was, result and merge result whole,
+// for the next window.
+TEST_F(AllocationFailureTest, EveryAllocationOfOpeningTheWindowOverALoadedResultMayFail) {
+    steps_ = {
+        {"close", CloseWindow},
+        LoadStep(),
+        {"open", OpenNewWindow},
+    };
+    TakeReference();
+    for (std::size_t n = 1; RunsWithFailureAt(n, 2, 2); ++n) {
+    }
+}
+
+// Closing the window over a result, with a decision taken in it: the window
+// goes whatever runs out, and once memory is back the next window shows the
+// result and the decision as if nothing had failed.
+TEST_F(AllocationFailureTest, EveryAllocationOfClosingTheWindowOverAResultMayFail) {
+    steps_ = {
+        LoadStep(),
+        {"select", SelectPort},
+        {"decide",
+         [this](ZTesselWnd& c) {
+             BSTR name = objectName_.Get();
+             return c.KeepWorkspaceObject(&name);
+         }},
+        {"close, then open once memory is back",
+         [](ZTesselWnd& c) {
+             c.view().CloseWindow();
+             EXPECT_EQ(c.view().window(), nullptr);
+             test::StopFailingAllocations();
+             return OpenNewWindow(c);
+         }},
     };
     TakeReference();
     for (std::size_t n = 1; RunsWithFailureAt(n, 3, 3); ++n) {
