@@ -24,8 +24,7 @@ namespace tessel {
 namespace {
 
 using test::PlaceInParent;
-using test::SiteWindow;
-using test::TestSite;
+using test::RowCount;
 using test::Text;
 
 constexpr int kSourceId = DiffView::kSourceTreeId;
@@ -34,47 +33,8 @@ constexpr int kChangeId = DiffView::kChangeTreeId;
 // The window's own visibility, whatever its parent's.
 bool Shown(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
 
-LRESULT RowCount(HWND control, int treeId) { return SendMessageW(GetDlgItem(control, treeId), TVM_GETCOUNT, 0, 0); }
-
-class InPlaceTest : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(frame_);
-        ASSERT_TRUE(control_);
-        ASSERT_EQ(control_.As(IID_IOleObject, object_), S_OK);
-        ASSERT_EQ(control_.As(IID_IOleInPlaceObject, inPlace_), S_OK);
-        ASSERT_EQ(object_->SetClientSite(&site_), S_OK);
-    }
-
-    // The control gives the site's references back when it goes.
-    void TearDown() override {
-        inPlace_.Reset();
-        object_.Reset();
-        control_.Reset();
-        EXPECT_EQ(site_.references, 1u);
-    }
-
-    HRESULT Activate(LONG verb = OLEIVERB_INPLACEACTIVATE) {
-        return object_->DoVerb(verb, nullptr, &site_, 0, frame_.get(), &site_.position);
-    }
-
-    HWND ControlWindow() const {
-        HWND window = nullptr;
-        inPlace_->GetWindow(&window);
-        return window;
-    }
-
-    void Load() {
-        const std::string file = test::WriteScratchFile("in-place-component.xml", test::ResultDocument(test::kOnePortComponent));
-        ASSERT_EQ(control_->DisplayDifferences(Bstr(file).Get()), S_OK);
-    }
-
-    UniqueWindow frame_ = SiteWindow();
-    TestSite site_{frame_.get(), RECT{10, 20, 310, 220}};
-    ComPtr<ZTesselWnd> control_ = ZTesselWnd::Create();
-    ComPtr<IOleObject> object_;
-    ComPtr<IOleInPlaceObject> inPlace_;
-};
+// The control in the test's site, not yet activated.
+class InPlaceTest : public test::SitedControlTest {};
 
 TEST_F(InPlaceTest, ActivationMakesTheWindowAtTheSitesRectangleWithBothTreesFillingIt) {
     EXPECT_EQ(ControlWindow(), nullptr);

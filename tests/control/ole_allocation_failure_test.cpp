@@ -9,18 +9,10 @@
 #include <string_view>
 
 #include "control/failing_allocation.h"
-#include "control/tessel_wnd.h"
-#include "platform/bstr.h"
-#include "support/fixtures.h"
 #include "support/ole_test_site.h"
-#include "support/result_files.h"
-
-#include <commctrl.h>
 
 namespace tessel {
 namespace {
-
-LRESULT RowCount(HWND control, int treeId) { return SendMessageW(GetDlgItem(control, treeId), TVM_GETCOUNT, 0, 0); }
 
 int Occurrences(std::string_view text, std::string_view call) {
     int count = 0;
@@ -29,48 +21,25 @@ int Occurrences(std::string_view text, std::string_view call) {
     return count;
 }
 
-class OleAllocationFailureTest : public testing::Test {
+// The control in the test's site, with a result loaded before its window.
+class OleAllocationFailureTest : public test::SitedControlTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(frame_);
-        ASSERT_TRUE(control_);
-        ASSERT_EQ(control_.As(IID_IOleObject, object_), S_OK);
-        ASSERT_EQ(control_.As(IID_IOleInPlaceObject, inPlace_), S_OK);
-        ASSERT_EQ(object_->SetClientSite(&site_), S_OK);
-        const std::string file =
-            test::WriteScratchFile("ole-allocation-failure.xml", test::ResultDocument(test::kOnePortComponent));
-        ASSERT_EQ(control_->DisplayDifferences(Bstr(file).Get()), S_OK);
+        SitedControlTest::SetUp();
+        Load();
     }
 
     void TearDown() override {
         test::StopFailingAllocations();
-        inPlace_.Reset();
-        object_.Reset();
-        control_.Reset();
-        EXPECT_EQ(site_.references, 1u);
+        SitedControlTest::TearDown();
     }
-
-    HRESULT Activate() {
-        return object_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &site_, 0, frame_.get(), &site_.position);
-    }
-
-    HWND ControlWindow() const {
-        HWND window = nullptr;
-        inPlace_->GetWindow(&window);
-        return window;
-    }
-
-    UniqueWindow frame_ = test::SiteWindow();
-    test::TestSite site_{frame_.get(), RECT{10, 20, 310, 220}};
-    ComPtr<ZTesselWnd> control_ = ZTesselWnd::Create();
-    ComPtr<IOleObject> object_;
-    ComPtr<IOleInPlaceObject> inPlace_;
 };
 
-// Closing an active control deactivates it first (InPlaceDeactivate).
+// Activation, then closing as a host ends an embedding, which deactivates
+// the active control first (InPlaceDeactivate).
 TEST_F(OleAllocationFailureTest, ActivationAndClosingAnswerTheHost) {
     ASSERT_EQ(Activate(), S_OK);
-    const LRESULT rows = RowCount(ControlWindow(), DiffView::kSourceTreeId);
+    const LRESULT rows = test::RowCount(ControlWindow(), DiffView::kSourceTreeId);
     ASSERT_GT(rows, 3);
     ASSERT_EQ(inPlace_->InPlaceDeactivate(), S_OK);
     for (std::size_t n = 1;; ++n) {
@@ -89,8 +58,8 @@ TEST_F(OleAllocationFailureTest, ActivationAndClosingAnswerTheHost) {
         EXPECT_EQ(ControlWindow(), nullptr);
 
         ASSERT_EQ(Activate(), S_OK);
-        EXPECT_EQ(RowCount(ControlWindow(), DiffView::kSourceTreeId), rows);
-        EXPECT_EQ(RowCount(ControlWindow(), DiffView::kChangeTreeId), rows);
+        EXPECT_EQ(test::RowCount(ControlWindow(), DiffView::kSourceTreeId), rows);
+        EXPECT_EQ(test::RowCount(ControlWindow(), DiffView::kChangeTreeId), rows);
         ASSERT_EQ(inPlace_->InPlaceDeactivate(), S_OK);
         if (!test::AllocationFailed()) break;
     }

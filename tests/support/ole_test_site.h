@@ -1,13 +1,20 @@
 // An OLE site of a test's own, for tests under Windows or Wine: a client
 // site with in-place support over a plain window, which notes each call the
-// control makes on it.
+// control makes on it, and a control sited in one.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <string>
 
+#include "control/tessel_wnd.h"
+#include "platform/bstr.h"
 #include "platform/com.h"
 #include "platform/win32/handles_win32.h"
+#include "support/fixtures.h"
+#include "support/result_files.h"
 
+#include <commctrl.h>
 #include <oleidl.h>
 
 namespace tessel::test {
@@ -96,5 +103,52 @@ inline UniqueWindow SiteWindow() {
     return UniqueWindow(CreateWindowExW(0, L"STATIC", L"site", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 400, 300,
                                         nullptr, nullptr, nullptr, nullptr));
 }
+
+// The rows of one of the trees in the control's window.
+inline LRESULT RowCount(HWND control, int treeId) {
+    return SendMessageW(GetDlgItem(control, treeId), TVM_GETCOUNT, 0, 0);
+}
+
+// A new control with the site as its client site, not yet activated.
+class SitedControlTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(frame_);
+        ASSERT_TRUE(control_);
+        ASSERT_EQ(control_.As(IID_IOleObject, object_), S_OK);
+        ASSERT_EQ(control_.As(IID_IOleInPlaceObject, inPlace_), S_OK);
+        ASSERT_EQ(object_->SetClientSite(&site_), S_OK);
+    }
+
+    // The control gives the site's references back when it goes.
+    void TearDown() override {
+        inPlace_.Reset();
+        object_.Reset();
+        control_.Reset();
+        EXPECT_EQ(site_.references, 1u);
+    }
+
+    HRESULT Activate(LONG verb = OLEIVERB_INPLACEACTIVATE) {
+        return object_->DoVerb(verb, nullptr, &site_, 0, frame_.get(), &site_.position);
+    }
+
+    HWND ControlWindow() const {
+        HWND window = nullptr;
+        inPlace_->GetWindow(&window);
+        return window;
+    }
+
+    // A component with one port, from a file.
+    void Load() {
+        const std::string file = WriteScratchFile("in-place-component.xml", ResultDocument(kOnePortComponent));
+        ASSERT_EQ(control_->DisplayDifferences(Bstr(file).Get()), S_OK);
+    }
+
+    UniqueWindow frame_ = SiteWindow();
+    TestSite site_{frame_.get(), RECT{10, 20, 310, 220}};
+    ComPtr<ZTesselWnd> control_ = ZTesselWnd::Create();
+    ComPtr<IOleObject> object_;
+    ComPtr<IOleInPlaceObject> inPlace_;
+};
 
 }  // namespace tessel::test
