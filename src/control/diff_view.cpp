@@ -362,7 +362,7 @@ HRESULT DiffView::Rebuild() {
         if (!builder.BuildTree(resultItems_, root)) {
             groups.Remove();
             groupItems_.Reattach();
-            return E_OUTOFMEMORY;
+            return E_FAIL;
         }
     }
     // Before the window exists the nodes are built without rows; opening the

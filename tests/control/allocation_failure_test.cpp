@@ -1,13 +1,15 @@
 // Running out of memory anywhere in a host's session with the control: the
 // N-th allocation fails, for every N through a load, a filter, decisions, an
 // export, a rebuild, and the control's window opened and closed over a
-// result. The call that met the failure answers E_OUTOFMEMORY or succeeds,
-// the control shows the view from before that call or from after it, and
-// done again the call gives what it gives without a failure.
+// result. The call that met the failure answers E_OUTOFMEMORY (a build that
+// cannot make a node: E_FAIL) or succeeds, the control shows the view from
+// before that call or from after it, and done again the call gives what it
+// gives without a failure.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -106,6 +108,9 @@ std::string Snapshot(ZTesselWnd& control) {
 struct Step {
     const char* name;
     std::function<HRESULT(ZTesselWnd&)> call;
+    // Whether the call builds the tree, which answers E_FAIL when a node
+    // cannot be made.
+    bool builds = false;
 };
 
 // The control's window as the host's site makes it; a window that cannot
@@ -198,7 +203,7 @@ protected:
                 ASSERT_EQ(hr, expected.hr);
                 ASSERT_EQ(snapshot, expected.snapshot);
             } else {
-                ASSERT_EQ(hr, E_OUTOFMEMORY);
+                ASSERT_TRUE(hr == E_OUTOFMEMORY || (step.builds && hr == E_FAIL)) << std::hex << hr;
                 ASSERT_TRUE(snapshot == before_[i] || snapshot == expected.snapshot) << snapshot;
                 // Done again, the call gives what it gives without a failure.
                 ASSERT_EQ(step.call(control), expected.hr);
@@ -208,8 +213,9 @@ protected:
         }
     }
 
+    // The load of the component, which builds its tree.
     Step LoadStep() {
-        return {"load", [this](ZTesselWnd& c) { return c.DisplayDifferences(file_.Get()); }};
+        return {"load", [this](ZTesselWnd& c) { return c.DisplayDifferences(file_.Get()); }, true};
     }
 
     // What each step gave without a failure, and what the control showed
@@ -246,7 +252,7 @@ protected:
              return c.GetSelectedText(VARIANT_TRUE, VARIANT_FALSE, VARIANT_TRUE, VARIANT_TRUE, text.Put());
          }},
         {"rule", [this](ZTesselWnd& c) { return c.AddHiding(hiddenTag_.Get()); }},
-        {"rebuild", [](ZTesselWnd& c) { return c.SerializeResultItems(); }},
+        {"rebuild", [](ZTesselWnd& c) { return c.SerializeResultItems(); }, true},
     };
 };
 
@@ -275,11 +281,31 @@ TEST_F(AllocationFailureTest, EveryAllocationOfARebuildWithGroupsMayFail) {
         {"group", [&](ZTesselWnd& c) { return c.AddGrouping(group.Get(), tag.Get()); }},
         LoadStep(),
         {"select", SelectPort},
-        {"rebuild", [](ZTesselWnd& c) { return c.SerializeResultItems(); }},
+        {"rebuild", [](ZTesselWnd& c) { return c.SerializeResultItems(); }, true},
     };
     TakeReference();
     for (std::size_t n = 1; RunsWithFailureAt(n, 3, 3); ++n) {
     }
+}
+
+// A rebuild that cannot make an element of the tree answers E_FAIL; one
+// that runs out of memory elsewhere (the rows, say) answers E_OUTOFMEMORY.
+TEST_F(AllocationFailureTest, ARebuildThatCannotMakeAnElementAnswersEFail) {
+    std::set<HRESULT> answers;
+    for (std::size_t n = 1;; ++n) {
+        ZTesselWnd& control = Fresh();
+        {
+            const test::AllocationCountPaused paused;
+            ASSERT_EQ(control.DisplayDifferences(file_.Get()), S_OK);
+        }
+        test::FailAllocation(n);
+        const HRESULT hr = control.SerializeResultItems();
+        test::StopFailingAllocations();
+        if (!test::AllocationFailed()) break;
+        answers.insert(hr);
+    }
+    EXPECT_TRUE(answers.contains(E_FAIL));
+    EXPECT_TRUE(answers.contains(E_OUTOFMEMORY));
 }
 
 // A result loaded before the control has its window, as a host may load it
