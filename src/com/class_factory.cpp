@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "com/boundary.h"
 #include "com/module_count.h"
+#include "platform/boundary.h"
 
 namespace tessel {
 

@@ -11,8 +11,8 @@
 #include <span>
 #include <utility>
 
-#include "com/boundary.h"
 #include "com/module_count.h"
+#include "platform/boundary.h"
 #include "platform/com.h"
 #include "platform/com_ptr.h"
 

@@ -5,8 +5,8 @@
 #include <span>
 #include <utility>
 
-#include "com/boundary.h"
 #include "com/com_object.h"
+#include "platform/boundary.h"
 #include "platform/input_scope.h"
 
 namespace tessel {

@@ -1,6 +1,6 @@
 #include "com/dispatch.h"
 
-#include "com/boundary.h"
+#include "platform/boundary.h"
 
 namespace tessel {
 

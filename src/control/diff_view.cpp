@@ -31,6 +31,20 @@ struct ClosedWindow {
     std::unique_ptr<DiffTreeCtrl> sourceCtrl;
 };
 
+// A host may close the window from its handler of an event while the trees
+// are still handling the input that raised it: the window and its parts go
+// once that input is handled, and hear nothing more of the view meanwhile.
+void LetGo(ClosedWindow parts) {
+    if (parts.window) parts.window->SetObserver(nullptr);
+    try {
+        auto closed = std::make_shared<ClosedWindow>(std::move(parts));
+        AfterInput([closed] {});
+    } catch (const std::bad_alloc&) {
+        // Nowhere to keep them until the input is handled: they go now, in
+        // the order a closed window lets them go.
+    }
+}
+
 }  // namespace
 
 ErrorSource ControlErrorSource() {
@@ -72,31 +86,43 @@ bool DiffView::OpenWindow(std::unique_ptr<HostWindow> window) {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    // The nodes refer to the trees they were built in: they go before an
-    // earlier pair of trees, which goes with its window and image list.
-    ForgetTree();
-    LetWindowGo();
     sourceCtrl->SetPartner(changeCtrl.get());
     changeCtrl->SetPartner(sourceCtrl.get());
-    sourceCtrl_ = std::move(sourceCtrl);
-    changeCtrl_ = std::move(changeCtrl);
-    sourceTree_ = std::move(source);
-    changeTree_ = std::move(change);
-    window_ = std::move(window);
-    images_ = std::move(images);
-    if (images_) {
-        sourceTree_->SetImageList(*images_);
-        changeTree_->SetImageList(*images_);
+    // The view takes the new parts and builds what it holds into their
+    // trees, beside the tree of the earlier window (or of none), which keeps
+    // its nodes and rows meanwhile: when memory runs out, the earlier parts
+    // come back with it, as they were.
+    const auto trade = [&] {
+        window_.swap(window);
+        images_.swap(images);
+        sourceTree_.swap(source);
+        changeTree_.swap(change);
+        sourceCtrl_.swap(sourceCtrl);
+        changeCtrl_.swap(changeCtrl);
+    };
+    trade();
+    bool opened = false;
+    try {
+        if (images_) {
+            sourceTree_->SetImageList(*images_);
+            changeTree_->SetImageList(*images_);
+        }
+        sourceTree_->ShowScrollBar(SB_HORZ, true);
+        changeTree_->ShowScrollBar(SB_HORZ, true);
+        window_->SetObserver(this);
+        // The window's first WM_SIZE came while it was created, before the trees.
+        Layout();
+        // What was built before, without a window or in an earlier one, shows in
+        // the new trees; its nodes go with the rebuild, before their trees.
+        opened = resultItems_.empty() || SUCCEEDED(Rebuild());
+    } catch (const std::bad_alloc&) {
+        // The earlier parts come back.
     }
-    sourceTree_->ShowScrollBar(SB_HORZ, true);
-    changeTree_->ShowScrollBar(SB_HORZ, true);
-    window_->SetObserver(this);
-    // The window's first WM_SIZE came while it was created, before the trees.
-    Layout();
-    // What was built before, without a window or in an earlier one, shows in
-    // the new trees.
-    if (!resultItems_.empty()) Rebuild();
-    return true;
+    if (!opened) trade();
+    // The parts the view does not keep.
+    LetGo({std::move(window), std::move(images), std::move(change), std::move(source), std::move(changeCtrl),
+           std::move(sourceCtrl)});
+    return opened;
 }
 
 void DiffView::CloseWindow() {
@@ -104,36 +130,23 @@ void DiffView::CloseWindow() {
     // The nodes refer to the trees.
     ForgetTree();
     LetWindowGo();
-    if (!resultItems_.empty()) Rebuild();
-}
-
-// A host may close the window from its handler of an event while the trees
-// are still handling the input that raised it: the window and its parts go
-// once that input is handled, and hear nothing more of the view meanwhile.
-void DiffView::LetWindowGo() {
-    if (window_) window_->SetObserver(nullptr);
+    if (resultItems_.empty()) return;
+    // Built again without rows, for the next window. The host that closes
+    // the window hears of no failure: when memory runs out, the result stays
+    // without a tree until the next window or rebuild makes one.
     try {
-        auto closed = std::make_shared<ClosedWindow>();
-        closed->window = std::move(window_);
-        closed->images = std::move(images_);
-        closed->changeTree = std::move(changeTree_);
-        closed->sourceTree = std::move(sourceTree_);
-        closed->changeCtrl = std::move(changeCtrl_);
-        closed->sourceCtrl = std::move(sourceCtrl_);
-        AfterInput([closed] {});
+        Rebuild();
     } catch (const std::bad_alloc&) {
-        // Nowhere to keep them until the input is handled: they go now, in
-        // the order a closed window lets them go.
-        sourceCtrl_.reset();
-        changeCtrl_.reset();
-        sourceTree_.reset();
-        changeTree_.reset();
-        images_.reset();
-        window_.reset();
+        // Nothing was built.
     }
 }
 
-void DiffView::OnItemExpanded(TreeView& view, HTREEITEM item, UINT action) {
+void DiffView::LetWindowGo() {
+    LetGo({std::move(window_), std::move(images_), std::move(changeTree_), std::move(sourceTree_),
+           std::move(changeCtrl_), std::move(sourceCtrl_)});
+}
+
+void DiffView::OnItemExpanded(TreeView& view, HTREEITEM item, UINT action) noexcept {
     if (!IsCurrentTree(view)) return;
     auto* node = reinterpret_cast<DiffTreeNode*>(view.GetItemData(item));
     if (node == nullptr) return;
@@ -153,10 +166,13 @@ void DiffView::OnItemExpanded(TreeView& view, HTREEITEM item, UINT action) {
         // Each tree may have scrolled its own way to show what opened.
         KeepTreesInStep(view);
     } catch (const std::bad_alloc&) {
-        if (!byTheUser) throw;
-        // The user's click or key came from the window system, which no
-        // exception may unwind through. The tree view has opened the row
-        // already: it closes again in both trees, as it was.
+        // The notification comes through the window system, which no
+        // exception may unwind through. The view's own expansions give the
+        // rows that now show their children again once both trees have
+        // expanded, and fail there, in the call that made them.
+        if (!byTheUser) return;
+        // The tree view has opened the user's row already: it closes again
+        // in both trees, as it was.
         if (action == TVE_EXPAND) CloseRowPair(*node);
     }
 }
@@ -233,6 +249,8 @@ void DiffView::OnTreeKeyUp(DiffTreeCtrl& tree, WPARAM key) {
             }
             caretNode = selected;
         } else if (key == VK_RIGHT) {
+            // The walk opens both trees itself; what it opens is no user's.
+            const FlagScope inProgress(expansionInProgress_);
             selected->ExpandPair(Expansion::kRecursive);
         }
     }
@@ -405,7 +423,7 @@ HRESULT DiffView::Rebuild() {
         if (!builder.BuildTree(resultItems_, root)) {
             groups.Remove();
             groupItems_.Reattach();
-            return E_OUTOFMEMORY;
+            return E_FAIL;
         }
     }
     // Before the window exists the nodes are built without rows; opening the

@@ -68,13 +68,16 @@ public:
     // list, shows their horizontal scroll bars and lays them out, as the
     // window's first size notification would have. From then on the view
     // lays the trees out whenever the window changes size. A result loaded
-    // before shows in the new trees. False (and no trees) when the window or
-    // a tree cannot be created.
+    // before shows in the new trees. False when the window, a tree or the
+    // result's rows in them cannot be made: the view is then as it was,
+    // with an earlier window if it had one, and the new window goes.
     bool OpenWindow(std::unique_ptr<HostWindow> window);
     // The end of the control's window (in-place deactivation): the trees,
     // their image list and the window go, and the view is as before its
     // first window: a loaded result stays, built without rows, and shows in
-    // the next window. Nothing when there is no window.
+    // the next window. When memory runs out, the result stays without a
+    // tree, which the next window or rebuild builds. Nothing when there is
+    // no window.
     void CloseWindow();
     // Who hears of input; null for nobody. Must outlive the view or be taken off.
     void SetEvents(DiffViewEvents* events) { events_ = events; }
@@ -153,8 +156,8 @@ public:
 private:
     // A row opened or closed in one tree opens or closes its pair in the
     // other, while a result is shown and the view itself is not expanding.
-    // A row whose opening ran out of memory closes again in both.
-    void OnItemExpanded(TreeView& view, HTREEITEM item, UINT action) override;
+    // A row the user opened that ran out of memory closes again in both.
+    void OnItemExpanded(TreeView& view, HTREEITEM item, UINT action) noexcept override;
     void CloseRowPair(DiffTreeNode& node);
     LRESULT OnCustomDraw(TreeView& view, TreeCustomDraw& draw) override;
     // A tree's input; input that runs out of memory is dropped.

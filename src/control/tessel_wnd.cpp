@@ -1,10 +1,11 @@
 #include "control/tessel_wnd.h"
 
+#include <new>
 #include <string>
 
-#include "com/boundary.h"
 #include "com/guids.h"
 #include "com/tessel_wnd_events.h"
+#include "platform/boundary.h"
 #include "platform/bstr.h"
 #include "platform/shell_folders.h"
 #include "platform/type_library.h"
@@ -87,8 +88,14 @@ bool ZTesselWnd::OpenWindow(std::unique_ptr<HostWindow> window) {
     return view_.OpenWindow(std::move(window));
 }
 
+// A window that cannot be made fails the activation; nothing is thrown to
+// the embedding, which has told the site of the activation already.
 bool ZTesselWnd::OpenControlWindow(HWND parent, const WindowRect& bounds) {
-    return OpenWindow(HostWindow::CreateChild(parent, bounds));
+    try {
+        return OpenWindow(HostWindow::CreateChild(parent, bounds));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 void ZTesselWnd::CloseControlWindow() { view_.CloseWindow(); }

@@ -105,11 +105,12 @@ public:
         node.childRowsUnsorted_ = true;
         node.childRowsExposed_ = false;
     }
-    // Deletes the rows of a step that could not finish: the node stays
-    // shown, its rows due again, with the mark they showed.
+    // Deletes the rows of a step that could not finish, or the one row of a
+    // pair that could not be made: the node stays shown, its rows due
+    // again, with the mark they showed.
     static void TakeBackRows(DiffTreeNode& node) {
-        node.views().sourceTree->DeleteItem(node.rows_.source);
-        node.views().changeTree->DeleteItem(node.rows_.change);
+        if (node.rows_.source != nullptr) node.views().sourceTree->DeleteItem(node.rows_.source);
+        if (node.rows_.change != nullptr) node.views().changeTree->DeleteItem(node.rows_.change);
         node.rows_ = {};
         node.selectedWhenInserted_ = node.marked;
         node.childRowsExposed_ = false;
@@ -275,26 +276,28 @@ void InsertRows(DiffTreeNode& node) {
     RowPair& rows = RowState::Rows(node);
     if (shownAncestor != nullptr) RowState::RowInsertedBelow(*shownAncestor);
     const auto data = reinterpret_cast<LPARAM>(&node);
-    rows.source = source.InsertItemWithData(node.sourceText(), above ? above->source : TVI_ROOT, TVI_LAST, data);
-    rows.change = change.InsertItemWithData(node.changeText(), above ? above->change : TVI_ROOT, TVI_LAST, data);
-    if (rows.source == nullptr || rows.change == nullptr) {
-        // A tree view with a window refuses a row only when its memory runs
-        // out. Rows exist in pairs: the one that went in goes again.
-        if (rows.source != nullptr) source.DeleteItem(rows.source);
-        if (rows.change != nullptr) change.DeleteItem(rows.change);
-        rows = {};
-        throw std::bad_alloc();
+    // Rows exist in pairs, with all they show: when memory runs out on the
+    // way (finding the icon takes memory too), what went in goes again and
+    // the node's rows are due as before.
+    try {
+        rows.source = source.InsertItemWithData(node.sourceText(), above ? above->source : TVI_ROOT, TVI_LAST, data);
+        rows.change = change.InsertItemWithData(node.changeText(), above ? above->change : TVI_ROOT, TVI_LAST, data);
+        // A tree view with a window refuses a row only when its memory runs out.
+        if (rows.source == nullptr || rows.change == nullptr) throw std::bad_alloc();
+        if (RowState::TakeSelectedWhenInserted(node)) {
+            source.SetItemState(rows.source, TVIS_SELECTED, TVIS_SELECTED);
+            change.SetItemState(rows.change, TVIS_SELECTED, TVIS_SELECTED);
+        }
+        if (node.mergeEnabled) {
+            MergeObjectState state;
+            if (ReadMergeState(node.item(), state)) ShowDecision(state, source, rows.source, change, rows.change);
+        }
+        const DiffResultItem* parentItem = node.parent() != nullptr ? &node.parent()->item() : nullptr;
+        ElementTypeCatalogue::ApplyIcon(node.item(), parentItem, source, rows.source, change, rows.change);
+    } catch (const std::bad_alloc&) {
+        RowState::TakeBackRows(node);
+        throw;
     }
-    if (RowState::TakeSelectedWhenInserted(node)) {
-        source.SetItemState(rows.source, TVIS_SELECTED, TVIS_SELECTED);
-        change.SetItemState(rows.change, TVIS_SELECTED, TVIS_SELECTED);
-    }
-    if (node.mergeEnabled) {
-        MergeObjectState state;
-        if (ReadMergeState(node.item(), state)) ShowDecision(state, source, rows.source, change, rows.change);
-    }
-    const DiffResultItem* parentItem = node.parent() != nullptr ? &node.parent()->item() : nullptr;
-    ElementTypeCatalogue::ApplyIcon(node.item(), parentItem, source, rows.source, change, rows.change);
 }
 
 void InsertChildRows(DiffTreeNode& node) {

@@ -1,11 +1,15 @@
 // Running out of memory anywhere in a host's session with the control: the
 // N-th allocation fails, for every N through a load, a filter, decisions, an
-// export and a rebuild. The call that met the failure answers E_OUTOFMEMORY
-// or succeeds, the control shows the view from before that call or from
-// after it, and done again the call gives what it gives without a failure.
+// export, a rebuild, and the control's window opened and closed over a
+// result. The call that met the failure answers E_OUTOFMEMORY (a build that
+// cannot make a node: E_FAIL) or succeeds, the control shows the view from
+// before that call or from after it, and done again the call gives what it
+// gives without a failure.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +71,10 @@ std::string Snapshot(ZTesselWnd& control) {
     const DiffView& view = control.view();
     out << "loaded=" << view.resultLoaded() << "\n";
     for (const TreeView* tree : {view.sourceTree(), view.changeTree()}) {
+        if (tree == nullptr) {
+            out << "no window\n";
+            continue;
+        }
         out << "tree " << tree->Id() << "\n";
         for (HTREEITEM row = tree->GetNextItem(nullptr, TVGN_ROOT); row != nullptr;
              row = tree->GetNextItem(row, TVGN_NEXTVISIBLE)) {
@@ -89,7 +97,35 @@ std::string Snapshot(ZTesselWnd& control) {
 struct Step {
     const char* name;
     std::function<HRESULT(ZTesselWnd&)> call;
+    // Whether the call builds the tree, which answers E_FAIL when a node
+    // cannot be made.
+    bool builds = false;
 };
+
+// The control's window as the host's site makes it; a window that cannot
+// be had answers as memory that ran out. Making the window itself is the
+// host's part, and takes no part in the count.
+HRESULT OpenNewWindow(ZTesselWnd& control) {
+    std::unique_ptr<HostWindow> window;
+    {
+        const test::AllocationCountPaused paused;
+        window = HostWindow::Create();
+    }
+    return control.OpenWindow(std::move(window)) ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CloseWindow(ZTesselWnd& control) {
+    control.view().CloseWindow();
+    return S_OK;
+}
+
+// As a click on the port would select it; the test's own search takes no
+// memory.
+HRESULT SelectPort(ZTesselWnd& control) {
+    const test::AllocationCountPaused paused;
+    test::FindNode(*control.view().rootNode(), "Rp").Select();
+    return S_OK;
+}
 
 // What a run gave after each step.
 struct Record {
@@ -105,12 +141,13 @@ protected:
     }
     void TearDown() override { test::StopFailingAllocations(); }
 
-    // The control as a host has it before it loads: empty, in a development
-    // session, without the rule and the filter of the steps. One control
-    // serves every run, as a window costs time under Wine.
+    // The control as a host has it before it loads: empty, with its window,
+    // in a development session, without the rule and the filter of the
+    // steps. One control serves every run, as a window costs time under Wine.
     ZTesselWnd& Fresh() {
         const test::AllocationCountPaused paused;
         control_->Clear();
+        if (control_->view().window() == nullptr) EXPECT_TRUE(control_->OpenWindow(HostWindow::Create()));
         EXPECT_EQ(control_->ClearHiding(), S_OK);
         EXPECT_EQ(control_->ClearGrouping(), S_OK);
         EXPECT_EQ(control_->SetShowEqual(VARIANT_FALSE), S_OK);
@@ -155,7 +192,7 @@ protected:
                 ASSERT_EQ(hr, expected.hr);
                 ASSERT_EQ(snapshot, expected.snapshot);
             } else {
-                ASSERT_EQ(hr, E_OUTOFMEMORY);
+                ASSERT_TRUE(hr == E_OUTOFMEMORY || (step.builds && hr == E_FAIL)) << std::hex << hr;
                 ASSERT_TRUE(snapshot == before_[i] || snapshot == expected.snapshot) << snapshot;
                 // Done again, the call gives what it gives without a failure.
                 ASSERT_EQ(step.call(control), expected.hr);
@@ -163,6 +200,11 @@ protected:
             }
             failedBefore = failedBefore || failedHere;
         }
+    }
+
+    // The load of the component, which builds its tree.
+    Step LoadStep() {
+        return {"load", [this](ZTesselWnd& c) { return c.DisplayDifferences(file_.Get()); }, true};
     }
 
     // What each step gave without a failure, and what the control showed
@@ -175,19 +217,13 @@ protected:
     const Bstr hiddenTag_{"REQUIRED-INTERFACE-TREF"};
     // What the steps of the session do; a test may give its own.
     std::vector<Step> steps_ = {
-        {"load", [this](ZTesselWnd& c) { return c.DisplayDifferences(file_.Get()); }},
+        LoadStep(),
         {"filter",
          [](ZTesselWnd& c) {
              c.SetShowEqual(VARIANT_TRUE);
              return c.UpdateView();
          }},
-        {"select",
-         [](ZTesselWnd& c) {
-             // As a click would; the test's own search takes no memory.
-             const test::AllocationCountPaused paused;
-             test::FindNode(*c.view().rootNode(), "Rp").Select();
-             return S_OK;
-         }},
+        {"select", SelectPort},
         {"decide",
          [this](ZTesselWnd& c) {
              BSTR name = objectName_.Get();
@@ -205,7 +241,7 @@ protected:
              return c.GetSelectedText(VARIANT_TRUE, VARIANT_FALSE, VARIANT_TRUE, VARIANT_TRUE, text.Put());
          }},
         {"rule", [this](ZTesselWnd& c) { return c.AddHiding(hiddenTag_.Get()); }},
-        {"rebuild", [](ZTesselWnd& c) { return c.SerializeResultItems(); }},
+        {"rebuild", [](ZTesselWnd& c) { return c.SerializeResultItems(); }, true},
     };
 };
 
@@ -232,15 +268,70 @@ TEST_F(AllocationFailureTest, EveryAllocationOfARebuildWithGroupsMayFail) {
     const Bstr tag("R-PORT-PROTOTYPE");
     steps_ = {
         {"group", [&](ZTesselWnd& c) { return c.AddGrouping(group.Get(), tag.Get()); }},
-        {"load", [this](ZTesselWnd& c) { return c.DisplayDifferences(file_.Get()); }},
-        {"select",
-         [](ZTesselWnd& c) {
-             const test::AllocationCountPaused paused;
-             test::FindNode(*c.view().rootNode(), "Rp").Select();
-             return S_OK;
-         }},
+        LoadStep(),
+        {"select", SelectPort},
         {"decide all", [](ZTesselWnd& c) { return c.KeepWorkspaceAll(); }},
-        {"rebuild", [](ZTesselWnd& c) { return c.SerializeResultItems(); }},
+        {"rebuild", [](ZTesselWnd& c) { return c.SerializeResultItems(); }, true},
+    };
+    TakeReference();
+    for (std::size_t n = 1; RunsWithFailureAt(n, 4, 4); ++n) {
+    }
+}
+
+// A rebuild that cannot make an element of the tree answers E_FAIL; one
+// that runs out of memory elsewhere (the rows, say) answers E_OUTOFMEMORY.
+TEST_F(AllocationFailureTest, ARebuildThatCannotMakeAnElementAnswersEFail) {
+    std::set<HRESULT> answers;
+    for (std::size_t n = 1;; ++n) {
+        ZTesselWnd& control = Fresh();
+        {
+            const test::AllocationCountPaused paused;
+            ASSERT_EQ(control.DisplayDifferences(file_.Get()), S_OK);
+        }
+        test::FailAllocation(n);
+        const HRESULT hr = control.SerializeResultItems();
+        test::StopFailingAllocations();
+        if (!test::AllocationFailed()) break;
+        answers.insert(hr);
+    }
+    EXPECT_TRUE(answers.contains(E_FAIL));
+    EXPECT_TRUE(answers.contains(E_OUTOFMEMORY));
+}
+
+// A result loaded before the control has its window, as a host may load it
+// before it activates the control: the window opens and shows it, or does
+// not open and leaves the control as it was, result and merge result whole,
+// for the next window.
+TEST_F(AllocationFailureTest, EveryAllocationOfOpeningTheWindowOverALoadedResultMayFail) {
+    steps_ = {
+        {"close", CloseWindow},
+        LoadStep(),
+        {"open", OpenNewWindow},
+    };
+    TakeReference();
+    for (std::size_t n = 1; RunsWithFailureAt(n, 2, 2); ++n) {
+    }
+}
+
+// Closing the window over a result, with a decision taken in it: the window
+// goes whatever runs out, and once memory is back the next window shows the
+// result and the decision as if nothing had failed.
+TEST_F(AllocationFailureTest, EveryAllocationOfClosingTheWindowOverAResultMayFail) {
+    steps_ = {
+        LoadStep(),
+        {"select", SelectPort},
+        {"decide",
+         [this](ZTesselWnd& c) {
+             BSTR name = objectName_.Get();
+             return c.KeepWorkspaceObject(&name);
+         }},
+        {"close, then open once memory is back",
+         [](ZTesselWnd& c) {
+             c.view().CloseWindow();
+             EXPECT_EQ(c.view().window(), nullptr);
+             test::StopFailingAllocations();
+             return OpenNewWindow(c);
+         }},
     };
     TakeReference();
     for (std::size_t n = 1; RunsWithFailureAt(n, 4, 4); ++n) {

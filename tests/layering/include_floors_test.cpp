@@ -114,6 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeCase{"cli/main.cpp", "module/server.h", false},
         IncludeCase{"compare/compare_files.cpp", "result/diff_result_loader.h", false},
         IncludeCase{"platform/native/process_native.cpp", "platform/win32/handles_win32.h", false},
+        // The platform's OLE methods find the boundary guard on their own
+        // floor, never up in com/.
+        IncludeCase{"platform/win32/ole_in_place_win32.cpp", "com/com_object.h", false},
         IncludeCase{"tree/visibility.cpp", "other/file.h", false},
         // Downward and sideways within a floor.
         IncludeCase{"tree/node_merge_result.h", "com/dispatch.h", true},
@@ -121,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeCase{"cli/show_result.h", "control/diff_view.h", true},
         IncludeCase{"cli/diff_run.h", "compare/compare_files.h", true},
         IncludeCase{"module/resources_native.cpp", "platform/native/resource_table.h", true},
-        IncludeCase{"platform/win32/tree_view_win32.cpp", "platform/tree_view.h", true}));
+        IncludeCase{"platform/win32/tree_view_win32.cpp", "platform/tree_view.h", true},
+        IncludeCase{"platform/win32/ole_embedding_win32.cpp", "platform/boundary.h", true},
+        IncludeCase{"com/com_object.h", "platform/boundary.h", true}));
 
 TEST(IncludeFloorsTest, FindsQuotedIncludesWithTheirLines) {
     const auto includes = QuotedIncludes("// x\n#include <vector>\n#include \"a/b.h\"\n  #  include \"c.h\"\n#include \"d/e.h\"");

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/boundary.h"
 #include "platform/com_ptr.h"
 #include "platform/text.h"
 
@@ -14,6 +15,8 @@ namespace {
 // the in-place site and the in-place frame (which is also the document
 // window: there is only the one). It lives inside the container, which
 // outlives every reference the object takes, so the count only counts.
+// As on the control's side, every method that does more than answer a
+// constant runs inside GuardBoundary.
 class Site final : public IOleClientSite, public IOleInPlaceSite, public IOleInPlaceFrame {
 public:
     Site(HWND frame, const RECT& bounds) : frame_(frame), bounds_(bounds) {}
@@ -50,12 +53,16 @@ public:
     // IOleClientSite: nothing is saved, named or contained.
     STDMETHODIMP SaveObject() override { return E_NOTIMPL; }
     STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker** moniker) override {
-        if (moniker != nullptr) *moniker = nullptr;
-        return E_NOTIMPL;
+        return GuardBoundary([&]() -> HRESULT {
+            if (moniker != nullptr) *moniker = nullptr;
+            return E_NOTIMPL;
+        });
     }
     STDMETHODIMP GetContainer(IOleContainer** container) override {
-        if (container != nullptr) *container = nullptr;
-        return E_NOINTERFACE;
+        return GuardBoundary([&]() -> HRESULT {
+            if (container != nullptr) *container = nullptr;
+            return E_NOINTERFACE;
+        });
     }
     STDMETHODIMP ShowObject() override { return S_OK; }
     STDMETHODIMP OnShowWindow(BOOL) override { return S_OK; }
@@ -63,9 +70,11 @@ public:
 
     // IOleWindow, for the site and the frame alike.
     STDMETHODIMP GetWindow(HWND* window) override {
-        if (window == nullptr) return E_POINTER;
-        *window = frame_;
-        return S_OK;
+        return GuardBoundary([&]() -> HRESULT {
+            if (window == nullptr) return E_POINTER;
+            *window = frame_;
+            return S_OK;
+        });
     }
     STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
 
@@ -75,34 +84,41 @@ public:
     STDMETHODIMP OnUIActivate() override { return S_OK; }
     STDMETHODIMP GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document, LPRECT position,
                                   LPRECT clip, LPOLEINPLACEFRAMEINFO info) override {
-        if (frame == nullptr || document == nullptr || position == nullptr || clip == nullptr || info == nullptr) {
-            return E_POINTER;
-        }
-        *frame = this;
-        AddRef();
-        // The frame is the document window too.
-        *document = nullptr;
-        *position = bounds_;
-        *clip = bounds_;
-        info->fMDIApp = FALSE;
-        info->hwndFrame = frame_;
-        info->haccel = nullptr;
-        info->cAccelEntries = 0;
-        return S_OK;
+        return GuardBoundary([&]() -> HRESULT {
+            if (frame == nullptr || document == nullptr || position == nullptr || clip == nullptr ||
+                info == nullptr) {
+                return E_POINTER;
+            }
+            *frame = this;
+            AddRef();
+            // The frame is the document window too.
+            *document = nullptr;
+            *position = bounds_;
+            *clip = bounds_;
+            info->fMDIApp = FALSE;
+            info->hwndFrame = frame_;
+            info->haccel = nullptr;
+            info->cAccelEntries = 0;
+            return S_OK;
+        });
     }
     STDMETHODIMP Scroll(SIZE) override { return E_NOTIMPL; }
     STDMETHODIMP OnUIDeactivate(BOOL) override { return S_OK; }
     STDMETHODIMP OnInPlaceDeactivate() override {
-        inPlace_ = nullptr;
-        return S_OK;
+        return GuardBoundary([&]() -> HRESULT {
+            inPlace_ = nullptr;
+            return S_OK;
+        });
     }
     STDMETHODIMP DiscardUndoState() override { return E_NOTIMPL; }
     STDMETHODIMP DeactivateAndUndo() override { return E_NOTIMPL; }
     // The object may have any place it asks for.
     STDMETHODIMP OnPosRectChange(LPCRECT position) override {
-        if (position == nullptr) return E_POINTER;
-        bounds_ = *position;
-        return inPlace_ != nullptr ? inPlace_->SetObjectRects(&bounds_, &bounds_) : S_OK;
+        return GuardBoundary([&]() -> HRESULT {
+            if (position == nullptr) return E_POINTER;
+            bounds_ = *position;
+            return inPlace_ != nullptr ? inPlace_->SetObjectRects(&bounds_, &bounds_) : S_OK;
+        });
     }
 
     // IOleInPlaceUIWindow: no room for tools.
@@ -112,8 +128,10 @@ public:
         return widths == nullptr ? S_OK : INPLACE_E_NOTOOLSPACE;
     }
     STDMETHODIMP SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) override {
-        active_ = ComPtr<IOleInPlaceActiveObject>(object);
-        return S_OK;
+        return GuardBoundary([&]() -> HRESULT {
+            active_ = ComPtr<IOleInPlaceActiveObject>(object);
+            return S_OK;
+        });
     }
 
     // IOleInPlaceFrame: no menus, no status bar, no accelerators.

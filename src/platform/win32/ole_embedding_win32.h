@@ -3,11 +3,15 @@
 // Its methods are spread over files by job: siting and verbs
 // (ole_embedding_win32.cpp), in-place activation (ole_in_place_win32.cpp),
 // drawing and data (ole_view_win32.cpp), persistence of the extent
-// (ole_persist_win32.cpp).
+// (ole_persist_win32.cpp). Every method runs inside GuardBoundary, unless
+// it only answers a constant, a field or another method: nothing the
+// control does while it opens or closes its window reaches the container as
+// an exception.
 #pragma once
 
 #include <optional>
 
+#include "platform/boundary.h"
 #include "platform/com_ptr.h"
 #include "platform/ole_embedding.h"
 

@@ -94,60 +94,70 @@ void Win32OleEmbedding::ShowControlWindow(bool show) {
 }
 
 STDMETHODIMP Win32OleEmbedding::GetWindow(HWND* window) {
-    if (window == nullptr) return E_POINTER;
-    *window = control_.ControlWindow();
-    return *window != nullptr ? S_OK : E_FAIL;
+    return GuardBoundary([&]() -> HRESULT {
+        if (window == nullptr) return E_POINTER;
+        *window = control_.ControlWindow();
+        return *window != nullptr ? S_OK : E_FAIL;
+    });
 }
 
 STDMETHODIMP Win32OleEmbedding::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
 
 STDMETHODIMP Win32OleEmbedding::InPlaceDeactivate() {
-    if (!inPlaceActive_) return S_OK;
-    UIDeactivate();
-    inPlaceActive_ = false;
-    control_.CloseControlWindow();
-    if (inPlaceSite_) inPlaceSite_->OnInPlaceDeactivate();
-    return S_OK;
+    return GuardBoundary([&]() -> HRESULT {
+        if (!inPlaceActive_) return S_OK;
+        UIDeactivate();
+        inPlaceActive_ = false;
+        control_.CloseControlWindow();
+        if (inPlaceSite_) inPlaceSite_->OnInPlaceDeactivate();
+        return S_OK;
+    });
 }
 
 STDMETHODIMP Win32OleEmbedding::UIDeactivate() {
-    if (!uiActive_) return S_OK;
-    uiActive_ = false;
-    if (!inPlaceSite_) return S_OK;
-    if (const std::optional<SiteContext> context = SiteWindowContext()) {
-        if (context->document) context->document->SetActiveObject(nullptr, nullptr);
-        if (context->frame) context->frame->SetActiveObject(nullptr, nullptr);
-    }
-    inPlaceSite_->OnUIDeactivate(FALSE);
-    return S_OK;
+    return GuardBoundary([&]() -> HRESULT {
+        if (!uiActive_) return S_OK;
+        uiActive_ = false;
+        if (!inPlaceSite_) return S_OK;
+        if (const std::optional<SiteContext> context = SiteWindowContext()) {
+            if (context->document) context->document->SetActiveObject(nullptr, nullptr);
+            if (context->frame) context->frame->SetActiveObject(nullptr, nullptr);
+        }
+        inPlaceSite_->OnUIDeactivate(FALSE);
+        return S_OK;
+    });
 }
 
 // The window takes the position; the part of it outside the clip
 // rectangle is cut off by a window region.
 STDMETHODIMP Win32OleEmbedding::SetObjectRects(LPCRECT position, LPCRECT clip) {
-    if (position == nullptr || clip == nullptr) return E_POINTER;
-    HWND window = control_.ControlWindow();
-    if (window == nullptr) return S_OK;
-    RECT visible{};
-    UniqueRegion region;
-    if (IntersectRect(&visible, position, clip) && !EqualRect(&visible, position)) {
-        OffsetRect(&visible, -position->left, -position->top);
-        region.reset(CreateRectRgnIndirect(&visible));
-    }
-    // The window owns the region it was given.
-    if (SetWindowRgn(window, region.get(), TRUE) != 0) static_cast<void>(region.release());
-    SetWindowPos(window, nullptr, position->left, position->top, position->right - position->left,
-                 position->bottom - position->top, SWP_NOZORDER | SWP_NOACTIVATE);
-    return S_OK;
+    return GuardBoundary([&]() -> HRESULT {
+        if (position == nullptr || clip == nullptr) return E_POINTER;
+        HWND window = control_.ControlWindow();
+        if (window == nullptr) return S_OK;
+        RECT visible{};
+        UniqueRegion region;
+        if (IntersectRect(&visible, position, clip) && !EqualRect(&visible, position)) {
+            OffsetRect(&visible, -position->left, -position->top);
+            region.reset(CreateRectRgnIndirect(&visible));
+        }
+        // The window owns the region it was given.
+        if (SetWindowRgn(window, region.get(), TRUE) != 0) static_cast<void>(region.release());
+        SetWindowPos(window, nullptr, position->left, position->top, position->right - position->left,
+                     position->bottom - position->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return S_OK;
+    });
 }
 
 STDMETHODIMP Win32OleEmbedding::ReactivateAndUndo() { return E_NOTIMPL; }
 
 // Never active without its window, the control is sent no messages this way.
 STDMETHODIMP Win32OleEmbedding::OnWindowMessage(UINT, WPARAM, LPARAM, LRESULT* result) {
-    if (result == nullptr) return E_POINTER;
-    *result = 0;
-    return S_FALSE;
+    return GuardBoundary([&]() -> HRESULT {
+        if (result == nullptr) return E_POINTER;
+        *result = 0;
+        return S_FALSE;
+    });
 }
 
 STDMETHODIMP Win32OleEmbedding::GetDropTarget(IDropTarget**) { return E_NOTIMPL; }
@@ -157,8 +167,10 @@ STDMETHODIMP Win32OleEmbedding::TranslateAccelerator(LPMSG) { return S_FALSE; }
 STDMETHODIMP Win32OleEmbedding::OnFrameWindowActivate(BOOL) { return S_OK; }
 
 STDMETHODIMP Win32OleEmbedding::OnDocWindowActivate(BOOL activate) {
-    if (!activate) UIDeactivate();
-    return S_OK;
+    return GuardBoundary([&]() -> HRESULT {
+        if (!activate) UIDeactivate();
+        return S_OK;
+    });
 }
 
 STDMETHODIMP Win32OleEmbedding::ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) { return S_OK; }

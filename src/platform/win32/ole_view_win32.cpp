@@ -43,11 +43,13 @@ HRESULT EmptyPicture(const SIZEL& extent, STGMEDIUM& medium) {
 // on their own.
 STDMETHODIMP Win32OleEmbedding::Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC, LPCRECTL bounds, LPCRECTL,
                                      BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) {
-    // Only a windowless control is drawn into its site's rectangle unasked.
-    if (bounds == nullptr) return E_INVALIDARG;
-    if (aspect != DVASPECT_CONTENT && aspect != DVASPECT_OPAQUE && aspect != DVASPECT_TRANSPARENT)
-        return DV_E_DVASPECT;
-    return S_OK;
+    return GuardBoundary([&]() -> HRESULT {
+        // Only a windowless control is drawn into its site's rectangle unasked.
+        if (bounds == nullptr) return E_INVALIDARG;
+        if (aspect != DVASPECT_CONTENT && aspect != DVASPECT_OPAQUE && aspect != DVASPECT_TRANSPARENT)
+            return DV_E_DVASPECT;
+        return S_OK;
+    });
 }
 
 STDMETHODIMP Win32OleEmbedding::GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE**) {
@@ -57,62 +59,78 @@ STDMETHODIMP Win32OleEmbedding::Freeze(DWORD, LONG, void*, DWORD*) { return E_NO
 STDMETHODIMP Win32OleEmbedding::Unfreeze(DWORD) { return E_NOTIMPL; }
 
 STDMETHODIMP Win32OleEmbedding::SetAdvise(DWORD aspects, DWORD flags, IAdviseSink* sink) {
-    viewSink_ = ComPtr<IAdviseSink>(sink);
-    viewAspects_ = aspects;
-    viewFlags_ = flags;
-    return S_OK;
+    return GuardBoundary([&]() -> HRESULT {
+        viewSink_ = ComPtr<IAdviseSink>(sink);
+        viewAspects_ = aspects;
+        viewFlags_ = flags;
+        return S_OK;
+    });
 }
 
 STDMETHODIMP Win32OleEmbedding::GetAdvise(DWORD* aspects, DWORD* flags, IAdviseSink** sink) {
-    if (aspects != nullptr) *aspects = viewAspects_;
-    if (flags != nullptr) *flags = viewFlags_;
-    if (sink != nullptr) *sink = ComPtr<IAdviseSink>(viewSink_).Detach();
-    return S_OK;
+    return GuardBoundary([&]() -> HRESULT {
+        if (aspects != nullptr) *aspects = viewAspects_;
+        if (flags != nullptr) *flags = viewFlags_;
+        if (sink != nullptr) *sink = ComPtr<IAdviseSink>(viewSink_).Detach();
+        return S_OK;
+    });
 }
 
 STDMETHODIMP Win32OleEmbedding::GetExtent(DWORD, LONG, DVTARGETDEVICE*, LPSIZEL size) {
-    if (size == nullptr) return E_POINTER;
-    *size = extent_;
-    return S_OK;
+    return GuardBoundary([&]() -> HRESULT {
+        if (size == nullptr) return E_POINTER;
+        *size = extent_;
+        return S_OK;
+    });
 }
 
 STDMETHODIMP Win32OleEmbedding::GetRect(DWORD, LPRECTL) { return E_NOTIMPL; }
 
 // The window's background and the trees cover the whole rectangle.
 STDMETHODIMP Win32OleEmbedding::GetViewStatus(DWORD* status) {
-    if (status == nullptr) return E_POINTER;
-    *status = VIEWSTATUS_SOLIDBKGND | VIEWSTATUS_OPAQUE;
-    return S_OK;
+    return GuardBoundary([&]() -> HRESULT {
+        if (status == nullptr) return E_POINTER;
+        *status = VIEWSTATUS_SOLIDBKGND | VIEWSTATUS_OPAQUE;
+        return S_OK;
+    });
 }
 
 STDMETHODIMP Win32OleEmbedding::QueryHitPoint(DWORD aspect, LPCRECT bounds, POINT location, LONG, DWORD* hitResult) {
-    if (aspect != DVASPECT_CONTENT) return E_FAIL;
-    if (bounds == nullptr || hitResult == nullptr) return E_POINTER;
-    *hitResult = PtInRect(bounds, location) ? HITRESULT_HIT : HITRESULT_OUTSIDE;
-    return S_OK;
+    return GuardBoundary([&]() -> HRESULT {
+        if (aspect != DVASPECT_CONTENT) return E_FAIL;
+        if (bounds == nullptr || hitResult == nullptr) return E_POINTER;
+        *hitResult = PtInRect(bounds, location) ? HITRESULT_HIT : HITRESULT_OUTSIDE;
+        return S_OK;
+    });
 }
 
 STDMETHODIMP Win32OleEmbedding::QueryHitRect(DWORD aspect, LPCRECT bounds, LPCRECT location, LONG, DWORD* hitResult) {
-    if (aspect != DVASPECT_CONTENT) return E_FAIL;
-    if (bounds == nullptr || location == nullptr || hitResult == nullptr) return E_POINTER;
-    RECT both{};
-    *hitResult = UnionRect(&both, bounds, location) ? HITRESULT_HIT : HITRESULT_OUTSIDE;
-    return S_OK;
+    return GuardBoundary([&]() -> HRESULT {
+        if (aspect != DVASPECT_CONTENT) return E_FAIL;
+        if (bounds == nullptr || location == nullptr || hitResult == nullptr) return E_POINTER;
+        RECT both{};
+        *hitResult = UnionRect(&both, bounds, location) ? HITRESULT_HIT : HITRESULT_OUTSIDE;
+        return S_OK;
+    });
 }
 
 STDMETHODIMP Win32OleEmbedding::GetNaturalExtent(DWORD aspect, LONG, DVTARGETDEVICE*, HDC, DVEXTENTINFO* extentInfo,
                                                  LPSIZEL size) {
-    if (extentInfo == nullptr || size == nullptr) return E_POINTER;
-    if (aspect != DVASPECT_CONTENT || extentInfo->dwExtentMode != DVEXTENT_CONTENT) return E_FAIL;
-    *size = naturalExtent_;
-    return S_OK;
+    return GuardBoundary([&]() -> HRESULT {
+        if (extentInfo == nullptr || size == nullptr) return E_POINTER;
+        if (aspect != DVASPECT_CONTENT || extentInfo->dwExtentMode != DVEXTENT_CONTENT) return E_FAIL;
+        *size = naturalExtent_;
+        return S_OK;
+    });
 }
 
 STDMETHODIMP Win32OleEmbedding::GetData(FORMATETC* format, STGMEDIUM* medium) {
-    if (format == nullptr || medium == nullptr) return E_POINTER;
-    *medium = STGMEDIUM{};
-    if ((format->tymed & TYMED_MFPICT) == 0) return DATA_E_FORMATETC;
-    return EmptyPicture(extent_, *medium);
+    return GuardBoundary([&]() -> HRESULT {
+        if (format == nullptr || medium == nullptr) return E_POINTER;
+        *medium = STGMEDIUM{};
+        if ((format->tymed & TYMED_MFPICT) == 0) return DATA_E_FORMATETC;
+        return EmptyPicture(extent_, *medium);
+    });
 }
 
 STDMETHODIMP Win32OleEmbedding::GetDataHere(FORMATETC*, STGMEDIUM*) { return E_NOTIMPL; }
@@ -122,21 +140,27 @@ STDMETHODIMP Win32OleEmbedding::SetData(FORMATETC*, STGMEDIUM*, BOOL) { return E
 STDMETHODIMP Win32OleEmbedding::EnumFormatEtc(DWORD, IEnumFORMATETC**) { return E_NOTIMPL; }
 
 STDMETHODIMP Win32OleEmbedding::DAdvise(FORMATETC* format, DWORD flags, IAdviseSink* sink, DWORD* connection) {
-    if (!dataAdvise_) {
-        const HRESULT hr = CreateDataAdviseHolder(dataAdvise_.Put());
-        if (FAILED(hr)) return hr;
-    }
-    return dataAdvise_->Advise(static_cast<IDataObject*>(this), format, flags, sink, connection);
+    return GuardBoundary([&]() -> HRESULT {
+        if (!dataAdvise_) {
+            const HRESULT hr = CreateDataAdviseHolder(dataAdvise_.Put());
+            if (FAILED(hr)) return hr;
+        }
+        return dataAdvise_->Advise(static_cast<IDataObject*>(this), format, flags, sink, connection);
+    });
 }
 
 STDMETHODIMP Win32OleEmbedding::DUnadvise(DWORD connection) {
-    return dataAdvise_ ? dataAdvise_->Unadvise(connection) : OLE_E_NOCONNECTION;
+    return GuardBoundary([&]() -> HRESULT {
+        return dataAdvise_ ? dataAdvise_->Unadvise(connection) : OLE_E_NOCONNECTION;
+    });
 }
 
 STDMETHODIMP Win32OleEmbedding::EnumDAdvise(IEnumSTATDATA** advises) {
-    if (advises == nullptr) return E_POINTER;
-    *advises = nullptr;
-    return dataAdvise_ ? dataAdvise_->EnumAdvise(advises) : E_FAIL;
+    return GuardBoundary([&]() -> HRESULT {
+        if (advises == nullptr) return E_POINTER;
+        *advises = nullptr;
+        return dataAdvise_ ? dataAdvise_->EnumAdvise(advises) : E_FAIL;
+    });
 }
 
 }  // namespace tessel

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "com/boundary.h"
+#include "platform/boundary.h"
 
 namespace tessel {
 namespace {

@@ -1,4 +1,7 @@
-// The edge between our C++ and a COM caller, which no exception may cross.
+// The edge between our C++ and a COM caller, which no exception may cross:
+// every COM method that does more than answer a constant runs its body
+// through GuardBoundary, those of the platform's seams (the OLE embedding
+// and container) as well as the objects of the floors above.
 #pragma once
 
 #include <new>
