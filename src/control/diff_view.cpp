@@ -503,7 +503,7 @@ bool DiffView::CopySelectedTextToClipboard(bool source, bool change, bool childr
 void DiffView::FilterAndExpand() {
     ApplyFilters(*rootNode_, filters);
     const FlagScope inProgress(expansionInProgress_);
-    rootNode_->ExpandPair(Expansion::kRecursive | Expansion::kSkipSelf);
+    rootNode_->ExpandPair(Expansion::kRecursive | Expansion::kSkipSelf | Expansion::kDeepestFirst);
 }
 
 }  // namespace tessel

@@ -62,6 +62,18 @@ namespace tessel {
 class ImageList;
 class TreeView;
 
+// A row to insert with all it shows from the start: on Windows one message
+// makes it, where every further message about a new row costs Wine a search
+// through all the rows of the view for its handle.
+struct TreeItemToInsert {
+    std::string_view text;
+    HTREEITEM parent = nullptr;  // null or TVI_ROOT for the top level
+    HTREEITEM after = nullptr;   // as InsertItem's; null means TVI_LAST
+    LPARAM data = 0;
+    int image = 0;               // also the selected image
+    UINT state = 0;              // TVIS_SELECTED and TVIS_BOLD
+};
+
 // What a row shows, read at once.
 struct TreeItemInfo {
     std::string text;
@@ -175,9 +187,9 @@ public:
     // Inserts a row with image 0 and no state; null on failure. after is
     // TVI_FIRST, TVI_LAST or a child of parent; any other row means TVI_LAST.
     virtual HTREEITEM InsertItem(std::string_view text, HTREEITEM parent, HTREEITEM after) = 0;
-    // InsertItem with the row's item data set; on Windows in the one message
-    // that inserts the row.
-    virtual HTREEITEM InsertItemWithData(std::string_view text, HTREEITEM parent, HTREEITEM after, LPARAM data);
+    // InsertItem with the row's item data, image and state set; on Windows
+    // in the one message that inserts the row.
+    virtual HTREEITEM InsertItemWith(const TreeItemToInsert& item);
     virtual bool SetItemData(HTREEITEM item, LPARAM data) = 0;
     virtual LPARAM GetItemData(HTREEITEM item) const = 0;
     virtual std::string GetItemText(HTREEITEM item) const = 0;
@@ -267,10 +279,13 @@ inline bool IsTreeInput(UINT message) {
     }
 }
 
-inline HTREEITEM TreeView::InsertItemWithData(std::string_view text, HTREEITEM parent, HTREEITEM after, LPARAM data) {
-    const HTREEITEM item = InsertItem(text, parent, after);
-    if (item != nullptr) SetItemData(item, data);
-    return item;
+inline HTREEITEM TreeView::InsertItemWith(const TreeItemToInsert& item) {
+    const HTREEITEM row = InsertItem(item.text, item.parent, item.after == nullptr ? TVI_LAST : item.after);
+    if (row == nullptr) return nullptr;
+    SetItemData(row, item.data);
+    if (item.image != 0) SetItemImage(row, item.image, item.image);
+    if (item.state != 0) SetItemState(row, item.state, item.state);
+    return row;
 }
 
 inline TreeItemInfo TreeView::GetItemInfo(HTREEITEM item, UINT stateMask) const {

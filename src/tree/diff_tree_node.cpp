@@ -136,7 +136,8 @@ void DiffTreeNode::TakeMergeStep() {
     ZNodeMergeResult* object = CreateMergeResult(*item_);
     if (object == nullptr) throw std::bad_alloc();
     object->SetState(OverwriteWorkspaceObject);
-    views().InvalidateBoth();
+    // Nodes are made only by a build, whose rows go in afterwards and which
+    // invalidates both trees once at its end.
 }
 
 // Only a root is destroyed; its nodes go with its memory.
@@ -407,7 +408,15 @@ void DiffTreeNode::ExpandCollapse(UINT action, Flags<Expansion> expansion) {
                     for (DiffTreeNode* above = node.parent_; above != nullptr && above->openedByWalk_ != walk;
                          above = above->parent_) {
                         above->openedByWalk_ = walk;
-                        if (above->HasRows()) above->ApplyToRows(TVE_EXPAND);
+                        if (!above->HasRows()) continue;
+                        if (expansion.Has(Expansion::kDeepestFirst)) {
+                            // Its rows and those below them go in now, top
+                            // down; they open after the walk.
+                            InsertDueRows(*above);
+                            InsertChildRows(*above);
+                        } else {
+                            above->ApplyToRows(TVE_EXPAND);
+                        }
                     }
                 }
                 if (!expansion.Has(Expansion::kSkipSelf)) node.ApplyToRows(action);
@@ -418,11 +427,40 @@ void DiffTreeNode::ExpandCollapse(UINT action, Flags<Expansion> expansion) {
         if (!descend || !node.shown_) continue;
         for (auto it = node.children_.rbegin(); it != node.children_.rend(); ++it) stack.push_back({*it, false});
     }
+    if (expansion.Has(Expansion::kDeepestFirst)) ExpandMarkedDeepestFirst(walk);
     // A package level or group row opens only as the ancestor of an element
     // with rows; one asked to open itself that holds none (a group of empty
     // groups) still opens, so that both of its rows stay in step.
     const bool passThrough = tagClasses_.Has(TagClass::kPackageStructure) || isGroup;
     if (action == TVE_EXPAND && passThrough && !expansion.Has(Expansion::kSkipSelf) && HasRows()) ApplyToRows(TVE_EXPAND);
+}
+
+void DiffTreeNode::ExpandMarkedDeepestFirst(std::uint32_t walk) {
+    // The marked nodes hang together up to this node: children go before
+    // their parents, walked with an explicit stack.
+    struct Frame {
+        DiffTreeNode* node;
+        bool childrenDone;
+    };
+    std::vector<Frame> stack;
+    if (openedByWalk_ == walk) stack.push_back({this, false});
+    while (!stack.empty()) {
+        const Frame frame = stack.back();
+        stack.pop_back();
+        DiffTreeNode& node = *frame.node;
+        if (!frame.childrenDone) {
+            stack.push_back({&node, true});
+            for (DiffTreeNode* child : node.children_)
+                if (child->openedByWalk_ == walk) stack.push_back({child, false});
+            continue;
+        }
+        if (!node.HasInsertedRows()) continue;
+        const bool sourceOpen = sourceTree().GetItemState(node.rows_.source, TVIS_EXPANDED) != 0;
+        const bool changeOpen = changeTree().GetItemState(node.rows_.change, TVIS_EXPANDED) != 0;
+        if (!sourceOpen) sourceTree().Expand(node.rows_.source, TVE_EXPAND);
+        if (!changeOpen) changeTree().Expand(node.rows_.change, TVE_EXPAND);
+        ExposeChildRows(node);
+    }
 }
 
 void DiffTreeNode::ExpandPair(Flags<Expansion> expansion) {

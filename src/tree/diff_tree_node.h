@@ -97,6 +97,12 @@ struct IsFlagEnum<NodeRole> : std::true_type {};
 enum class Expansion : unsigned {
     kRecursive = 1,  // on through the changed descendants
     kSkipSelf = 2,   // the node's own rows stay as they are
+    // With kSkipSelf: the rows open once the walk has found them all, the
+    // deepest first, each below a row not open yet. A tree view renumbers
+    // its shown rows and scrolls at every opening of a shown row, and
+    // opening an open row may scroll too; these open below rows not shown,
+    // and only the rows still closed open.
+    kDeepestFirst = 4,
 };
 template <>
 struct IsFlagEnum<Expansion> : std::true_type {};
@@ -215,6 +221,9 @@ private:
     // The node's own mark and the selection state of its rows go, when it has rows.
     void UnmarkRows();
     void ExpandCollapse(UINT action, Flags<Expansion> expansion);
+    // The rows the walk with kDeepestFirst marked with its number, children
+    // before their parents.
+    void ExpandMarkedDeepestFirst(std::uint32_t walk);
     void ApplyToRows(UINT action);
     TreeView& sourceTree() const { return *views().sourceTree; }
     TreeView& changeTree() const { return *views().changeTree; }

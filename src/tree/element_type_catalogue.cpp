@@ -260,14 +260,9 @@ std::optional<int> IconIndex(std::string_view key) {
     return found->second;
 }
 
-void ApplyIcon(const DiffResultItem& item, const DiffResultItem* parentItem, TreeView& sourceTree,
-               HTREEITEM sourceRow, TreeView& changeTree, HTREEITEM changeRow) {
+int ImageOf(const DiffResultItem& item, const DiffResultItem* parentItem) {
     const std::optional<std::string> key = IconKeyFor(item, parentItem);
-    if (!key) return;
-    const std::optional<int> index = IconIndex(*key);
-    if (!index) return;
-    sourceTree.SetItemImage(sourceRow, *index, *index);
-    changeTree.SetItemImage(changeRow, *index, *index);
+    return key ? IconIndex(*key).value_or(0) : 0;
 }
 
 }  // namespace tessel::ElementTypeCatalogue

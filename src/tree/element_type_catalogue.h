@@ -50,10 +50,9 @@ std::optional<std::string> IconKeyFor(const DiffResultItem& item, const DiffResu
 // The image index of a catalogue key, or nothing.
 std::optional<int> IconIndex(std::string_view key);
 
-// Sets image and selected image of both rows to the catalogue's image for
-// the item; a row without a catalogue entry is left as it is.
-void ApplyIcon(const DiffResultItem& item, const DiffResultItem* parentItem, TreeView& sourceTree,
-               HTREEITEM sourceRow, TreeView& changeTree, HTREEITEM changeRow);
+// The image (and selected image) of both rows of the item: the catalogue's
+// image, or 0 for an item without a catalogue entry.
+int ImageOf(const DiffResultItem& item, const DiffResultItem* parentItem);
 
 }  // namespace ElementTypeCatalogue
 }  // namespace tessel

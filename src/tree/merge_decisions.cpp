@@ -1,5 +1,7 @@
 #include "tree/merge_decisions.h"
 
+#include <optional>
+
 #include "result/diff_result_item.h"
 #include "tree/element_type_catalogue.h"
 #include "tree/node_merge_result.h"
@@ -7,6 +9,11 @@
 
 namespace tessel {
 namespace {
+
+// A long walk marks rows with redrawing off in both trees, when there are trees.
+void PauseRedraw(const DiffTreeViews& views, std::optional<RedrawPause>& pause) {
+    if (views.HasTrees()) pause.emplace(*views.sourceTree, *views.changeTree);
+}
 
 enum class Outcome {
     kLeftAsIs,    // an added or removed first-level object, which can only be overwritten
@@ -89,7 +96,12 @@ void UpdateParentDecision(DiffTreeNode& node) {
 
 bool DecideAll(DiffTreeNode& root, MergeObjectState state) {
     if (!root.mergeEnabled) return false;
-    const bool decided = SetDecision(root, state, DecisionScope::kRecursive);
+    bool decided = false;
+    {
+        std::optional<RedrawPause> pause;
+        PauseRedraw(root.views(), pause);
+        decided = SetDecision(root, state, DecisionScope::kRecursive);
+    }
     UpdateParentDecision(root);
     root.views().PaintBoth();
     return decided;
@@ -98,8 +110,12 @@ bool DecideAll(DiffTreeNode& root, MergeObjectState state) {
 void DecideSelected(DiffTreeSelection& selection, MergeObjectState state) {
     DiffTreeNode* node = selection.selectedNode();
     if (node == nullptr || !node->mergeEnabled) return;
-    SetDecision(*node, state, DecisionScope::kOnlyShown | DecisionScope::kRecursive);
-    UpdateParentDecision(*node);
+    {
+        std::optional<RedrawPause> pause;
+        PauseRedraw(node->views(), pause);
+        SetDecision(*node, state, DecisionScope::kOnlyShown | DecisionScope::kRecursive);
+        UpdateParentDecision(*node);
+    }
     node->views().PaintBoth();
 }
 

@@ -144,13 +144,18 @@ bool ReadMergeState(const DiffResultItem& item, MergeObjectState& state) {
     return object != nullptr && object->GetObjectState(&state) == S_OK;
 }
 
+DecisionMarks DecisionMarksOf(MergeObjectState state) {
+    const bool sourceBold = state == KeepWorkspaceObject || state == MergeWorkspaceObjectImport;
+    const bool changeBold = state == OverwriteWorkspaceObject || state == MergeWorkspaceObjectImport;
+    return {sourceBold ? UINT{TVIS_BOLD} : 0u, changeBold ? UINT{TVIS_BOLD} : 0u};
+}
+
 void ShowDecision(MergeObjectState state, TreeView& sourceTree, HTREEITEM sourceRow, TreeView& changeTree,
                   HTREEITEM changeRow) {
     if (sourceRow == nullptr || changeRow == nullptr) return;
-    const bool sourceBold = state == KeepWorkspaceObject || state == MergeWorkspaceObjectImport;
-    const bool changeBold = state == OverwriteWorkspaceObject || state == MergeWorkspaceObjectImport;
-    sourceTree.SetItemState(sourceRow, sourceBold ? TVIS_BOLD : 0, TVIS_BOLD);
-    changeTree.SetItemState(changeRow, changeBold ? TVIS_BOLD : 0, TVIS_BOLD);
+    const DecisionMarks marks = DecisionMarksOf(state);
+    sourceTree.SetItemState(sourceRow, marks.source, TVIS_BOLD);
+    changeTree.SetItemState(changeRow, marks.change, TVIS_BOLD);
 }
 
 }  // namespace tessel

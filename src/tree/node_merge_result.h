@@ -89,6 +89,15 @@ ZNodeMergeResult* CreateMergeResult(DiffResultItem& item);
 // The state of the item's merge-result object; false when the item has none.
 bool ReadMergeState(const DiffResultItem& item, MergeObjectState& state);
 
+// The bold marks of a decision: TVIS_BOLD on the source row when the
+// workspace object is kept or merged by import, on the change row when it is
+// overwritten or merged by import; 0 where the row is plain.
+struct DecisionMarks {
+    UINT source;
+    UINT change;
+};
+DecisionMarks DecisionMarksOf(MergeObjectState state);
+
 // Shows the decision in bold: the source row when the workspace object is
 // kept or merged by import, the change row when it is overwritten or merged
 // by import; any other state clears both. Source row first; when either row

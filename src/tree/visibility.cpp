@@ -124,10 +124,9 @@ public:
         node.childRowsExposed_ = false;
         node.selectedWhenInserted_ = false;
     }
-    // The mark the rows get when they are inserted, taken once.
-    static bool TakeSelectedWhenInserted(DiffTreeNode& node) {
-        return std::exchange(node.selectedWhenInserted_, false);
-    }
+    // The mark the rows get when they are inserted, given once they are in.
+    static bool SelectedWhenInserted(const DiffTreeNode& node) { return node.selectedWhenInserted_; }
+    static void InsertedSelected(DiffTreeNode& node) { node.selectedWhenInserted_ = false; }
     static std::uint32_t ShownSincePass(const DiffTreeNode& node) { return node.shownSincePass_; }
 
     // Whether the node matches the flags, with or without the any-leaf rule.
@@ -280,20 +279,27 @@ void InsertRows(DiffTreeNode& node) {
     // way (finding the icon takes memory too), what went in goes again and
     // the node's rows are due as before.
     try {
-        rows.source = source.InsertItemWithData(node.sourceText(), above ? above->source : TVI_ROOT, TVI_LAST, data);
-        rows.change = change.InsertItemWithData(node.changeText(), above ? above->change : TVI_ROOT, TVI_LAST, data);
+        // The icon, the selection mark and the decision marks go in with the
+        // row, in the one message that inserts it.
+        const DiffResultItem* parentItem = node.parent() != nullptr ? &node.parent()->item() : nullptr;
+        const int image = ElementTypeCatalogue::ImageOf(node.item(), parentItem);
+        const UINT selected = RowState::SelectedWhenInserted(node) ? UINT{TVIS_SELECTED} : 0u;
+        DecisionMarks marks{0, 0};
+        MergeObjectState state;
+        if (node.mergeEnabled && ReadMergeState(node.item(), state)) marks = DecisionMarksOf(state);
+        rows.source = source.InsertItemWith({.text = node.sourceText(),
+                                             .parent = above ? above->source : TVI_ROOT,
+                                             .data = data,
+                                             .image = image,
+                                             .state = selected | marks.source});
+        rows.change = change.InsertItemWith({.text = node.changeText(),
+                                             .parent = above ? above->change : TVI_ROOT,
+                                             .data = data,
+                                             .image = image,
+                                             .state = selected | marks.change});
         // A tree view with a window refuses a row only when its memory runs out.
         if (rows.source == nullptr || rows.change == nullptr) throw std::bad_alloc();
-        if (RowState::TakeSelectedWhenInserted(node)) {
-            source.SetItemState(rows.source, TVIS_SELECTED, TVIS_SELECTED);
-            change.SetItemState(rows.change, TVIS_SELECTED, TVIS_SELECTED);
-        }
-        if (node.mergeEnabled) {
-            MergeObjectState state;
-            if (ReadMergeState(node.item(), state)) ShowDecision(state, source, rows.source, change, rows.change);
-        }
-        const DiffResultItem* parentItem = node.parent() != nullptr ? &node.parent()->item() : nullptr;
-        ElementTypeCatalogue::ApplyIcon(node.item(), parentItem, source, rows.source, change, rows.change);
+        RowState::InsertedSelected(node);
     } catch (const std::bad_alloc&) {
         RowState::TakeBackRows(node);
         throw;
@@ -308,13 +314,16 @@ void InsertChildRows(DiffTreeNode& node) {
     std::size_t inserted = 0;
     try {
         children = RowChildren(node);
-        // The trees' sort keeps siblings that compare equal in the order they
-        // were inserted in: those shown since an earlier pass first.
-        std::stable_sort(children.begin(), children.end(), [](const DiffTreeNode* a, const DiffTreeNode* b) {
+        // In the order the trees' sort gives them, which keeps siblings that
+        // compare equal in the order they went in, those shown since an
+        // earlier pass first: rows that go in sorted need no sort of the trees.
+        const bool compareTags = !node.tagClasses().Has(TagClass::kEcuConfiguration);
+        std::stable_sort(children.begin(), children.end(), [compareTags](const DiffTreeNode* a, const DiffTreeNode* b) {
+            if (const int order = CompareSiblings(*a, *b, compareTags)) return order < 0;
             return RowState::ShownSincePass(*a) < RowState::ShownSincePass(*b);
         });
         for (; inserted < children.size(); ++inserted) InsertRows(*children[inserted]);
-        if (!children.empty()) SortChildren(node);
+        RowState::SetChildRowsSorted(node);
     } catch (const std::bad_alloc&) {
         for (std::size_t i = 0; i < inserted; ++i) RowState::TakeBackRows(*children[i]);
         RowState::SetChildRowsInserted(node, false);

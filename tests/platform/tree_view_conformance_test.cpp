@@ -334,10 +334,12 @@ TEST_F(TreeViewTest, InsertsWhereInsertAfterSays) {
     }
 }
 
-TEST_F(TreeViewTest, InsertsARowWithItsItemData) {
-    const HTREEITEM top = view_->InsertItemWithData("top", TVI_ROOT, TVI_LAST, 7);
-    const HTREEITEM last = view_->InsertItemWithData("last", top, TVI_LAST, -3);
-    const HTREEITEM first = view_->InsertItemWithData("first", top, TVI_FIRST, 11);
+TEST_F(TreeViewTest, InsertsARowWithItsItemDataImageAndState) {
+    const HTREEITEM top = view_->InsertItemWith({.text = "top", .parent = TVI_ROOT, .data = 7});
+    const HTREEITEM last =
+        view_->InsertItemWith({.text = "last", .parent = top, .data = -3, .image = 5, .state = TVIS_BOLD});
+    const HTREEITEM first = view_->InsertItemWith(
+        {.text = "first", .parent = top, .after = TVI_FIRST, .data = 11, .state = TVIS_SELECTED | TVIS_BOLD});
     ASSERT_NE(top, nullptr);
     ASSERT_NE(last, nullptr);
     ASSERT_NE(first, nullptr);
@@ -346,10 +348,16 @@ TEST_F(TreeViewTest, InsertsARowWithItsItemData) {
     EXPECT_EQ(view_->GetItemData(first), 11);
     EXPECT_EQ(view_->GetNextItem(top, TVGN_CHILD), first);
     EXPECT_EQ(view_->GetNextItem(first, TVGN_NEXT), last);
+    EXPECT_EQ(view_->GetItemImage(top), 0);
+    EXPECT_EQ(view_->GetItemImage(last), 5);
+    const UINT marks = TVIS_SELECTED | TVIS_BOLD | TVIS_EXPANDED;
+    EXPECT_EQ(view_->GetItemState(top, marks), 0u);
+    EXPECT_EQ(view_->GetItemState(last, marks), UINT{TVIS_BOLD});
+    // The selected bit is a mark, not the caret.
+    EXPECT_EQ(view_->GetItemState(first, marks), UINT{TVIS_SELECTED | TVIS_BOLD});
+    EXPECT_EQ(Caret(), nullptr);
     // Otherwise a row as InsertItem makes it.
     EXPECT_EQ(view_->GetItemText(last), "last");
-    EXPECT_EQ(view_->GetItemImage(last), 0);
-    EXPECT_EQ(view_->GetItemState(last, TVIS_SELECTED | TVIS_BOLD | TVIS_EXPANDED), 0u);
 }
 
 TEST_F(TreeViewTest, AnswersEveryGetNextItemCode) {
@@ -1036,7 +1044,7 @@ TEST_F(TreeViewTest, KeepsItemDataAndImages) {
 
 TEST_F(TreeViewTest, ReadsARowAtOnceAsItsSingleReadsDo) {
     const std::string longText(700, 'x');
-    HTREEITEM item = view_->InsertItemWithData(longText, TVI_ROOT, TVI_LAST, -9);
+    HTREEITEM item = view_->InsertItemWith({.text = longText, .parent = TVI_ROOT, .data = -9});
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(view_->SetItemImage(item, 3, 4));
     EXPECT_TRUE(view_->SetItemState(item, TVIS_BOLD | TVIS_SELECTED, TVIS_BOLD | TVIS_SELECTED));

@@ -183,22 +183,25 @@ public:
     }
 
     HTREEITEM InsertItem(std::string_view text, HTREEITEM parent, HTREEITEM after) override {
-        return InsertItemWithData(text, parent, after, 0);
+        return InsertItemWith({.text = text, .parent = parent, .after = after});
     }
 
-    // Every further message about a new row costs Wine a search through all
-    // the rows of the view for its handle: the data comes with the insertion.
-    HTREEITEM InsertItemWithData(std::string_view text, HTREEITEM parent, HTREEITEM after, LPARAM data) override {
-        if (parent == nullptr) parent = TVI_ROOT;
+    HTREEITEM InsertItemWith(const TreeItemToInsert& item) override {
+        const HTREEITEM parent = item.parent == nullptr ? TVI_ROOT : item.parent;
+        HTREEITEM after = item.after == nullptr ? TVI_LAST : item.after;
         // comctl32 on Windows does not check that after is a child of parent.
-        if (after != TVI_FIRST && after != TVI_LAST && (after == nullptr || ParentOf(after) != parent)) after = TVI_LAST;
-        std::u16string wide = Utf16FromUtf8(text);
+        if (after != TVI_FIRST && after != TVI_LAST && ParentOf(after) != parent) after = TVI_LAST;
+        std::u16string wide = Utf16FromUtf8(item.text);
         TVINSERTSTRUCTW insert{};
         insert.hParent = parent;
         insert.hInsertAfter = after;
-        insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+        insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE;
         insert.item.pszText = reinterpret_cast<LPWSTR>(wide.data());
-        insert.item.lParam = data;
+        insert.item.iImage = item.image;
+        insert.item.iSelectedImage = item.image;
+        insert.item.lParam = item.data;
+        insert.item.state = item.state;
+        insert.item.stateMask = item.state;
         return reinterpret_cast<HTREEITEM>(Send(TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
     }
 
@@ -329,7 +332,19 @@ public:
         return WindowRect{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
     }
 
-    void SetRedraw(bool on) override { Send(WM_SETREDRAW, on ? TRUE : FALSE); }
+    // comctl32 keeps its own flag and leaves the window's to the default
+    // processing, which it does not call: with the window visible, every
+    // change of a shown row's width or of the rows' count redraws the
+    // scroll bars at once (under Wine each redraw looks the theme up in the
+    // registry). The window's flag goes off with comctl32's, and on again
+    // after it, with the frame (the bars) and the rows redrawn.
+    void SetRedraw(bool on) override {
+        if (!on) DefWindowProcW(Window(), WM_SETREDRAW, FALSE, 0);
+        Send(WM_SETREDRAW, on ? TRUE : FALSE);
+        if (!on) return;
+        DefWindowProcW(Window(), WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(Window(), nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
+    }
     void Invalidate(bool erase) override { InvalidateRect(Window(), nullptr, erase ? TRUE : FALSE); }
     void Update() override { UpdateWindow(Window()); }
 
