@@ -156,7 +156,8 @@ void DiffView::OnItemExpanded(TreeView& view, HTREEITEM item, UINT action) noexc
         // Whoever expanded the row, the rows that now show need their own
         // children for their expand buttons.
         if (action == TVE_EXPAND) ExposeChildRows(*node);
-        if (!resultLoaded_ || expansionInProgress_) return;
+        // A node's own walk pairs its rows itself.
+        if (!resultLoaded_ || expansionInProgress_ || node->expanding) return;
         const FlagScope inProgress(expansionInProgress_);
         if (action == TVE_EXPAND) {
             node->ExpandPair({});

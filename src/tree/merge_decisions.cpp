@@ -5,6 +5,7 @@
 #include "result/diff_result_item.h"
 #include "tree/element_type_catalogue.h"
 #include "tree/node_merge_result.h"
+#include "tree/tree_rows.h"
 #include "tree/tree_walk.h"
 
 namespace tessel {
@@ -100,6 +101,10 @@ bool DecideAll(DiffTreeNode& root, MergeObjectState state) {
     {
         std::optional<RedrawPause> pause;
         PauseRedraw(root.views(), pause);
+        // Every row changes its marks: with the rows out of sight, no tree
+        // redoes its scroll bars over all its rows for each of them.
+        std::optional<TopRowsClosed> closed;
+        if (root.views().HasTrees()) closed.emplace(root);
         decided = SetDecision(root, state, DecisionScope::kRecursive);
     }
     UpdateParentDecision(root);

@@ -55,3 +55,48 @@ void ShowSameFirstRow(const TreeView& leader, TreeView& follower) {
 }
 
 }  // namespace tessel
+
+namespace tessel {
+
+TopRowsClosed::TopRowsClosed(DiffTreeNode& root)
+    : trees_{{root.views().sourceTree}, {root.views().changeTree}} {
+    for (TreeState& state : trees_) {
+        TreeView& tree = *state.tree;
+        state.caret = tree.GetNextItem(nullptr, TVGN_CARET);
+        state.caretSelected = state.caret != nullptr && tree.GetItemState(state.caret, TVIS_SELECTED) != 0;
+        state.firstVisible = tree.GetNextItem(nullptr, TVGN_FIRSTVISIBLE);
+        for (HTREEITEM row = tree.GetNextItem(nullptr, TVGN_ROOT); row != nullptr; row = tree.GetNextItem(row, TVGN_NEXT)) {
+            const UINT rowState = tree.GetItemState(row, TVIS_EXPANDED | TVIS_SELECTED);
+            if ((rowState & TVIS_EXPANDED) == 0) continue;
+            auto* node = reinterpret_cast<DiffTreeNode*>(tree.GetItemData(row));
+            state.closed.push_back({row, node, (rowState & TVIS_SELECTED) != 0});
+        }
+    }
+    for (TreeState& state : trees_) {
+        for (const TopRow& top : state.closed) {
+            if (top.node != nullptr) top.node->expanding = true;
+            state.tree->Expand(top.row, TVE_COLLAPSE);
+        }
+    }
+}
+
+TopRowsClosed::~TopRowsClosed() {
+    for (TreeState& state : trees_) {
+        TreeView& tree = *state.tree;
+        for (const TopRow& top : state.closed) tree.Expand(top.row, TVE_EXPAND);
+        // Closing a row above the caret took the caret, with its mark.
+        if (state.caret != nullptr && tree.GetNextItem(nullptr, TVGN_CARET) != state.caret) tree.SelectCaret(state.caret);
+        if (state.caret != nullptr) tree.SetItemState(state.caret, state.caretSelected ? TVIS_SELECTED : 0, TVIS_SELECTED);
+        for (const TopRow& top : state.closed) {
+            if (top.row != state.caret) tree.SetItemState(top.row, top.selected ? TVIS_SELECTED : 0, TVIS_SELECTED);
+        }
+        if (state.firstVisible != nullptr) tree.SetFirstVisible(state.firstVisible);
+    }
+    // Only once both trees are open again: a node's rows are in both.
+    for (TreeState& state : trees_) {
+        for (const TopRow& top : state.closed)
+            if (top.node != nullptr) top.node->expanding = false;
+    }
+}
+
+}  // namespace tessel

@@ -25,6 +25,36 @@ std::vector<VisibleRow> VisibleRows(const TreeView& tree);
 // first row.
 void ExpandAll(DiffTreeNode& root);
 
+// Closes the top-level rows of both trees of a tree's nodes for its
+// lifetime, so that nothing below them shows meanwhile: a tree view redoes
+// its scroll bars over all the rows that show at every change of a shown
+// row's width (a bold mark, say). The nodes of those rows count as
+// expanding, so their closing and opening pass on to nothing. On the way
+// out the rows open again, and each tree's caret with its mark, the marks of
+// the top-level rows and the first visible row are as before.
+class TopRowsClosed {
+public:
+    explicit TopRowsClosed(DiffTreeNode& root);
+    ~TopRowsClosed();
+    TopRowsClosed(const TopRowsClosed&) = delete;
+    TopRowsClosed& operator=(const TopRowsClosed&) = delete;
+
+private:
+    struct TopRow {
+        HTREEITEM row;
+        DiffTreeNode* node;
+        bool selected;
+    };
+    struct TreeState {
+        TreeView* tree;
+        HTREEITEM caret = nullptr;
+        bool caretSelected = false;
+        HTREEITEM firstVisible = nullptr;
+        std::vector<TopRow> closed;
+    };
+    TreeState trees_[2];
+};
+
 // Scrolls the follower, the other tree of the leader's nodes, so that its
 // first visible row is the pair of the leader's: both show the same nodes
 // row for row. Not the scroll bar's position, which a tree keeps apart from
