@@ -206,7 +206,8 @@ public:
     // TVE_EXPAND, TVE_COLLAPSE or TVE_TOGGLE; notifies the observer when the
     // state changed. As comctl32: false for a row without children (its state
     // stays as it is) and for collapsing a collapsed row, true for expanding an
-    // expanded one. Collapsing an ancestor of the caret moves the caret to it.
+    // expanded one, which changes nothing (as on Windows; Wine's comctl32
+    // would scroll). Collapsing an ancestor of the caret moves the caret to it.
     virtual bool Expand(HTREEITEM item, UINT action) = 0;
     // Makes the row the caret (focus) row with TVIS_SELECTED, taking the bit
     // from the previous caret row; null clears the caret. Collapsed ancestors

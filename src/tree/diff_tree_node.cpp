@@ -455,10 +455,8 @@ void DiffTreeNode::ExpandMarkedDeepestFirst(std::uint32_t walk) {
             continue;
         }
         if (!node.HasInsertedRows()) continue;
-        const bool sourceOpen = sourceTree().GetItemState(node.rows_.source, TVIS_EXPANDED) != 0;
-        const bool changeOpen = changeTree().GetItemState(node.rows_.change, TVIS_EXPANDED) != 0;
-        if (!sourceOpen) sourceTree().Expand(node.rows_.source, TVE_EXPAND);
-        if (!changeOpen) changeTree().Expand(node.rows_.change, TVE_EXPAND);
+        sourceTree().Expand(node.rows_.source, TVE_EXPAND);
+        changeTree().Expand(node.rows_.change, TVE_EXPAND);
         ExposeChildRows(node);
     }
 }

@@ -99,9 +99,8 @@ enum class Expansion : unsigned {
     kSkipSelf = 2,   // the node's own rows stay as they are
     // With kSkipSelf: the rows open once the walk has found them all, the
     // deepest first, each below a row not open yet. A tree view renumbers
-    // its shown rows and scrolls at every opening of a shown row, and
-    // opening an open row may scroll too; these open below rows not shown,
-    // and only the rows still closed open.
+    // its shown rows and scrolls at every opening of a shown row; these
+    // open below rows not shown.
     kDeepestFirst = 4,
 };
 template <>

@@ -122,10 +122,10 @@ TEST(TreeMessagesTest, ALoadSendsOneMessageForEachRowAndAFewForEachRowItOpens) {
     const int rows = RowsOf(*view.sourceTree()) + RowsOf(*view.changeTree());
     EXPECT_EQ(rows, 2 * (2 * kObjects + 4));
     EXPECT_EQ(inserts, rows);
-    // For each of the four open levels in each tree: whether it is open, the
-    // expansion with its state before and after; and a fixed number for the
-    // emptied trees, the first row at the top and the trees kept in step.
-    EXPECT_LE(others, 4 * 4 * 2 + 40) << "messages besides the insertions";
+    // For each of the four open levels in each tree: the expansion with its
+    // state before and after; and a fixed number for the emptied trees, the
+    // first row at the top and the trees kept in step.
+    EXPECT_LE(others, 3 * 4 * 2 + 40) << "messages besides the insertions";
 }
 
 }  // namespace

@@ -807,10 +807,10 @@ TEST_F(TreeViewTest, ExpandingScrollsTheChildrenIntoView) {
         }
         view_->Expand(Row(c.expands), TVE_EXPAND);
         EXPECT_EQ(Name(FirstVisible()), c.firstVisible);
-        // Expanding the expanded row again scrolls the same way.
+        // Expanding the expanded row again changes nothing.
         view_->ScrollTo(SB_VERT, 0);
-        view_->Expand(Row(c.expands), TVE_EXPAND);
-        EXPECT_EQ(Name(FirstVisible()), c.firstVisible);
+        EXPECT_TRUE(view_->Expand(Row(c.expands), TVE_EXPAND));
+        EXPECT_EQ(Name(FirstVisible()), "r0");
     }
 }
 

@@ -422,10 +422,7 @@ bool HeadlessTreeView::Expand(HTREEITEM item, UINT action) {
     const bool expanded = (node->state & TVIS_EXPANDED) != 0;
     switch (action & TVE_TOGGLE) {
         case TVE_COLLAPSE: return CollapseNode(*node);
-        case TVE_EXPAND:
-            // comctl32 scrolls the children into view even when they show.
-            if (!ExpandNode(*node)) ScrollChildrenIntoView(*node);
-            return true;
+        case TVE_EXPAND: ExpandNode(*node); return true;
         case TVE_TOGGLE: expanded ? CollapseNode(*node) : ExpandNode(*node); return true;
         default: return false;
     }

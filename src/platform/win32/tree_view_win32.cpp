@@ -247,6 +247,9 @@ public:
 
     bool Expand(HTREEITEM item, UINT action) override {
         const bool before = IsExpanded(item);
+        // Under Wine, expanding an expanded row renumbers the shown rows and
+        // scrolls its children into view again; on Windows it does nothing.
+        if (before && action == TVE_EXPAND) return GetNextItem(item, TVGN_CHILD) != nullptr;
         bool done = false;
         {
             const Quiet quiet(*this);
