@@ -189,6 +189,15 @@ TEST_F(BrowseTest, EnterSelectsTheCaretRow) {
     EXPECT_TRUE(Selected(Change(), RowOnLine(Change(), 4)));
 }
 
+TEST_F(BrowseTest, EnterOnACaretScrolledOffThePageSaysSo) {
+    session_->Press(BrowseKey::kDown);
+    session_->Wheel(BrowseGeometry::kPaneTop + 1, 10, -2);
+    ASSERT_GT(Source().GetScrollPos(SB_VERT), 1);
+    session_->Press(BrowseKey::kEnter);
+    EXPECT_EQ(session_->message(), "row 1 is not on the page");
+    EXPECT_GT(Source().GetScrollPos(SB_VERT), 1);
+}
+
 TEST_F(BrowseTest, TheWheelScrollsBothTrees) {
     session_->Wheel(BrowseGeometry::kPaneTop + 1, 70, -1);
     EXPECT_GT(Source().GetScrollPos(SB_VERT), 0);
