@@ -413,6 +413,31 @@ TEST(BrowseLoadTest, AFileThatCannotBeLoadedLeavesEmptyPanesThatTakeKeys) {
     EXPECT_NE(screen.find("\n" + std::string(29, ' ') + "|\n"), std::string::npos) << screen;
 }
 
+struct LoadingCase {
+    const char* label;
+    int columns;
+    const char* name;
+    const char* firstLine;
+};
+
+class BrowseLoadingTest : public testing::TestWithParam<LoadingCase> {};
+
+// Until the first screen, the terminal says what loads, the name as given.
+TEST_P(BrowseLoadingTest, TheLoadingScreenNamesTheFile) {
+    const LoadingCase& loading = GetParam();
+    const cli::BrowseScreen screen = cli::DrawLoading(BrowseGeometry{loading.columns, 4}, loading.name);
+    EXPECT_EQ(cli::ScreenText(screen), std::string(loading.firstLine) + "\n\n\n\n");
+    EXPECT_EQ(screen.cursorLine, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, BrowseLoadingTest,
+    testing::Values(LoadingCase{"Name", 40, "big-result.xml", "loading big-result.xml\u2026"},
+                    LoadingCase{"Path", 40, "../results/r.xml", "loading ../results/r.xml\u2026"},
+                    // Cut at the terminal's width, as every line is.
+                    LoadingCase{"CutAtTheWidth", 12, "big-result.xml", "loading big~"}),
+    [](const testing::TestParamInfo<LoadingCase>& info) { return std::string(info.param.label); });
+
 TEST_F(BrowseTest, AResizeMakesThePanesTheNewPages) {
     session_->Resize(BrowseGeometry{41, 9});
     EXPECT_EQ(Source().VisibleCount(), 5);
