@@ -10,11 +10,14 @@ long each key, click and wheel turn takes until the screen changes, with
 the caret far down the tree, against a frame of 16 ms (goal: at most 1).
 Tab, which only moves the focus mark, shows what tmux's round trip adds.
 
-    benchmarks/browse_bench.py --tessel build/release/src/tessel [--elements 1000000] [--rounds 3]
+    benchmarks/browse_bench.py --tessel build/release/src/tessel [--elements 1000000] [--rounds 3] [--show-equal]
 
 Each line gives the median and the worst of the rounds; the ratios are of
 the median first screen to the median check, and of each step's worst time
 to the frame. The result is generated with tools/make_result.py --seed 1.
+With --show-equal the e filter shows every element before the keys (the
+line "filter" is how long that took; it rebuilds the rows, so it has no
+goal), and the keys move through all of them.
 """
 
 import argparse
@@ -107,6 +110,12 @@ class ControlClient:
                 self.outputs.append(got[1])
         return self.outputs.pop(0)
 
+    def settle(self, quiet=0.1):
+        """Waits until the pane has written nothing for quiet seconds, so that
+        the rest of one drawing is not taken for the next step's."""
+        while self.next_output(time.perf_counter() + quiet) is not None:
+            pass
+
     def screen(self):
         return "\n".join(self.command("capture-pane -p -t bench:0.0"))
 
@@ -114,6 +123,7 @@ class ControlClient:
 
 def timed(client, send):
     """Milliseconds from sending until the screen is no longer what it was."""
+    client.settle()
     before = client.screen()
     client.outputs.clear()
     start = time.perf_counter()
@@ -162,7 +172,7 @@ STEPS = [
 ]
 
 
-def run_round(client, tessel, result, times):
+def run_round(client, tessel, result, times, show_equal):
     start = time.perf_counter()
     subprocess.run([tessel, "check", str(result)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
     times.setdefault("check", []).append(1000 * (time.perf_counter() - start))
@@ -184,6 +194,9 @@ def run_round(client, tessel, result, times):
             seen["first"] = arrived - start
     for name, seconds in seen.items():
         times.setdefault(name, []).append(1000 * seconds)
+    if show_equal:
+        # A filter rebuilds the rows: a whole-tree step, timed but no key.
+        times.setdefault("filter", []).append(timed(client, key("e")))
     for name, command, after in STEPS:
         times.setdefault(name, []).append(timed(client, command))
         if after is not None:
@@ -195,6 +208,8 @@ def main():
     parser.add_argument("--tessel", required=True, type=pathlib.Path)
     parser.add_argument("--elements", type=int, default=1000000)
     parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--show-equal", action="store_true",
+                        help="show the equal elements too (the e filter) before the keys, so that every row shows")
     arguments = parser.parse_args()
     tessel = arguments.tessel.resolve()
 
@@ -207,23 +222,25 @@ def main():
         times = {}
         try:
             for _ in range(arguments.rounds):
-                run_round(client, tessel, result, times)
+                run_round(client, tessel, result, times, arguments.show_equal)
         finally:
             client.close()
 
-    print(f"tessel browse, {arguments.elements} elements, {arguments.rounds} rounds, {COLUMNS}x{LINES} cells")
+    shown = ", equal elements shown" if arguments.show_equal else ""
+    print(f"tessel browse, {arguments.elements} elements, {arguments.rounds} rounds, {COLUMNS}x{LINES} cells{shown}")
     print(f"{'step':<10} {'median_ms':>10} {'worst_ms':>10} {'ratio':>8}")
     check = statistics.median(times["check"])
-    for name in ["check", "loading", "first"] + list(dict.fromkeys(name for name, _, _ in STEPS)):
+    for name in ["check", "loading", "first", "filter"] + list(dict.fromkeys(name for name, _, _ in STEPS)):
         values = times.get(name)
         if not values:
-            print(f"{name:<10} {'never':>10}")
+            if name != "filter":
+                print(f"{name:<10} {'never':>10}")
             continue
         median, worst = statistics.median(values), max(values)
         line = f"{name:<10} {median:>10.1f} {worst:>10.1f}"
         if name == "first":
             line += f" {median / check:>8.2f}  first screen / check, goal <= 1.2"
-        elif name not in ("check", "loading"):
+        elif name not in ("check", "loading", "filter"):
             line += f" {worst / FRAME_MS:>8.2f}  worst / frame, goal <= 1"
         print(line)
 
