@@ -38,11 +38,14 @@ int RunBrowse(const BrowseArguments& arguments) {
         std::fputs("tessel browse: the control cannot be made\n", stderr);
         return 1;
     }
-    if (const HRESULT hr = session->Load(compared ? compared->fileName() : arguments.fileName, title); FAILED(hr)) {
-        std::fputs(FormatLoadFailure(hr).c_str(), stdout);
-        return 1;
-    }
-    return RunBrowseTerminal(*session, arguments.colour != "never");
+    HRESULT loaded = S_OK;
+    const int exitCode = RunBrowseTerminal(*session, arguments.colour != "never", title, [&] {
+        loaded = session->Load(compared ? compared->fileName() : arguments.fileName, title);
+        return SUCCEEDED(loaded);
+    });
+    // Told once the terminal is back to the shell's.
+    if (FAILED(loaded)) std::fputs(FormatLoadFailure(loaded).c_str(), stdout);
+    return exitCode;
 }
 
 }  // namespace

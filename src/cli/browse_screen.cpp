@@ -155,6 +155,14 @@ BrowseScreen DrawScreen(BrowseSession& session, bool colour) {
     return screen;
 }
 
+BrowseScreen DrawLoading(const BrowseGeometry& geometry, const std::string& name) {
+    BrowseScreen screen;
+    screen.lines.push_back(
+        Fit({BrowseSpan{"loading " + EscapeText(name, Escape::kControlOnly) + "\u2026", {}}}, geometry.columns));
+    for (int i = 1; i < geometry.lines; ++i) screen.lines.push_back(Fit({}, geometry.columns));
+    return screen;
+}
+
 std::string ScreenText(const BrowseScreen& screen) {
     std::string out;
     for (const auto& line : screen.lines) {

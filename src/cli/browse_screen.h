@@ -34,6 +34,9 @@ struct BrowseScreen {
 };
 
 BrowseScreen DrawScreen(BrowseSession& session, bool colour);
+// What shows while the result named name loads: "loading NAME…" on the
+// first line.
+BrowseScreen DrawLoading(const BrowseGeometry& geometry, const std::string& name);
 
 // The screen's characters, a line each, without trailing blanks.
 std::string ScreenText(const BrowseScreen& screen);

@@ -32,15 +32,6 @@ std::string Hex(HRESULT hr) {
 
 const char* PaneName(BrowsePane pane) { return pane == BrowsePane::kSource ? "source" : "change"; }
 
-long ShownIndex(const TreeView& tree, HTREEITEM wanted) {
-    long index = 0;
-    for (HTREEITEM row = tree.GetNextItem(nullptr, TVGN_ROOT); row != nullptr;
-         row = tree.GetNextItem(row, TVGN_NEXTVISIBLE), ++index) {
-        if (row == wanted) return index;
-    }
-    return -1;
-}
-
 const char* StateName(MergeObjectState state) {
     switch (state) {
         case KeepWorkspaceObject: return "keep";
@@ -146,6 +137,14 @@ void BrowseSession::Input(const char* command, BrowsePane pane, const std::strin
     if (!error.empty()) message_ = error;
 }
 
+void BrowseSession::ClickOn(TreeView& tree, const char* command, HTREEITEM row) {
+    if (ClickRow(tree, command, row)) return;
+    // Said as the script's command says it, of the row's index among those shown.
+    const std::optional<WindowRect> rect = tree.ItemRect(row, false);
+    const int index = tree.GetScrollPos(SB_VERT) + (rect ? rect->y / tree.ItemHeight() : 0);
+    message_ = "row " + std::to_string(index) + " is not on the page";
+}
+
 bool BrowseSession::Press(BrowseKey key, char character) {
     message_.clear();
     if (asking_ != Asking::kNothing) {
@@ -166,8 +165,7 @@ bool BrowseSession::Press(BrowseKey key, char character) {
             break;
         case BrowseKey::kEnter: {
             TreeView& tree = Tree(focus_);
-            if (HTREEITEM caret = tree.GetNextItem(nullptr, TVGN_CARET))
-                Input("click", focus_, std::to_string(ShownIndex(tree, caret)));
+            if (HTREEITEM caret = tree.GetNextItem(nullptr, TVGN_CARET)) ClickOn(tree, "click", caret);
             break;
         }
         case BrowseKey::kCharacter:
@@ -316,7 +314,7 @@ void BrowseSession::FindNext() {
     // so the other tree opens them too; the click then selects the pair, and
     // the other tree follows the one clicked to the same first row.
     tree.SelectCaret(row);
-    Input("click", focus_, std::to_string(ShownIndex(tree, row)));
+    ClickOn(tree, "click", row);
 }
 
 void BrowseSession::WriteMergeResult(const std::string& path) {
@@ -352,7 +350,7 @@ void BrowseSession::Click(int line, int column) {
     const int cell = column - (pane == BrowsePane::kSource ? 0 : geometry_.RightLeft());
     const int mark = kRowMarkCells + (RowDepth(tree, row) - 1) * kIndentCells;
     const bool onMark = cell >= mark && cell < mark + 2 && tree.GetNextItem(row, TVGN_CHILD) != nullptr;
-    Input(onMark ? "button" : "click", pane, std::to_string(ShownIndex(tree, row)));
+    ClickOn(tree, onMark ? "button" : "click", row);
 }
 
 void BrowseSession::Wheel(int line, int column, int notches) {

@@ -112,6 +112,8 @@ private:
     // A key pressed and released in the focused tree.
     void Key(const char* key);
     void Input(const char* command, BrowsePane pane, const std::string& value);
+    // A click of command on a row shown on the page; off it, the message says so.
+    void ClickOn(TreeView& tree, const char* command, HTREEITEM row);
     // The pane and the row under a cell; null when no row is there.
     HTREEITEM RowAt(int line, int column, BrowsePane& pane) const;
     void PressCommand(char character);

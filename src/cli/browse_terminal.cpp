@@ -60,8 +60,7 @@ attr_t AttributesOf(const BrowseStyle& style, bool colour) {
     return attributes | COLOR_PAIR(pair);
 }
 
-void Draw(BrowseSession& session, bool colour) {
-    const BrowseScreen screen = DrawScreen(session, colour);
+void Paint(const BrowseScreen& screen, bool colour) {
     erase();
     for (std::size_t line = 0; line < screen.lines.size(); ++line) {
         move(static_cast<int>(line), 0);
@@ -81,6 +80,8 @@ void Draw(BrowseSession& session, bool colour) {
     }
     refresh();
 }
+
+void Draw(BrowseSession& session, bool colour) { Paint(DrawScreen(session, colour), colour); }
 
 std::string Base64(std::string_view bytes) {
     static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -151,7 +152,7 @@ bool Key(BrowseSession& session, int key) {
 
 }  // namespace
 
-int RunBrowseTerminal(BrowseSession& session, bool colour) {
+int RunBrowseTerminal(BrowseSession& session, bool colour, const std::string& name, const std::function<bool()>& load) {
     std::setlocale(LC_ALL, "");
     const CursesScreen screen;
     if (!screen.ok()) {
@@ -167,6 +168,8 @@ int RunBrowseTerminal(BrowseSession& session, bool colour) {
     mouseinterval(0);
     const bool colours = colour && std::getenv("NO_COLOR") == nullptr && StartColours();
     const bool clipboard = TerminalTakesClipboard();
+    Paint(DrawLoading(TerminalGeometry(), name), colours);
+    if (!load()) return 1;
     session.Resize(TerminalGeometry());
     for (;;) {
         Draw(session, colours);

@@ -71,6 +71,25 @@ int Depth(const TreeView& tree, HTREEITEM row) {
     return depth;
 }
 
+// Where a click of command on a shown row goes: the middle of what shows of
+// its text, or its expand button; nothing when that is off the page.
+std::optional<POINT> AimAtRow(const TreeView& tree, std::string_view command, HTREEITEM row) {
+    const std::optional<WindowRect> text = tree.ItemRect(row, true);
+    if (!text) return std::nullopt;
+    // The middle of what shows of the text: a long label runs on past the
+    // client area, which the whole row spans.
+    const std::optional<WindowRect> whole = tree.ItemRect(row, false);
+    const int left = std::max(text->x, 0);
+    const int right = whole ? std::min(text->x + text->width, whole->x + whole->width) : text->x + text->width;
+    POINT point{(left + right) / 2, text->y + text->height / 2};
+    if (command == "button") {
+        const int indent = tree.Indent();
+        point.x = Depth(tree, row) * indent - indent / 2 - tree.GetScrollPos(SB_HORZ);
+    }
+    if (point.y < 0 || point.y >= tree.VisibleCount() * tree.ItemHeight()) return std::nullopt;
+    return point;
+}
+
 // The point a command aims at in the tree's client area, or why there is none.
 std::string AimAt(const TreeView& tree, std::string_view command, const Token& token, POINT& point) {
     const int height = tree.ItemHeight();
@@ -86,20 +105,21 @@ std::string AimAt(const TreeView& tree, std::string_view command, const Token& t
     long index = 0;
     if (!ParseNumber(token, index) || index < 0) return std::string(command) + " takes a row number";
     const HTREEITEM row = ShownRow(tree, index);
-    const std::optional<WindowRect> text = row == nullptr ? std::nullopt : tree.ItemRect(row, true);
-    if (!text) return "no row " + std::to_string(index);
-    // The middle of what shows of the text: a long label runs on past the
-    // client area, which the whole row spans.
-    const std::optional<WindowRect> whole = tree.ItemRect(row, false);
-    const int left = std::max(text->x, 0);
-    const int right = whole ? std::min(text->x + text->width, whole->x + whole->width) : text->x + text->width;
-    point = POINT{(left + right) / 2, text->y + text->height / 2};
-    if (command == "button") {
-        const int indent = tree.Indent();
-        point.x = Depth(tree, row) * indent - indent / 2 - tree.GetScrollPos(SB_HORZ);
-    }
-    if (point.y < 0 || point.y >= tree.VisibleCount() * height) return "row " + std::to_string(index) + " is not on the page";
+    if (row == nullptr || !tree.ItemRect(row, true)) return "no row " + std::to_string(index);
+    const std::optional<POINT> aimed = AimAtRow(tree, command, row);
+    if (!aimed) return "row " + std::to_string(index) + " is not on the page";
+    point = *aimed;
     return {};
+}
+
+// The button of a click pressed and released at point, twice for a double click.
+void ClickAt(TreeView& tree, std::string_view command, POINT point) {
+    if (command == "rclick") {
+        tree.PressAndRelease(WM_RBUTTONDOWN, WM_RBUTTONUP, point);
+    } else {
+        tree.PressAndRelease(WM_LBUTTONDOWN, WM_LBUTTONUP, point);
+        if (command == "dblclick") tree.PressAndRelease(WM_LBUTTONDBLCLK, WM_LBUTTONUP, point);
+    }
 }
 
 }  // namespace
@@ -171,13 +191,14 @@ std::string RunInputCommand(TreeView& source, TreeView& change, std::string_view
 
     POINT point{};
     if (std::string error = AimAt(*tree, name, tokens[1], point); !error.empty()) return error;
-    if (name == "rclick") {
-        tree->PressAndRelease(WM_RBUTTONDOWN, WM_RBUTTONUP, point);
-    } else {
-        tree->PressAndRelease(WM_LBUTTONDOWN, WM_LBUTTONUP, point);
-        if (name == "dblclick") tree->PressAndRelease(WM_LBUTTONDBLCLK, WM_LBUTTONUP, point);
-    }
+    ClickAt(*tree, name, point);
     return {};
+}
+
+bool ClickRow(TreeView& tree, std::string_view command, HTREEITEM row) {
+    const std::optional<POINT> point = AimAtRow(tree, command, row);
+    if (point) ClickAt(tree, command, *point);
+    return point.has_value();
 }
 
 }  // namespace tessel::cli

@@ -189,6 +189,15 @@ TEST_F(BrowseTest, EnterSelectsTheCaretRow) {
     EXPECT_TRUE(Selected(Change(), RowOnLine(Change(), 4)));
 }
 
+TEST_F(BrowseTest, EnterOnACaretScrolledOffThePageSaysSo) {
+    session_->Press(BrowseKey::kDown);
+    session_->Wheel(BrowseGeometry::kPaneTop + 1, 10, -2);
+    ASSERT_GT(Source().GetScrollPos(SB_VERT), 1);
+    session_->Press(BrowseKey::kEnter);
+    EXPECT_EQ(session_->message(), "row 1 is not on the page");
+    EXPECT_GT(Source().GetScrollPos(SB_VERT), 1);
+}
+
 TEST_F(BrowseTest, TheWheelScrollsBothTrees) {
     session_->Wheel(BrowseGeometry::kPaneTop + 1, 70, -1);
     EXPECT_GT(Source().GetScrollPos(SB_VERT), 0);
@@ -403,6 +412,31 @@ TEST(BrowseLoadTest, AFileThatCannotBeLoadedLeavesEmptyPanesThatTakeKeys) {
     EXPECT_NE(screen.find("master:"), std::string::npos);
     EXPECT_NE(screen.find("\n" + std::string(29, ' ') + "|\n"), std::string::npos) << screen;
 }
+
+struct LoadingCase {
+    const char* label;
+    int columns;
+    const char* name;
+    const char* firstLine;
+};
+
+class BrowseLoadingTest : public testing::TestWithParam<LoadingCase> {};
+
+// Until the first screen, the terminal says what loads, the name as given.
+TEST_P(BrowseLoadingTest, TheLoadingScreenNamesTheFile) {
+    const LoadingCase& loading = GetParam();
+    const cli::BrowseScreen screen = cli::DrawLoading(BrowseGeometry{loading.columns, 4}, loading.name);
+    EXPECT_EQ(cli::ScreenText(screen), std::string(loading.firstLine) + "\n\n\n\n");
+    EXPECT_EQ(screen.cursorLine, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, BrowseLoadingTest,
+    testing::Values(LoadingCase{"Name", 40, "big-result.xml", "loading big-result.xml\u2026"},
+                    LoadingCase{"Path", 40, "../results/r.xml", "loading ../results/r.xml\u2026"},
+                    // Cut at the terminal's width, as every line is.
+                    LoadingCase{"CutAtTheWidth", 12, "big-result.xml", "loading big~"}),
+    [](const testing::TestParamInfo<LoadingCase>& info) { return std::string(info.param.label); });
 
 TEST_F(BrowseTest, AResizeMakesThePanesTheNewPages) {
     session_->Resize(BrowseGeometry{41, 9});

@@ -1,8 +1,12 @@
 // What only the in-memory view can show: its paint bookkeeping, handles that
-// are never reused, stale handles, and trees deeper than any call stack.
+// are never reused, stale handles, trees deeper than any call stack, and the
+// rows it counts to answer by index what a walk of the shown rows answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <set>
+#include <vector>
 
 #include "platform/native/headless_tree_view.h"
 #include "platform/host_window.h"
@@ -114,6 +118,93 @@ TEST_F(HeadlessTreeViewTest, HandlesATreeDeeperThanTheStack) {
     ASSERT_TRUE(view_.DeleteItem(view_.GetNextItem(nullptr, TVGN_ROOT)));
     EXPECT_EQ(view_.ItemCount(), 1u);
     EXPECT_EQ(view_.GetNextItem(nullptr, TVGN_CARET), view_.GetNextItem(nullptr, TVGN_ROOT));
+}
+
+// The rows shown, walked one by one as comctl32 defines them.
+std::vector<HTREEITEM> WalkShownRows(const TreeView& view) {
+    std::vector<HTREEITEM> rows;
+    for (HTREEITEM row = view.GetNextItem(nullptr, TVGN_ROOT); row != nullptr;
+         row = view.GetNextItem(row, TVGN_NEXTVISIBLE))
+        rows.push_back(row);
+    return rows;
+}
+
+// Every answer that rests on a row's index agrees with the walk: the scroll
+// position is the first visible row's place in it, each shown row sits at
+// its place on the page and is hit there, and a row that does not show has
+// no place at all.
+void ExpectIndexesOfTheWalk(const TreeView& view, const std::vector<HTREEITEM>& rows) {
+    const std::vector<HTREEITEM> shown = WalkShownRows(view);
+    const int top = view.GetScrollPos(SB_VERT);
+    const int height = view.ItemHeight();
+    if (shown.empty()) {
+        EXPECT_EQ(top, 0);
+        return;
+    }
+    ASSERT_LT(top, static_cast<int>(shown.size()));
+    EXPECT_EQ(shown[static_cast<std::size_t>(top)], view.GetNextItem(nullptr, TVGN_FIRSTVISIBLE));
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const int onPage = static_cast<int>(i) - top;
+        const std::optional<WindowRect> rect = view.ItemRect(shown[i], false);
+        ASSERT_TRUE(rect.has_value()) << "row " << i;
+        EXPECT_EQ(rect->y, onPage * height) << "row " << i;
+        if (onPage >= 0 && onPage < view.VisibleCount()) {
+            EXPECT_EQ(view.HitTest(POINT{1, onPage * height + height / 2}), shown[i]) << "row " << i;
+        }
+    }
+    for (HTREEITEM row : rows) {
+        if (std::find(shown.begin(), shown.end(), row) == shown.end()) {
+            EXPECT_FALSE(view.ItemRect(row, false).has_value());
+        }
+    }
+}
+
+int CompareData(LPARAM a, LPARAM b, LPARAM) { return a < b ? -1 : a > b ? 1 : 0; }
+
+TEST_F(HeadlessTreeViewTest, CountsTheShownRowsThroughEveryChange) {
+    std::mt19937 random(20);
+    const auto pick = [&random](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    std::vector<HTREEITEM> rows;
+    for (int step = 0; step < 2000; ++step) {
+        const std::size_t action = rows.size() < 20 ? 0 : pick(8);
+        const HTREEITEM row = rows.empty() ? nullptr : rows[pick(rows.size())];
+        switch (action) {
+            case 0:
+            case 1: {
+                // Under a row or at the top, first, last or after a child.
+                const HTREEITEM parent = pick(5) == 0 || row == nullptr ? TVI_ROOT : row;
+                const HTREEITEM child = view_.GetNextItem(parent, TVGN_CHILD);
+                const HTREEITEM after = pick(3) == 0 ? TVI_FIRST : pick(2) == 0 || child == nullptr ? TVI_LAST : child;
+                const HTREEITEM added = view_.InsertItem("r", parent, after);
+                ASSERT_NE(added, nullptr);
+                view_.SetItemData(added, static_cast<LPARAM>(pick(100)));
+                rows.push_back(added);
+                break;
+            }
+            case 2: view_.Expand(row, TVE_TOGGLE); break;
+            case 3: view_.SetItemState(row, pick(2) == 0 ? TVIS_EXPANDED : 0, TVIS_EXPANDED); break;
+            case 4: view_.SelectCaret(row); break;
+            case 5: {
+                // As far as the last page allows.
+                const int wanted = static_cast<int>(pick(rows.size() + 10));
+                view_.ScrollTo(SB_VERT, wanted);
+                const int last = std::max(static_cast<int>(WalkShownRows(view_).size()) - view_.VisibleCount(), 0);
+                EXPECT_EQ(view_.GetScrollPos(SB_VERT), std::min(wanted, last));
+                break;
+            }
+            case 6: view_.SortChildren(pick(4) == 0 ? TVI_ROOT : row, CompareData, 0); break;
+            case 7:
+                if (pick(4) != 0) break;
+                ASSERT_TRUE(view_.DeleteItem(row));
+                // A deleted row's handle names nothing any more.
+                std::erase_if(rows, [this](HTREEITEM r) { return view_.GetItemImage(r) < 0; });
+                break;
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectIndexesOfTheWalk(view_, rows)) << "after step " << step;
+        if (HasFailure()) return;
+    }
 }
 
 }  // namespace

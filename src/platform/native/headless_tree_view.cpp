@@ -48,6 +48,11 @@ struct HeadlessTreeView::Node {
     // The row's handle; 0 while its place is free.
     std::uintptr_t key = 0;
     std::uint32_t generation = 0;
+    // The rows its children show, each with the rows below it where that
+    // child is expanded; they show under this row while it is expanded. The
+    // invisible root's are all the shown rows. Kept as rows change, so that
+    // a row's index costs its depth and its siblings, not the rows above it.
+    int rowsBelow = 0;
     std::string text;
     LPARAM data = 0;
     int image = 0;
@@ -134,6 +139,25 @@ bool HeadlessTreeView::IsDescendant(const Node* node, const Node* ancestor) {
     return false;
 }
 
+int HeadlessTreeView::Rows(const Node& node) {
+    return 1 + ((node.state & TVIS_EXPANDED) != 0 ? node.rowsBelow : 0);
+}
+
+void HeadlessTreeView::AddRows(Node* parent, int rows) {
+    // Up to the root, or to the first collapsed row, whose own count of rows
+    // stays what it was.
+    for (Node* n = parent; n != nullptr && rows != 0; n = n->parent) {
+        n->rowsBelow += rows;
+        if (n == root_.get() || (n->state & TVIS_EXPANDED) == 0) break;
+    }
+}
+
+void HeadlessTreeView::SetState(Node& node, UINT state) {
+    const int before = Rows(node);
+    node.state = state;
+    AddRows(node.parent, Rows(node) - before);
+}
+
 bool HeadlessTreeView::IsShownRow(const Node& node) const {
     for (const Node* n = node.parent; n != nullptr && n != root_.get(); n = n->parent) {
         if ((n->state & TVIS_EXPANDED) == 0) return false;
@@ -184,54 +208,52 @@ HeadlessTreeView::Node* HeadlessTreeView::StepRows(Node* node, int count) const 
     return node;
 }
 
-bool HeadlessTreeView::Precedes(const Node& a, const Node& b) {
-    int depthA = Depth(a);
-    int depthB = Depth(b);
-    const Node* x = &a;
-    const Node* y = &b;
-    for (; depthA > depthB; --depthA) x = x->parent;
-    for (; depthB > depthA; --depthB) y = y->parent;
-    // An ancestor comes before the rows below it.
-    if (x == &b) return false;
-    if (y == &a) return true;
-    while (x->parent != y->parent) {
-        x = x->parent;
-        y = y->parent;
-    }
-    // Siblings: looked for from both ends at once, so that the search costs
-    // no more than the shorter way.
-    for (const Node *ahead = x->next, *behind = y->prev;; ahead = ahead->next, behind = behind->prev) {
-        if (ahead == y || behind == x) return true;
-        if (ahead == nullptr || behind == nullptr) return false;
-    }
-}
+int HeadlessTreeView::VisibleRowCount() const { return root_->rowsBelow; }
 
-bool HeadlessTreeView::WalkReaches(const Node& from, const Node& node) const {
-    // From a shown row the walk passes exactly the shown rows after it; from
-    // one that is not shown only the walk itself can tell.
-    if (!IsShownRow(from)) return true;
-    return &node != &from && IsShownRow(node) && Precedes(from, node);
-}
-
-int HeadlessTreeView::VisibleRowCount() const {
-    int count = 0;
-    for (const Node* n = FirstRow(); n != nullptr; n = NextVisible(n)) ++count;
-    return count;
+int HeadlessTreeView::RowsBefore(const Node& node) {
+    // Counted from both ends of the siblings at once, so that it costs no
+    // more than the shorter way.
+    const Node& parent = *node.parent;
+    int before = 0;
+    int after = 0;
+    for (const Node *ahead = parent.first, *behind = parent.last;; ahead = ahead->next, behind = behind->prev) {
+        if (ahead == &node) return before;
+        if (behind == &node) return parent.rowsBelow - after - Rows(node);
+        before += Rows(*ahead);
+        after += Rows(*behind);
+    }
 }
 
 int HeadlessTreeView::RowIndex(const Node* node) const {
+    if (node == nullptr || node == root_.get()) return -1;
     int index = 0;
-    for (const Node* n = FirstRow(); n != nullptr; n = NextVisible(n), ++index) {
-        if (n == node) return index;
+    for (const Node* n = node; n != root_.get(); n = n->parent) {
+        index += RowsBefore(*n);
+        if (n->parent == root_.get()) break;
+        // A row under a collapsed one does not show.
+        if ((n->parent->state & TVIS_EXPANDED) == 0) return -1;
+        ++index;
     }
-    return -1;
+    return index;
 }
 
 HeadlessTreeView::Node* HeadlessTreeView::RowAt(int index) const {
-    if (index < 0) return nullptr;
-    Node* n = FirstRow();
-    for (; n != nullptr && index > 0; --index) n = NextVisible(n);
-    return n;
+    if (index < 0 || index >= VisibleRowCount()) return nullptr;
+    const Node* parent = root_.get();
+    for (;;) {
+        // The child whose rows hold the index, looked for from the nearer end.
+        Node* n = nullptr;
+        if (index < parent->rowsBelow / 2) {
+            for (n = parent->first; index >= Rows(*n); n = n->next) index -= Rows(*n);
+        } else {
+            int fromEnd = parent->rowsBelow - index;
+            for (n = parent->last; fromEnd > Rows(*n); n = n->prev) fromEnd -= Rows(*n);
+            index = Rows(*n) - fromEnd;
+        }
+        if (index == 0) return n;
+        --index;
+        parent = n;
+    }
 }
 
 int HeadlessTreeView::ContentWidth() const {
@@ -313,6 +335,7 @@ HTREEITEM HeadlessTreeView::InsertItem(std::string_view text, HTREEITEM parent, 
     node->next = afterNode == nullptr ? parentNode->first : afterNode->next;
     if (node->prev != nullptr) node->prev->next = node; else parentNode->first = node;
     if (node->next != nullptr) node->next->prev = node; else parentNode->last = node;
+    AddRows(parentNode, 1);
 
     if (atTop) firstVisible_ = FirstRow();
     Changed();
@@ -353,7 +376,7 @@ int HeadlessTreeView::GetItemImage(HTREEITEM item) const {
 bool HeadlessTreeView::SetItemState(HTREEITEM item, UINT state, UINT mask) {
     Node* node = Find(item);
     if (node == nullptr) return false;
-    node->state = (node->state & ~mask) | (state & mask);
+    SetState(*node, (node->state & ~mask) | (state & mask));
     if ((node->state & TVIS_EXPANDED) == 0 && IsDescendant(firstVisible_, node)) {
         firstVisible_ = node;
         ClampScroll();
@@ -369,7 +392,7 @@ UINT HeadlessTreeView::GetItemState(HTREEITEM item, UINT mask) const {
 
 bool HeadlessTreeView::ExpandNode(Node& node) {
     if ((node.state & TVIS_EXPANDED) != 0) return false;
-    node.state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+    SetState(node, node.state | TVIS_EXPANDED | TVIS_EXPANDEDONCE);
     ScrollChildrenIntoView(node);
     Changed();
     if (observer_ != nullptr) observer_->OnItemExpanded(*this, Handle(&node), TVE_EXPAND);
@@ -379,35 +402,30 @@ bool HeadlessTreeView::ExpandNode(Node& node) {
 void HeadlessTreeView::ScrollChildrenIntoView(const Node& node) {
     // As comctl32 does: the rows from the first to the last child (with what
     // is shown between them) should fit below the row; the view scrolls down
-    // by what is missing, but never past the expanded row itself. The row is
-    // looked for from the first visible row on: rows are mostly expanded
-    // near the page, and a row above it (not found) never scrolls. Whether
-    // it is found is told first, without walking the rows after the page.
-    if (firstVisible_ == nullptr || node.first == nullptr || !WalkReaches(*firstVisible_, node)) return;
-    int position = 0;
-    const Node* row = firstVisible_;
-    for (; row != nullptr && row != &node; row = NextVisible(row)) ++position;
-    if (row == nullptr || position == 0) return;
-    int children = 1;
-    for (const Node* n = node.first; n != nullptr && n != node.last; n = NextVisible(n)) ++children;
+    // by what is missing, but never past the expanded row itself. A row at
+    // or above the first visible row never scrolls.
+    if (firstVisible_ == nullptr || node.first == nullptr) return;
+    const int top = RowIndex(firstVisible_);
+    const int row = RowIndex(&node);
+    if (top < 0 || row <= top) return;
+    const int position = row - top;
+    const int children = node.rowsBelow - Rows(*node.last) + 1;
     const int rowsBelow = VisibleCount() - position - 1;
-    if (children > rowsBelow) ScrollDown(std::min(children - rowsBelow, position));
+    if (children > rowsBelow) ScrollDown(top, std::min(children - rowsBelow, position));
 }
 
-void HeadlessTreeView::ScrollDown(int rows) {
-    Node* target = firstVisible_;
-    for (int i = 0; i < rows && NextVisible(target) != nullptr; ++i) target = NextVisible(target);
+void HeadlessTreeView::ScrollDown(int top, int rows) {
     // Keep a full page below the first row while there are rows above it.
+    const int count = VisibleRowCount();
     const int page = std::max(VisibleCount(), 1);
-    int below = 0;
-    for (const Node* n = target; n != nullptr && below < page; n = NextVisible(n)) ++below;
-    for (; below < page && PreviousVisible(target) != nullptr; ++below) target = PreviousVisible(target);
-    firstVisible_ = target;
+    int target = std::min(top + rows, count - 1);
+    if (count - target < page) target = std::max(count - page, 0);
+    firstVisible_ = RowAt(target);
 }
 
 bool HeadlessTreeView::CollapseNode(Node& node) {
     if ((node.state & TVIS_EXPANDED) == 0) return false;
-    node.state &= ~static_cast<UINT>(TVIS_EXPANDED);
+    SetState(node, node.state & ~static_cast<UINT>(TVIS_EXPANDED));
     if (IsDescendant(caret_, &node)) MoveCaret(&node);
     if (IsDescendant(firstVisible_, &node)) firstVisible_ = &node;
     ClampScroll();
@@ -534,6 +552,7 @@ bool HeadlessTreeView::DeleteItem(HTREEITEM item) {
     firstVisible_ = first;
 
     Node* parent = node->parent;
+    AddRows(parent, -Rows(*node));
     if (node->prev != nullptr) node->prev->next = node->next; else parent->first = node->next;
     if (node->next != nullptr) node->next->prev = node->prev; else parent->last = node->prev;
 
@@ -558,6 +577,7 @@ bool HeadlessTreeView::DeleteAllItems() {
     }
     root_->first = nullptr;
     root_->last = nullptr;
+    root_->rowsBelow = 0;
     caret_ = nullptr;
     firstVisible_ = nullptr;
     horizontal_ = 0;

@@ -118,11 +118,16 @@ private:
     static bool IsDescendant(const Node* node, const Node* ancestor);
     // Whether every row above the node is expanded, so that the node shows.
     bool IsShownRow(const Node& node) const;
-    // Whether a comes before b in the order of the rows, shown or not; a
-    // and b differ.
-    static bool Precedes(const Node& a, const Node& b);
-    // Whether the walk of NextVisible from from comes to node after it.
-    bool WalkReaches(const Node& from, const Node& node) const;
+    // The rows the node takes while it shows: its own and, expanded, those
+    // below it.
+    static int Rows(const Node& node);
+    // The rows its siblings before it take.
+    static int RowsBefore(const Node& node);
+    // rows more (or fewer) below parent: its count and those of the
+    // expanded rows above it change.
+    void AddRows(Node* parent, int rows);
+    // Sets the row's state bits, keeping the counts of rows right.
+    void SetState(Node& node, UINT state);
     Node* NextVisible(const Node* node) const;
     Node* PreviousVisible(const Node* node) const;
     // The visible row after node's subtree, as if node were collapsed.
@@ -143,9 +148,12 @@ private:
     void OnWheel(WPARAM wParam);
     LPARAM ScreenPoint(POINT point) const;
     int VisibleRowCount() const;
+    // The index among the shown rows, or -1 for a row that does not show.
     int RowIndex(const Node* node) const;
     void ScrollChildrenIntoView(const Node& node);
-    void ScrollDown(int rows);
+    // Scrolls from the first visible row, at index top, rows down.
+    void ScrollDown(int top, int rows);
+    // The shown row at index, or null.
     Node* RowAt(int index) const;
     int ContentWidth() const;
     int ClientWidth() const;
