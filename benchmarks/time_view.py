@@ -9,6 +9,11 @@ largest of its rounds, from /usr/bin/time), and the ratios: to the streaming
 validation `xmllint --stream --noout --schema`, of the peak memory to the
 file's size, and of each size's time to the previous size's.
 
+The tessel tools run with --timings, and for the largest size the script
+prints where their time went: the median seconds of each phase they report,
+the rest of the wall time (outside the phases: the start of the process,
+letting the view go, the exit), and the peak memory the tool itself reports.
+
     benchmarks/time_view.py --tessel build/release/src/tessel [--sizes 10000,100000] [--runs 3]
 
 With --wine BUILD_DIR the Windows tool BUILD_DIR/src/tessel.exe runs under
@@ -24,6 +29,7 @@ names the failure and exits 1.
 import argparse
 import os
 import pathlib
+import re
 import statistics
 import subprocess
 import sys
@@ -63,37 +69,75 @@ def measure(command, output):
     return wall, int(fields[-1])
 
 
+def read_timings(path):
+    """The phases that --timings printed into the file, in their order, with
+    their seconds, and the peak memory in MB; raises when there is no report."""
+    phases = {}
+    heading = False
+    for line in path.read_text(errors="replace").splitlines():
+        line = line.rstrip("\r")
+        if not heading:
+            heading = re.fullmatch(r"phase +seconds", line) is not None
+            continue
+        peak = re.fullmatch(r"peak memory +([0-9.]+) MB", line)
+        if peak:
+            return phases, float(peak.group(1))
+        phase = re.fullmatch(r"(.*\S) +([0-9]+\.[0-9]+)", line)
+        if phase:
+            phases[phase.group(1)] = float(phase.group(2))
+    raise RuntimeError("no report of --timings in {}".format(path))
+
+
 def tools(args, path):
+    """Each tool's name, its command and whether it reports its phases."""
     listed = [
-        (STREAM, ["xmllint", "--stream", "--noout", "--schema", str(SCHEMA), str(path)]),
-        ("xmllint DOM", ["xmllint", "--noout", str(path)]),
-        ("tessel view --dump", [args.tessel, "view", "--dump", str(path)]),
-        ("tessel check", [args.tessel, "check", str(path)]),
+        (STREAM, ["xmllint", "--stream", "--noout", "--schema", str(SCHEMA), str(path)], False),
+        ("xmllint DOM", ["xmllint", "--noout", str(path)], False),
+        ("tessel view --dump", [args.tessel, "view", "--dump", "--timings", str(path)], True),
+        ("tessel check", [args.tessel, "check", "--timings", str(path)], True),
     ]
     if args.wine:
         exe = str(pathlib.Path(args.wine) / "src" / "tessel.exe")
         listed.append(("tessel.exe view --dump (Wine)",
-                       [str(WINE_RUN), "--build-dir", args.wine, exe, "view", "--dump", str(path)]))
+                       [str(WINE_RUN), "--build-dir", args.wine, exe, "view", "--dump", "--timings", str(path)], True))
     return listed
+
+
+class Runs:
+    """What the rounds of one size measured."""
+
+    def __init__(self, listed):
+        self.walls = {name: [] for name, _, _ in listed}
+        self.peaks = {name: 0 for name, _, _ in listed}
+        # Of the tools that report them: each round's phases, and the largest peak they report.
+        self.phases = {name: [] for name, _, timed in listed if timed}
+        self.own_peaks = {name: 0.0 for name in self.phases}
+
+    def median_walls(self):
+        return {name: statistics.median(t) for name, t in self.walls.items()}
 
 
 def run_size(args, work, size):
     path = generate(work, size, args.seed)
     listed = tools(args, path)
-    times = {name: [] for name, _ in listed}
-    peaks = {name: 0 for name, _ in listed}
+    runs = Runs(listed)
     for _ in range(args.runs):
-        for index, (name, command) in enumerate(listed):
-            wall, peak = measure(command, work / "out-{}-{}.txt".format(size, index))
-            times[name].append(wall)
-            peaks[name] = max(peaks[name], peak)
+        for index, (name, command, timed) in enumerate(listed):
+            output = work / "out-{}-{}.txt".format(size, index)
+            wall, peak = measure(command, output)
+            runs.walls[name].append(wall)
+            runs.peaks[name] = max(runs.peaks[name], peak)
+            if timed:
+                phases, own_peak = read_timings(output.with_suffix(".err"))
+                runs.phases[name].append(phases)
+                runs.own_peaks[name] = max(runs.own_peaks[name], own_peak)
     if args.wine:
         native = (work / "out-{}-2.txt".format(size)).read_bytes()
         # Text mode on Windows ends each line with CR LF.
         wine = (work / "out-{}-{}.txt".format(size, len(listed) - 1)).read_bytes().replace(b"\r\n", b"\n")
         if native != wine:
             raise RuntimeError("the dump under Wine differs from the native one for {} elements".format(size))
-    return path.stat().st_size, {name: statistics.median(t) for name, t in times.items()}, peaks
+    return path.stat().st_size, runs
 
 
 def report(size, file_bytes, walls, peaks, previous):
@@ -112,6 +156,31 @@ def report(size, file_bytes, walls, peaks, previous):
         native = walls["tessel view --dump"]
         if native > 0:
             print("  Wine / native tessel view --dump: {:.2f}".format(walls[name] / native))
+
+
+def report_phases(size, runs):
+    """The median seconds of each phase of each tool that reports them, in
+    the order the tools ran them, then the rest of the wall time and the
+    peak memory each reports."""
+    names = list(runs.phases)
+    order = []
+    for name in names:
+        for rounds in runs.phases[name]:
+            order += [phase for phase in rounds if phase not in order]
+    print("\nWhere the time went at {:,} elements (seconds, median of {} rounds)".format(size, len(runs.phases[names[0]])))
+
+    def row(label, values):
+        print("  {:<20} ".format(label) + "  ".join("{:>{}}".format(value, len(name)) for value, name in zip(values, names)))
+
+    row("phase", names)
+
+    for phase in order:
+        row(phase, ["{:.3f}".format(statistics.median(r[phase] for r in runs.phases[name]))
+                    if phase in runs.phases[name][0] else "-" for name in names])
+    row("outside the phases", ["{:.3f}".format(statistics.median(
+        wall - sum(r.values()) for wall, r in zip(runs.walls[name], runs.phases[name]))) for name in names])
+    row("wall", ["{:.3f}".format(statistics.median(runs.walls[name])) for name in names])
+    row("peak memory MB", ["{:.1f}".format(runs.own_peaks[name]) for name in names])
 
 
 def main():
@@ -140,10 +209,12 @@ def main():
             previous = None
             print("Median of {} rounds; peak memory is the largest round's.".format(args.runs))
             for size in sizes:
-                file_bytes, walls, peaks = run_size(args, work, size)
-                report(size, file_bytes, walls, peaks, previous)
+                file_bytes, runs = run_size(args, work, size)
+                walls = runs.median_walls()
+                report(size, file_bytes, walls, runs.peaks, previous)
                 previous = walls
                 sys.stdout.flush()
+            report_phases(sizes[-1], runs)
         except (RuntimeError, subprocess.CalledProcessError) as failure:
             print("time_view.py: {}".format(failure), file=sys.stderr)
             return 1

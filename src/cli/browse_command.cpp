@@ -8,6 +8,7 @@
 #include "cli/check_format.h"
 #include "cli/commands.h"
 #include "cli/diff_run.h"
+#include "cli/timings_report.h"
 #include "platform/process.h"
 
 namespace tessel::cli {
@@ -18,6 +19,7 @@ struct BrowseArguments {
     std::string modifiedFile;
     DiffSettings diffSettings;
     std::string colour = "auto";
+    bool timings = false;
 };
 
 int RunBrowse(const BrowseArguments& arguments) {
@@ -25,22 +27,31 @@ int RunBrowse(const BrowseArguments& arguments) {
         std::fputs("tessel browse: needs a terminal; tessel view prints the trees instead\n", stderr);
         return 2;
     }
+    // Printed once the terminal is given back: the phases of the load.
+    PhaseReport report(arguments.timings);
     // Two AUTOSAR files: compared first, into a result that goes with the run.
     std::optional<TemporaryResult> compared;
     std::string title = arguments.fileName;
     if (!arguments.modifiedFile.empty()) {
+        const PhaseScope comparison(report.clock(), "comparison");
         compared.emplace(arguments.fileName, arguments.modifiedFile, arguments.diffSettings);
         if (!compared->written()) return kDiffTrouble;
         title += " : " + arguments.modifiedFile;
     }
+    PhaseScope phase(report.clock(), "window");
     std::unique_ptr<BrowseSession> session = BrowseSession::Create(BrowseGeometry{});
     if (!session) {
         std::fputs("tessel browse: the control cannot be made\n", stderr);
         return 1;
     }
+    phase.Next({});
+    // The session's control is made in the program: its view is at hand.
+    DiffView& view = *session->target().DirectView();
     HRESULT loaded = S_OK;
     const int exitCode = RunBrowseTerminal(*session, arguments.colour != "never", title, [&] {
+        view.phaseClock = report.clock();
         loaded = session->Load(compared ? compared->fileName() : arguments.fileName, title);
+        view.phaseClock = nullptr;
         return SUCCEEDED(loaded);
     });
     // Told once the terminal is back to the shell's.
@@ -59,6 +70,7 @@ void AddBrowseCommand(CLI::App& app, int& exitCode) {
     browse->add_option("--color", arguments->colour, "Colours: auto or never (NO_COLOR also turns them off)")
         ->check(CLI::IsMember({"auto", "never"}));
     AddDiffSettings(*browse, arguments->diffSettings, true);
+    AddTimingsFlag(*browse, arguments->timings);
     browse->callback([arguments, &exitCode] { exitCode = RunBrowse(*arguments); });
 }
 

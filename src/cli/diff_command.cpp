@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/diff_run.h"
+#include "cli/timings_report.h"
 #include "compare/compare_files.h"
 #include "platform/process.h"
 
@@ -18,13 +19,15 @@ struct DiffArguments {
     std::string modified;
     std::string output;
     DiffSettings settings;
+    bool timings = false;
 };
 
 int RunDiff(const DiffArguments& arguments) {
+    PhaseReport report(arguments.timings);
     if (arguments.output.empty()) {
-        return RunComparison(arguments.master, arguments.modified, arguments.settings, [](std::string_view block) {
-            return WriteBytes(stdout, std::string(block));
-        });
+        return RunComparison(
+            arguments.master, arguments.modified, arguments.settings,
+            [](std::string_view block) { return WriteBytes(stdout, std::string(block)); }, report.clock());
     }
     // Opened with the first block, so that a comparison that fails before
     // it writes anything leaves no file behind.
@@ -39,7 +42,8 @@ int RunDiff(const DiffArguments& arguments) {
                                          }
                                          file.write(block.data(), static_cast<std::streamsize>(block.size()));
                                          return static_cast<bool>(file);
-                                     });
+                                     },
+                                     report.clock());
     if (opened) file.close();
     if (opened && !file) {
         std::fprintf(stderr, "tessel diff: %s: cannot be written\n", arguments.output.c_str());
@@ -58,6 +62,7 @@ void AddDiffCommand(CLI::App& app, int& exitCode) {
     diff->add_option("MODIFIED", arguments->modified, "The modified AUTOSAR file")->required();
     diff->add_option("-o,--output", arguments->output, "Write the result to this file, not to standard output");
     AddDiffSettings(*diff, arguments->settings, true);
+    AddTimingsFlag(*diff, arguments->timings);
     diff->callback([arguments, &exitCode] { exitCode = RunDiff(*arguments); });
 }
 

@@ -19,7 +19,7 @@ void AddDiffSettings(CLI::App& command, DiffSettings& settings, bool withIgnore)
 }
 
 int RunComparison(const std::string& master, const std::string& modified, const DiffSettings& settings,
-                  const compare::ResultOutput::Sink& sink) {
+                  const compare::ResultOutput::Sink& sink, PhaseClock* phases) {
     compare::CompareOptions options;
     options.difference.useUuid = settings.useUuid;
     options.difference.numeric = settings.numeric;
@@ -27,6 +27,7 @@ int RunComparison(const std::string& master, const std::string& modified, const 
                                : settings.equal == "none" ? compare::EqualMode::kNone
                                                           : compare::EqualMode::kContext;
     options.ignoredTags = settings.ignoredTags;
+    options.phases = phases;
     const compare::CompareReport report = compare::CompareFiles(master, modified, options, sink);
     switch (report.outcome) {
     case compare::CompareOutcome::kEqual: return kDiffEqual;

@@ -28,10 +28,10 @@ struct DiffSettings {
 // command (tessel view has an --ignore rule of its own).
 void AddDiffSettings(CLI::App& command, DiffSettings& settings, bool withIgnore);
 
-// Compares the two files into sink; a failure's message goes to standard
-// error. The exit code.
+// Compares the two files into sink, its phases timed on phases when given;
+// a failure's message goes to standard error. The exit code.
 int RunComparison(const std::string& master, const std::string& modified, const DiffSettings& settings,
-                  const compare::ResultOutput::Sink& sink);
+                  const compare::ResultOutput::Sink& sink, PhaseClock* phases = nullptr);
 
 // Two AUTOSAR files compared into a temporary result file, which goes again
 // with the object.

@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "cli/script_host.h"
 #include "cli/script_target.h"
+#include "cli/timings_report.h"
 #include "platform/ole_container.h"
 #include "platform/process.h"
 
@@ -43,7 +44,7 @@ std::unique_ptr<ScriptTarget> MakeTarget(bool direct) {
     return target;
 }
 
-int RunScript(const std::string& scriptName, bool direct) {
+int RunScript(const std::string& scriptName, bool direct, bool timings) {
     std::istringstream file;
     if (!scriptName.empty()) {
         const std::optional<std::string> text = ReadWholeFile(scriptName);
@@ -55,6 +56,7 @@ int RunScript(const std::string& scriptName, bool direct) {
     }
     ScriptHost host(FolderOf(scriptName), std::cout);
     if (!host.Start(MakeTarget(direct))) return 1;
+    if (timings) host.TimeEachLine();
     return host.Run(scriptName.empty() ? std::cin : file);
 }
 
@@ -63,12 +65,14 @@ int RunScript(const std::string& scriptName, bool direct) {
 void AddRunCommand(CLI::App& app, int& exitCode) {
     auto script = std::make_shared<std::string>();
     auto direct = std::make_shared<bool>(false);
+    auto timings = std::make_shared<bool>(false);
     CLI::App* run = app.add_subcommand("run", "Drive one control by a script of automation calls and host commands");
     run->add_option("SCRIPT", *script, "The script; standard input when left out");
     run->add_flag("--direct", *direct,
                   "Make the control inside the program instead of activating the registered CATessel.dll "
                   "(natively always so)");
-    run->callback([script, direct, &exitCode] { exitCode = RunScript(*script, *direct); });
+    AddTimingsFlag(*run, *timings, "each script line");
+    run->callback([script, direct, timings, &exitCode] { exitCode = RunScript(*script, *direct, *timings); });
 }
 
 }  // namespace tessel::cli

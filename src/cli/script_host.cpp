@@ -1,5 +1,6 @@
 #include "cli/script_host.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -9,6 +10,7 @@
 #include "cli/script_input.h"
 #include "cli/script_methods.h"
 #include "cli/script_tokens.h"
+#include "cli/timings_report.h"
 #include "cli/tree_print.h"
 #include "com/guids.h"
 #include "platform/bstr.h"
@@ -23,6 +25,16 @@ constexpr VARIANT_BOOL kUnsetBool = 0x5A5A;
 
 bool IsAbsolute(const std::string& path) {
     return path.starts_with('/') || path.starts_with('\\') || (path.size() > 1 && path[1] == ':');
+}
+
+// The first word of a script line; empty for a blank line or a comment.
+std::string_view CommandOf(std::string_view line) {
+    std::size_t start = 0;
+    while (start < line.size() && IsBlank(line[start])) ++start;
+    if (start == line.size() || line[start] == '#') return {};
+    std::size_t end = start;
+    while (end < line.size() && !IsBlank(line[end])) ++end;
+    return line.substr(start, end - start);
 }
 
 std::string Quoted(BSTR text) { return "\"" + EscapeText(Utf8FromBstr(text)) + "\""; }
@@ -126,25 +138,30 @@ std::string ScriptHost::Dump() {
 }
 
 int ScriptHost::Run(std::istream& script) {
+    if (timeLines_) PrintTimingsHeading("line");
+    int status = 0;
     std::string line;
-    for (int number = 1; std::getline(script, line); ++number) {
+    for (int number = 1; status == 0 && std::getline(script, line); ++number) {
+        const auto start = std::chrono::steady_clock::now();
         const std::string error = RunLine(line);
+        const std::string_view name = CommandOf(line);
+        if (timeLines_ && !name.empty()) {
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            PrintTiming(std::to_string(number) + " " + std::string(name), took.count());
+        }
         if (!error.empty()) {
             out_ << "error line " << number << ": " << error << "\n";
-            return 2;
+            status = 2;
         }
     }
-    return 0;
+    if (timeLines_) PrintPeakMemory();
+    return status;
 }
 
 std::string ScriptHost::RunLine(std::string_view line) {
-    std::size_t start = 0;
-    while (start < line.size() && IsBlank(line[start])) ++start;
-    if (start == line.size() || line[start] == '#') return {};
-    std::size_t end = start;
-    while (end < line.size() && !IsBlank(line[end])) ++end;
-    const std::string_view name = line.substr(start, end - start);
-    const std::string_view arguments = line.substr(end);
+    const std::string_view name = CommandOf(line);
+    if (name.empty()) return {};
+    const std::string_view arguments = line.substr(name.data() + name.size() - line.data());
     bool known = false;
     std::string answer = RunCommand(name, arguments, known);
     if (known) return answer;

@@ -41,6 +41,10 @@ public:
     // Runs every line: 0, or 2 after the first line that cannot be parsed
     // (reported as "error line N: <why>").
     int Run(std::istream& script);
+    // From then on Run prints how long each line that is not blank or a
+    // comment took, named by its number and first word, and the peak memory
+    // at the end, on standard error (cli/timings_report.h).
+    void TimeEachLine() { timeLines_ = true; }
 
 private:
     // An empty answer, or why the line cannot be run.
@@ -57,6 +61,7 @@ private:
     std::unique_ptr<ScriptTarget> target_;
     // Disconnects its sinks before the control goes.
     std::unique_ptr<ScriptEvents> events_;
+    bool timeLines_ = false;
 };
 
 }  // namespace tessel::cli

@@ -23,6 +23,7 @@ public:
     }
 
     bool Resize(int width, int height) override { return site_->Resize(width, height); }
+    DiffView* DirectView() override { return &view(); }
 
 private:
     DiffView& view() { return site_->control().view(); }

@@ -32,6 +32,9 @@ public:
     virtual std::optional<PaintColours> ColoursOf(const TreeView& tree, HTREEITEM row) = 0;
     // The control's window at a new size, as its container gives it.
     virtual bool Resize(int width, int height) = 0;
+    // The view inside a control made directly; null for one reached
+    // through its window.
+    virtual DiffView* DirectView() { return nullptr; }
 };
 
 // Straight into the directly made control. Null for a null site.

@@ -17,6 +17,8 @@ struct ViewOptions {
     // session only, as in the control).
     std::optional<MergeObjectState> decideAll;
     bool expandAll = false;
+    // Where the phases go: window, the view's, decisions, layout; null for nowhere.
+    PhaseClock* phases = nullptr;
 };
 
 // Opens the view's window, displays the file and lays both trees out so that

@@ -11,6 +11,7 @@
 #include "cli/diff_run.h"
 #include "cli/show_result.h"
 #include "cli/text_output.h"
+#include "cli/timings_report.h"
 #include "cli/tree_print.h"
 #include "platform/process.h"
 #include "tree/text_export.h"
@@ -45,6 +46,7 @@ struct ViewArguments {
     bool keepAll = false;
     bool overwriteAll = false;
     bool decisionColours = false;
+    bool timings = false;
 };
 
 // "KEY=VALUE", split at the first "=" (atLast: the last one).
@@ -102,8 +104,11 @@ int RunView(const ViewArguments& arguments) {
     if (arguments.keepAll) options.decideAll = KeepWorkspaceObject;
     if (arguments.overwriteAll) options.decideAll = OverwriteWorkspaceObject;
 
+    PhaseReport report(arguments.timings);
+    options.phases = report.clock();
     std::optional<TemporaryResult> compared;
     if (!arguments.modifiedFile.empty()) {
+        const PhaseScope comparison(options.phases, "comparison");
         compared.emplace(arguments.fileName, arguments.modifiedFile, arguments.diffSettings);
         if (!compared->written()) return kDiffTrouble;
     }
@@ -113,6 +118,8 @@ int RunView(const ViewArguments& arguments) {
         std::fputs(FormatLoadFailure(result).c_str(), stdout);
         return 1;
     }
+    // Declared before the output, so that its last block is written inside.
+    const PhaseScope output(options.phases, "output");
     if (arguments.text) {
         // The export's own CR LF reach the output unchanged on Windows too.
         TextOutput out(stdout, TextOutput::Mode::kBytes);
@@ -182,6 +189,7 @@ void AddViewCommand(CLI::App& app, int& exitCode) {
     view->add_flag("--decision-colours", arguments->decisionColours,
                    "Show merge decisions as grey text, as view mode 1 does");
     AddDiffSettings(*view, arguments->diffSettings, false);
+    AddTimingsFlag(*view, arguments->timings);
     view->callback([arguments, &exitCode] { exitCode = RunView(*arguments); });
 }
 

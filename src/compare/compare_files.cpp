@@ -40,9 +40,11 @@ struct Side {
 
 // Reads and parses one file; the message when that fails.
 std::optional<std::string> Load(Side& side, TagTable& tags, const CompareOptions& options) {
+    PhaseScope phase(options.phases, "read");
     std::optional<std::string> bytes = ReadWholeFile(side.name);
     if (!bytes) return side.name + ": cannot be read";
     side.document = std::move(*bytes);
+    phase.Next("parse");
     side.tree.emplace(side.document, tags);
     const TreeOptions treeOptions{options.difference.numeric, options.ignoredTags};
     if (const std::optional<ScanError> error = side.tree->Read(treeOptions))
@@ -104,7 +106,11 @@ CompareReport CompareFiles(const std::string& masterFile, const std::string& mod
     for (Side* side : {&master, &modified}) {
         if (std::optional<std::string> message = Load(*side, tags, options)) return {CompareOutcome::kFailed, *message};
     }
-    ResultOutput out(sink);
+    PhaseScope phase(options.phases, "match");
+    ResultOutput out([&sink, &options](std::string_view block) {
+        const PhaseScope write(options.phases, "write");
+        return sink(block);
+    });
     WriteHeader(out, master, modified, options);
     CompareReport report;
     std::optional<std::string> notAutosar = NotAutosar(master);

@@ -7,6 +7,7 @@
 
 #include "compare/difference_writer.h"
 #include "compare/result_output.h"
+#include "platform/phase_clock.h"
 
 namespace tessel::compare {
 
@@ -14,6 +15,10 @@ struct CompareOptions {
     DifferenceOptions difference;
     // Every element of these tags is left out on both sides.
     std::vector<std::string> ignoredTags;
+    // Where the phases go: read (both files), parse, match (the pairing of
+    // the elements and the result's text), write (what the sink takes);
+    // null for nowhere.
+    PhaseClock* phases = nullptr;
 };
 
 enum class CompareOutcome {

@@ -391,7 +391,7 @@ HRESULT DiffView::DisplayDifferences(std::string_view fileName) {
 
 HRESULT DiffView::Load(std::string_view fileName) {
     resultFileName_ = fileName;
-    DiffResultLoader loader(ControlErrorSource());
+    DiffResultLoader loader(ControlErrorSource(), phaseClock);
     const HRESULT loaded = loader.Load(resultFileName_, &resultItems_);
     if (FAILED(loaded)) return loaded;
     loader.GetMasterFile(masterFile_);
@@ -415,9 +415,12 @@ HRESULT DiffView::Rebuild() {
     GroupItems groups(&groupItems_);
     std::unique_ptr<DiffTreeNode> root;
     {
+        const PhaseScope building(phaseClock, "build");
         DiffTreeBuilder builder(views(), developmentSession, rules);
-        builder.SetRulePasses(
-            [&groups](DiffTreeBuilder& built, DiffTreeNode& top) { RunRulePasses(built, top, groups); });
+        builder.SetRulePasses([&groups, this](DiffTreeBuilder& built, DiffTreeNode& top) {
+            const PhaseScope passes(phaseClock, "rules");
+            RunRulePasses(built, top, groups);
+        });
         // The old group items are no items of the new build.
         groupItems_.Detach();
         // The builder fails only when memory runs out.
@@ -502,7 +505,9 @@ bool DiffView::CopySelectedTextToClipboard(bool source, bool change, bool childr
 }
 
 void DiffView::FilterAndExpand() {
+    PhaseScope phase(phaseClock, "rows");
     ApplyFilters(*rootNode_, filters);
+    phase.Next("expansion");
     const FlagScope inProgress(expansionInProgress_);
     rootNode_->ExpandPair(Expansion::kRecursive | Expansion::kSkipSelf | Expansion::kDeepestFirst);
 }

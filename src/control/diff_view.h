@@ -14,6 +14,7 @@
 #include "platform/com.h"
 #include "platform/host_window.h"
 #include "platform/image_list.h"
+#include "platform/phase_clock.h"
 #include "platform/tree_view.h"
 #include "result/diff_result_item.h"
 #include "result/report_error.h"
@@ -130,6 +131,9 @@ public:
     bool developmentSession = false;
     bool decisionColours = false;
     RowInsertion rowInsertion = RowInsertion::kWhenNeeded;
+    // Where a load, a rebuild and an update time their phases (the loader's,
+    // then build, rules, rows, expansion); null for nowhere.
+    PhaseClock* phaseClock = nullptr;
 
     bool resultLoaded() const { return resultLoaded_; }
     bool expansionInProgress() const { return expansionInProgress_; }

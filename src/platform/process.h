@@ -1,7 +1,9 @@
 // What a program of the project needs from its process: the COM apartment
-// of its thread and its command line and standard streams, in UTF-8.
+// of its thread, its command line and standard streams, in UTF-8, and the
+// memory it has used.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -41,5 +43,10 @@ bool WriteBytes(std::FILE* stream, const std::string& bytes);
 std::FILE* OpenForReading(const std::string& fileName);
 // The bytes of the file with the UTF-8 name; nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& fileName);
+
+// The most memory the process has held in physical memory so far, in bytes
+// (natively the peak resident set, on Windows the peak working set); 0 when
+// the system does not tell.
+std::uint64_t PeakMemoryBytes();
 
 }  // namespace tessel

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/com.h"
+#include "platform/phase_clock.h"
 
 namespace tessel::xml {
 
@@ -116,8 +117,12 @@ public:
     // when the outcome is loaded without error: a streaming backend hands on
     // elements before it has seen the end of the file. A failed allocation
     // anywhere, the parser's too, comes out as E_OUTOFMEMORY: in the error
-    // record, raised as XmlFailure, or as std::bad_alloc. Raises.
-    ReadOutcome Read(std::string bytes, std::string_view fileName, ContentHandler& handler);
+    // record, raised as XmlFailure, or as std::bad_alloc. Raises. With
+    // phases, a backend that hands the elements on in a walk after the
+    // parse (MSXML's) times the walk as the phase "items"; libxml2 hands
+    // them on while it parses.
+    ReadOutcome Read(std::string bytes, std::string_view fileName, ContentHandler& handler,
+                     PhaseClock* phases = nullptr);
     // The text of the document last read without error, in UTF-8, taken out
     // of the document: the file's own text, without a byte order mark; a
     // file in another encoding is given converted (on Windows serialised by

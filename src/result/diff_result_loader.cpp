@@ -67,7 +67,8 @@ xml::ParseErrorRecord RefusalRecord(const MarkupFinding& finding) {
 
 }  // namespace
 
-DiffResultLoader::DiffResultLoader(ErrorSource errorSource) : errorSource_(std::move(errorSource)) {}
+DiffResultLoader::DiffResultLoader(ErrorSource errorSource, PhaseClock* phases)
+    : errorSource_(std::move(errorSource)), phases_(phases) {}
 DiffResultLoader::~DiffResultLoader() = default;
 
 HRESULT DiffResultLoader::Load(std::string_view fileName, DiffResultItemList* items) {
@@ -90,27 +91,32 @@ HRESULT DiffResultLoader::ReportOutOfMemory(std::string_view fileName) {
 }
 
 HRESULT DiffResultLoader::LoadDocument(std::string_view fileName, DiffResultItemList& items) {
+    PhaseScope phase(phases_, "schema");
     const std::unique_ptr<xml::SchemaCollection> schemas = PrepareSchemas();
 
     document_ = xml::Document::Create();
     if (!document_) return E_POINTER;
     if (schemas) document_->UseSchemas(*schemas);
 
+    phase.Next("read");
     std::string bytes;
     xml::ParseErrorRecord failure;
     if (!xml::ReadFileBytes(fileName, bytes, failure)) return ReportParseError(errorSource_, failure, fileName);
     // What would cost the parser time out of all proportion to the file is
     // refused before any parser sees it.
+    phase.Next("markup check");
     if (const MarkupFinding finding = CheckMarkup(bytes); finding.kind != MarkupFinding::Kind::kNone)
         return ReportParseError(errorSource_, RefusalRecord(finding), fileName);
 
+    phase.Next("parse and validation");
     ResultContentReader reader;
-    const xml::ReadOutcome outcome = document_->Read(std::move(bytes), fileName, reader);
+    const xml::ReadOutcome outcome = document_->Read(std::move(bytes), fileName, reader, phases_);
     if (!outcome.loaded && outcome.error.errorCode == S_OK) return S_OK;
     if (outcome.error.errorCode != S_OK) return ReportParseError(errorSource_, outcome.error, fileName);
 
     // Everything that may fail comes first: the loader takes the file over
     // whole or not at all.
+    phase.Next("items");
     DiffResultItemPtr top = reader.TakeTopItem();
     std::string content = document_->TakeText();
     items.reserve(items.size() + 1);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/com.h"
+#include "platform/phase_clock.h"
 #include "result/diff_result_file.h"
 #include "result/diff_result_item.h"
 #include "result/report_error.h"
@@ -20,8 +21,10 @@ class Document;
 
 class DiffResultLoader {
 public:
-    // Failures are reported for the source: the object that called the loader.
-    explicit DiffResultLoader(ErrorSource errorSource);
+    // Failures are reported for the source: the object that called the
+    // loader. The phases of a load go to phases, when given: schema, read,
+    // markup check, parse and validation, items.
+    explicit DiffResultLoader(ErrorSource errorSource, PhaseClock* phases = nullptr);
     ~DiffResultLoader();
     DiffResultLoader(const DiffResultLoader&) = delete;
     DiffResultLoader& operator=(const DiffResultLoader&) = delete;
@@ -47,6 +50,7 @@ private:
     HRESULT ReportOutOfMemory(std::string_view fileName);
 
     ErrorSource errorSource_;
+    PhaseClock* phases_;
     DiffResultFile file_;
     std::unique_ptr<xml::Document> document_;
 };

@@ -554,7 +554,7 @@ bool Document::LoadXml(std::string_view text) {
 
 void Document::UseSchemas(const SchemaCollection& schemas) { impl_->schema = schemas.impl_->schema; }
 
-ReadOutcome Document::Read(std::string text, std::string_view fileName, ContentHandler& handler) {
+ReadOutcome Document::Read(std::string text, std::string_view fileName, ContentHandler& handler, PhaseClock*) {
     ReadOutcome outcome;
     impl_->text.clear();
     const std::string path(fileName);

@@ -5,6 +5,7 @@
 #include "platform/process.h"
 #include "platform/text.h"
 
+#include <psapi.h>
 #include <shellapi.h>
 
 namespace tessel {
@@ -38,6 +39,14 @@ std::optional<int> TerminalColumns(std::FILE* stream) {
 std::FILE* OpenForReading(const std::string& fileName) {
     const std::u16string wide = Utf16FromUtf8(fileName);
     return _wfopen(reinterpret_cast<const wchar_t*>(wide.c_str()), L"rb");
+}
+
+std::uint64_t PeakMemoryBytes() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    // K32GetProcessMemoryInfo, in kernel32 itself: no psapi.dll is needed.
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+    return counters.PeakWorkingSetSize;
 }
 
 bool WriteBytes(std::FILE* stream, const std::string& bytes) {

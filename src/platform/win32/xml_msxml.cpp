@@ -519,7 +519,8 @@ void Document::UseSchemas(const SchemaCollection& schemas) {
     Check(impl_->document->putref_schemas(BorrowDispatch(schemas.impl_->schemas.Get())));
 }
 
-ReadOutcome Document::Read(std::string bytes, std::string_view fileName, ContentHandler& handler) {
+ReadOutcome Document::Read(std::string bytes, std::string_view fileName, ContentHandler& handler,
+                           PhaseClock* phases) {
     ReadOutcome outcome;
     impl_->source = fileName;
     impl_->refusal.reset();
@@ -549,6 +550,7 @@ ReadOutcome Document::Read(std::string bytes, std::string_view fileName, Content
 
     ComPtr<IXMLDOMElement> root;
     if (SUCCEEDED(impl_->document->get_documentElement(root.Put())) && root) {
+        const PhaseScope walk(phases, "items");
         Walk(root.Get(), handler);
     }
     return outcome;
