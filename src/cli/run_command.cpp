@@ -54,6 +54,10 @@ int RunScript(const std::string& scriptName, bool direct, bool timings) {
         }
         file.str(*text);
     }
+    // The output is buffered and goes out line by line of the script: kept
+    // in step with C's stdout, every piece of a line would be a write of its
+    // own (under Wine to a device such as /dev/null, a millisecond each).
+    std::ios::sync_with_stdio(false);
     ScriptHost host(FolderOf(scriptName), std::cout);
     if (!host.Start(MakeTarget(direct))) return 1;
     if (timings) host.TimeEachLine();

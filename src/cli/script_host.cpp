@@ -144,6 +144,8 @@ int ScriptHost::Run(std::istream& script) {
     for (int number = 1; status == 0 && std::getline(script, line); ++number) {
         const auto start = std::chrono::steady_clock::now();
         const std::string error = RunLine(line);
+        // A line's output goes out as one, not a write for each piece of it.
+        out_.flush();
         const std::string_view name = CommandOf(line);
         if (timeLines_ && !name.empty()) {
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
