@@ -10,6 +10,10 @@ validation `xmllint --stream --noout --schema`, of the peak memory to the
 file's size, and of each size's time to the previous size's.
 
     benchmarks/time_view.py --tessel build/release/src/tessel [--sizes 10000,100000] [--runs 3]
+                            [--densities normal,dense]
+
+--densities names the results timed at each size: normal (about 115 bytes
+an element) and dense (about 72, tools/make_result.py --dense), in turn.
 
 With --wine BUILD_DIR the Windows tool BUILD_DIR/src/tessel.exe runs under
 Wine as well, through cmake/wine-run.sh; the script starts a persistent
@@ -37,12 +41,13 @@ WINE_RUN = ROOT / "cmake" / "wine-run.sh"
 STREAM = "xmllint --stream --schema"
 
 
-def generate(work, size, seed):
-    path = work / "result-{}-seed{}.xml".format(size, seed)
+def generate(work, size, seed, density):
+    dense = density == "dense"
+    path = work / "result-{}-seed{}{}.xml".format(size, seed, "-dense" if dense else "")
     if not path.exists():
         partial = path.with_suffix(".partial")
-        subprocess.run([sys.executable, str(GENERATOR), str(size), "-o", str(partial), "--seed", str(seed)],
-                       check=True, stderr=subprocess.DEVNULL)
+        subprocess.run([sys.executable, str(GENERATOR), str(size), "-o", str(partial), "--seed", str(seed)] +
+                       (["--dense"] if dense else []), check=True, stderr=subprocess.DEVNULL)
         partial.rename(path)
     return path
 
@@ -77,8 +82,8 @@ def tools(args, path):
     return listed
 
 
-def run_size(args, work, size):
-    path = generate(work, size, args.seed)
+def run_size(args, work, size, density):
+    path = generate(work, size, args.seed, density)
     listed = tools(args, path)
     times = {name: [] for name, _ in listed}
     peaks = {name: 0 for name, _ in listed}
@@ -96,9 +101,10 @@ def run_size(args, work, size):
     return path.stat().st_size, {name: statistics.median(t) for name, t in times.items()}, peaks
 
 
-def report(size, file_bytes, walls, peaks, previous):
+def report(size, density, file_bytes, walls, peaks, previous):
     file_mb = file_bytes / 1e6
-    print("\n{:,} elements, {:.1f} MB".format(size, file_mb))
+    print("\n{:,} elements, {:.1f} MB ({}, {:.0f} bytes an element)".format(
+        size, file_mb, density, file_bytes / size))
     print("  {:<32} {:>9} {:>9} {:>10} {:>9} {:>9}".format(
         "tool", "wall s", "x stream", "peak MB", "x file", "x prev"))
     for name, wall in walls.items():
@@ -120,10 +126,15 @@ def main():
     parser.add_argument("--sizes", default="10000,100000,1000000", help="element counts, comma separated")
     parser.add_argument("--runs", type=int, default=3, help="rounds of every tool on every size")
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--densities", default="normal",
+                        help="results timed at each size, comma separated: normal, dense")
     parser.add_argument("--work", help="folder for the generated files and outputs (default: a temporary one)")
     parser.add_argument("--wine", metavar="BUILD_DIR", help="also run BUILD_DIR/src/tessel.exe under Wine")
     args = parser.parse_args()
     sizes = [int(s.replace("_", "")) for s in args.sizes.split(",")]
+    densities = args.densities.split(",")
+    if any(density not in ("normal", "dense") for density in densities):
+        parser.error("--densities takes normal and dense")
 
     with tempfile.TemporaryDirectory(prefix="tessel-time-") as scratch:
         work = pathlib.Path(args.work or scratch)
@@ -137,13 +148,14 @@ def main():
             subprocess.run(server + ["-w"])
             subprocess.run(server + ["-p"], check=True)
         try:
-            previous = None
+            previous = {density: None for density in densities}
             print("Median of {} rounds; peak memory is the largest round's.".format(args.runs))
             for size in sizes:
-                file_bytes, walls, peaks = run_size(args, work, size)
-                report(size, file_bytes, walls, peaks, previous)
-                previous = walls
-                sys.stdout.flush()
+                for density in densities:
+                    file_bytes, walls, peaks = run_size(args, work, size, density)
+                    report(size, density, file_bytes, walls, peaks, previous[density])
+                    previous[density] = walls
+                    sys.stdout.flush()
         except (RuntimeError, subprocess.CalledProcessError) as failure:
             print("time_view.py: {}".format(failure), file=sys.stderr)
             return 1
