@@ -101,26 +101,57 @@ DiffTreeNode& DiffTreeNode::Create(DiffResultItem& item, DiffTreeNode& parent, F
     return *node;
 }
 
-const char* DiffTreeNode::Keep(std::string_view text) const {
-    if (text.empty()) return nullptr;
-    return WriteTextRecord(shared_->memory.allocate(TextRecordSize(text), alignof(TextLength)), text);
+std::string_view DiffTreeNode::KeptSource() const {
+    return labels_ == nullptr ? std::string_view() : ReadTextRecord(labels_);
 }
 
-std::string_view DiffTreeNode::Read(const char* kept) {
-    return kept == nullptr ? std::string_view() : ReadTextRecord(kept);
+std::string_view DiffTreeNode::KeptChange() const {
+    if (labelForm_ == LabelForm::kSame) return KeptSource();
+    const std::string_view source = ReadTextRecord(labels_);
+    return ReadTextRecord(source.data() + source.size());
+}
+
+LabelPieces DiffTreeNode::SourcePieces() const {
+    if (labelForm_ == LabelForm::kItem) return LabelPieces(*item_, item_->tag(), LabelSide::kSource);
+    return LabelPieces(KeptSource());
+}
+
+LabelPieces DiffTreeNode::ChangePieces() const {
+    if (labelForm_ == LabelForm::kItem) return LabelPieces(*item_, item_->tag(), LabelSide::kChange);
+    return LabelPieces(KeptChange());
+}
+
+std::string DiffTreeNode::sourceText() const {
+    std::string text;
+    SourcePieces().AppendTo(text);
+    return text;
+}
+
+std::string DiffTreeNode::changeText() const {
+    std::string text;
+    ChangePieces().AppendTo(text);
+    return text;
 }
 
 void DiffTreeNode::SetTexts(std::string_view source, std::string_view change) {
-    const char* sourceCopy = Keep(source);
-    changeText_ = Keep(change);
-    sourceText_ = sourceCopy;
-    sameTexts_ = false;
+    // Both records in one piece of the tree's memory.
+    const std::size_t sourceSize = TextRecordSize(source);
+    char* kept = static_cast<char*>(shared_->memory.allocate(sourceSize + TextRecordSize(change), alignof(TextLength)));
+    WriteTextRecord(kept, source);
+    WriteTextRecord(kept + sourceSize, change);
+    labels_ = kept;
+    labelForm_ = LabelForm::kTwo;
 }
 
 void DiffTreeNode::SetSameTexts(std::string_view text) {
-    sourceText_ = Keep(text);
-    changeText_ = nullptr;
-    sameTexts_ = true;
+    labels_ = text.empty() ? nullptr
+                           : WriteTextRecord(shared_->memory.allocate(TextRecordSize(text), alignof(TextLength)), text);
+    labelForm_ = LabelForm::kSame;
+}
+
+void DiffTreeNode::SetItemTexts() {
+    labels_ = nullptr;
+    labelForm_ = LabelForm::kItem;
 }
 
 Flags<NodeRole> DiffTreeNode::role() const {
@@ -146,14 +177,13 @@ DiffTreeNode::~DiffTreeNode() = default;
 DiffTreeNode& DiffTreeNode::CloneUnder(DiffTreeNode& newParent) const {
     auto copyOne = [](const DiffTreeNode& source, DiffTreeNode& under) -> DiffTreeNode& {
         DiffTreeNode& copy = Create(*source.item_, under, source.role().Without(NodeRole::kGroup));
-        if (copy.shared_ == source.shared_) {
-            copy.sourceText_ = source.sourceText_;
-            copy.changeText_ = source.changeText_;
-            copy.sameTexts_ = source.sameTexts_;
-        } else if (source.sameTexts_) {
-            copy.SetSameTexts(source.sourceText());
+        if (copy.shared_ == source.shared_ || source.labelForm_ == LabelForm::kItem) {
+            copy.labels_ = source.labels_;
+            copy.labelForm_ = source.labelForm_;
+        } else if (source.labelForm_ == LabelForm::kSame) {
+            copy.SetSameTexts(source.KeptSource());
         } else {
-            copy.SetTexts(source.sourceText(), source.changeText());
+            copy.SetTexts(source.KeptSource(), source.KeptChange());
         }
         copy.suppressed = source.suppressed;
         copy.hidden = source.hidden;

@@ -16,6 +16,7 @@
 #include "tree/arena_list.h"
 #include "tree/element_type_catalogue.h"
 #include "tree/flags.h"
+#include "tree/item_label.h"
 
 namespace tessel {
 
@@ -198,12 +199,18 @@ public:
     bool hidden = false;
     bool isGroup = false;
     // The labels of the two rows, as the build that made the node wrote
-    // them, kept in the tree's memory; where both sides read the same, the
-    // text is stored once.
-    std::string_view sourceText() const { return Read(sourceText_); }
-    std::string_view changeText() const { return Read(sameTexts_ ? sourceText_ : changeText_); }
+    // them. Labels that read as the item's texts make them
+    // (tree/item_label.h) are read from the item; others are kept in the
+    // tree's memory, once where both sides read the same.
+    std::string sourceText() const;
+    std::string changeText() const;
+    // The same in pieces, without taking memory.
+    LabelPieces SourcePieces() const;
+    LabelPieces ChangePieces() const;
     void SetTexts(std::string_view source, std::string_view change);
     void SetSameTexts(std::string_view text);
+    // The labels become those the item's texts make, with its tag.
+    void SetItemTexts();
 
 private:
     friend class RowState;
@@ -227,10 +234,9 @@ private:
     void ApplyToRows(UINT action);
     TreeView& sourceTree() const { return *views().sourceTree; }
     TreeView& changeTree() const { return *views().changeTree; }
-    // A copy of text in the tree's memory: its length, then its bytes; null
-    // for an empty text.
-    const char* Keep(std::string_view text) const;
-    static std::string_view Read(const char* kept);
+    // The kept labels (see labels_).
+    std::string_view KeptSource() const;
+    std::string_view KeptChange() const;
     bool TreesHaveWindows() const;
     COLORREF TextColour(bool decisionColours, bool sourceSide) const;
     Flags<NodeRole> role() const;
@@ -239,8 +245,10 @@ private:
     // of children, which gives its memory back to it, so that it goes last.
     std::unique_ptr<DiffTreeShared> ownShared_;
     DiffTreeShared* shared_;
-    const char* sourceText_ = nullptr;
-    const char* changeText_ = nullptr;
+    // Of kept labels, in the tree's memory: the record of text
+    // (result/text_record.h) both sides read, null for an empty one; or the
+    // source side's record followed by the change side's.
+    const char* labels_ = nullptr;
     DiffResultItem* item_;
     DiffTreeNode* parent_;
     Children children_;
@@ -274,8 +282,8 @@ private:
     bool selectedWhenInserted_ = false;
     // Whether a node below may be marked: Unmark goes only where this leads.
     bool marksBelow_ = false;
-    // Whether the change side reads the source side's text.
-    bool sameTexts_ = false;
+    enum class LabelForm : std::uint8_t { kSame, kTwo, kItem };
+    LabelForm labelForm_ = LabelForm::kSame;
 };
 
 }  // namespace tessel

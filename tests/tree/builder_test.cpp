@@ -103,6 +103,13 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"NamingReplacesTheTagOnly",
                   "<EQUAL type=\"ECUC-CONTAINER-VALUE\" short-name=\"S\"><VALUE>v</VALUE></EQUAL>",
                   "Container short-name: S: v", "Container short-name: S: v"},
+        LabelCase{"NamingOnAnAddedElement",
+                  "<ADDED type=\"ECUC-CONTAINER-VALUE\" short-name=\"S\"><NEW>n</NEW></ADDED>", "n.a.",
+                  "Container short-name: S: n"},
+        LabelCase{"NamingOnAChangedValue", "<CHANGED type=\"ECUC-CONTAINER-VALUE\"><OLD>1</OLD><NEW>2</NEW></CHANGED>",
+                  "Container: 1", "Container: 2"},
+        LabelCase{"NamingOnARemovedElement", "<REMOVED type=\"ECUC-CONTAINER-VALUE\"><OLD>o</OLD></REMOVED>",
+                  "Container: o", "n.a."},
         LabelCase{"NamingNeedsTheWholeTag", "<EQUAL type=\"ECUC-REFERENCE-VALUE\"/>", "ECUC-REFERENCE-VALUE",
                   "ECUC-REFERENCE-VALUE"},
         LabelCase{"NestedEqualWithoutTag", "<EQUAL type=\"X\"><EQUAL><VALUE>v</VALUE></EQUAL></EQUAL>", "X", "X"}));
