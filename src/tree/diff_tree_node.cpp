@@ -83,7 +83,8 @@ std::unique_ptr<DiffTreeNode> DiffTreeNode::CreateRoot(DiffResultItem& item, con
                                                        Flags<NodeRole> role) {
     auto shared = std::make_unique<DiffTreeShared>(views);
     auto node = std::make_unique<DiffTreeNode>(Private{}, item, nullptr, *shared, role);
-    node->ownShared_ = std::move(shared);
+    // From here the root holds the memory and views.
+    shared.release();
     node->TakeMergeStep();
     return node;
 }
@@ -172,7 +173,7 @@ void DiffTreeNode::TakeMergeStep() {
 }
 
 // Only a root is destroyed; its nodes go with its memory.
-DiffTreeNode::~DiffTreeNode() = default;
+DiffTreeNode::~DiffTreeNode() { delete shared_; }
 
 DiffTreeNode& DiffTreeNode::CloneUnder(DiffTreeNode& newParent) const {
     auto copyOne = [](const DiffTreeNode& source, DiffTreeNode& under) -> DiffTreeNode& {

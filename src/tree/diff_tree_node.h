@@ -241,9 +241,7 @@ private:
     COLORREF TextColour(bool decisionColours, bool sourceSide) const;
     Flags<NodeRole> role() const;
 
-    // Of the root only: the tree's memory. It is declared before the list
-    // of children, which gives its memory back to it, so that it goes last.
-    std::unique_ptr<DiffTreeShared> ownShared_;
+    // The tree's memory and views; the root owns them.
     DiffTreeShared* shared_;
     // Of kept labels, in the tree's memory: the record of text
     // (result/text_record.h) both sides read, null for an empty one; or the
@@ -253,7 +251,6 @@ private:
     DiffTreeNode* parent_;
     Children children_;
     RowPair rows_;
-    Flags<TagClass> tagClasses_;
     // Kept by the visibility pass (RowState): whether the pass shows the node
     // (a hidden one too), what it matches, whether the rows below its own are in the trees,
     // the selection mark its rows get when inserted, and the pass that began
@@ -270,18 +267,21 @@ private:
     std::uint32_t openedByWalk_ = 0;
     std::uint16_t matchesWithoutAnyLeaf_ = 0;
     std::uint16_t matchesWithAnyLeaf_ = 0;
-    bool shown_ = false;
-    bool childRowsInserted_ = false;
+    Flags<TagClass> tagClasses_;
+    // The states below are bits, so that a node packs tightly: a tree has a
+    // node for every element of the result.
+    bool shown_ : 1 = false;
+    bool childRowsInserted_ : 1 = false;
     // Whether a row went in directly below the node's rows since they were
     // last sorted; sorted rows that only lose rows stay sorted.
-    bool childRowsUnsorted_ = false;
+    bool childRowsUnsorted_ : 1 = false;
     // Whether every row directly below the node's rows has the rows below
     // it in the trees, as ExposeChildRows leaves them; forgotten when a row
     // goes in below the node's rows or the node's own child rows change.
-    bool childRowsExposed_ = false;
-    bool selectedWhenInserted_ = false;
+    bool childRowsExposed_ : 1 = false;
+    bool selectedWhenInserted_ : 1 = false;
     // Whether a node below may be marked: Unmark goes only where this leads.
-    bool marksBelow_ = false;
+    bool marksBelow_ : 1 = false;
     enum class LabelForm : std::uint8_t { kSame, kTwo, kItem };
     LabelForm labelForm_ = LabelForm::kSame;
 };
