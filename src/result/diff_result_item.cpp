@@ -121,6 +121,10 @@ void DiffResultItem::AppendXPathStep(std::string& path) const {
     }
 }
 
+std::size_t DiffResultItem::LoadedBelow() const {
+    return extras_ && extras_->store ? extras_->store->Count() : 0;
+}
+
 DiffResultItem& DiffResultItem::AddChild(DiffResultItemPtr child) {
     child->parent_ = this;
     DiffResultItemPtr& added = children_.push_back(std::move(child));

@@ -127,6 +127,10 @@ public:
     void SetImportModePreset(std::string_view text) { Keep(kImportModePreset, text); }
     void SetContextInfo(std::string_view text) { Keep(kContextInfo, text); }
 
+    // Of the top-level item of a load, how many items the load made below
+    // it; 0 for any other item.
+    std::size_t LoadedBelow() const;
+
     // Appends child, takes it over and becomes its parent.
     DiffResultItem& AddChild(DiffResultItemPtr child);
     // Takes child out of the children and hands it back without a parent;

@@ -36,6 +36,8 @@ public:
         return *object;
     }
 
+    std::size_t Count() const { return blocks_.empty() ? 0 : (blocks_.size() - 1) * kBlockSize + used_; }
+
     // Destroys, once, every object made for which destroy(object) holds;
     // the others are only let go with their memory.
     template <typename Predicate>
@@ -81,6 +83,8 @@ public:
     // Moves children, all of item's, into one array of the store and gives
     // them to item, which has none yet; on failure children keep them.
     void PlaceChildren(DiffResultItem& item, std::span<DiffResultItemPtr> children);
+    // How many items the store made.
+    std::size_t Count() const { return items_.Count(); }
     // Gives item a locator derived from the loaded items above it.
     static void DeriveXPath(DiffResultItem& item);
     // Hands store over to top, the item made on its own that the items of

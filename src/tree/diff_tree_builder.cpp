@@ -105,6 +105,9 @@ void DiffTreeBuilder::BuildSubtree(DiffTreeNode& top, PathIndex::Entry topPath) 
 bool DiffTreeBuilder::BuildTree(const DiffResultItemList& items, std::unique_ptr<DiffTreeNode>& root) {
     root.reset();
     try {
+        std::size_t count = 0;
+        for (const auto& item : items) count += 1 + item->LoadedBelow();
+        pathIndex_.Reserve(count);
         for (const auto& item : items) {
             std::unique_ptr<DiffTreeNode> top =
                 DiffTreeNode::CreateRoot(*item, views_, NodeRoles());

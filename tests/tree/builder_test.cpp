@@ -147,6 +147,23 @@ TEST(BuilderTest, AShortNameWithSlashesReadsAsTheWrittenPath) {
     EXPECT_EQ(index.Find("P/a"), nullptr);
 }
 
+// The index makes room for a path per item; slashes give an item more, and
+// the index grows for them.
+TEST(BuilderTest, PathsOfManySegmentsOutgrowTheRoomMadeForTheItems) {
+    test::TreeFixture tree;
+    std::string elements;
+    for (const char* name : {"a/b/c/d/e/f/g/h/i/j", "k/l/m/n/o/p/q/r/s/t", "u/v/w/x/y/z/0/1/2/3"})
+        elements += std::string("<EQUAL type=\"X\" short-name=\"") + name + "\"/>";
+    tree.Show("<CHANGED type=\"A\" short-name=\"P\">" + elements + "</CHANGED>");
+    const auto& index = tree.Builder().pathIndex();
+    for (const char* path : {"/P/a/b/c/d/e/f/g/h/i/j", "/P/k/l/m/n/o/p/q/r/s/t", "/P/u/v/w/x/y/z/0/1/2/3"}) {
+        ASSERT_NE(index.Find(path), nullptr) << path;
+        EXPECT_EQ(index.Find(path)->item().tag(), "X");
+    }
+    EXPECT_EQ(index.Find("/P/a/b/c/d/e"), nullptr);
+    EXPECT_EQ(index.Find("/P")->item().tag(), "A");
+}
+
 TEST(BuilderTest, HidingAndIgnoringMarkNodes) {
     test::TreeFixture tree;
     tree.rules().hidingTags = {"H"};
