@@ -1,7 +1,6 @@
 #include "result/diff_result_item.h"
 
 #include <algorithm>
-#include <bit>
 #include <memory>
 #include <span>
 #include <vector>
@@ -59,7 +58,7 @@ void* DiffResultItem::Memory(std::size_t size) {
 
 void DiffResultItem::Keep(Field field, std::string_view text) {
     // Room for the pointers first, so that a failure leaves the item as it was.
-    const auto old = static_cast<std::size_t>(std::popcount(present_));
+    const std::size_t old = kBitCounts[present_];
     const bool added = !Has(field);
     const char** grown = nullptr;
     if (added && old > 0) grown = static_cast<const char**>(Memory((old + 1) * sizeof(const char*)));
@@ -157,7 +156,7 @@ DiffResultItemPtr DiffResultItemStore::NewItem(DiffResultItem& parent) {
 }
 
 const char* DiffResultItemStore::Kept(std::string_view text) {
-    return WriteTextRecord(arena_.Allocate(TextRecordSize(text), alignof(TextLength)), text);
+    return WriteTextRecord(arena_.Allocate(TextRecordSize(text), 1), text);
 }
 
 const char* DiffResultItemStore::Shared(std::string_view text) {

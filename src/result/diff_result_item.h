@@ -12,7 +12,7 @@
 // derived from the tags and short names of the loaded items above it.
 #pragma once
 
-#include <bit>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <forward_list>
@@ -150,14 +150,26 @@ public:
                  kImportModePreset, kContextInfo, kFieldCount };
 
 private:
+    // The bits set in each set of fields: counted without an instruction
+    // that not every processor of the target has, and that a library call
+    // would stand in for.
+    static constexpr auto kBitCounts = [] {
+        std::array<std::uint8_t, 1u << kFieldCount> counts{};
+        for (std::size_t set = 1; set < counts.size(); ++set)
+            counts[set] = static_cast<std::uint8_t>(counts[set >> 1] + (set & 1));
+        return counts;
+    }();
+
     friend class DiffResultItemStore;
 
     bool Has(Field field) const { return (present_ >> field & 1u) != 0; }
     // Where field's record is among those of the present fields.
-    std::size_t IndexOf(Field field) const { return std::popcount(present_ & ((1u << field) - 1u)); }
+    std::size_t IndexOf(Field field) const { return kBitCounts[present_ & ((1u << field) - 1u)]; }
+    // Whether only one field is present, of an item with some.
+    bool OnlyOne() const { return (present_ & (present_ - 1u)) == 0; }
     std::string_view Text(Field field) const {
         if (!Has(field)) return {};
-        return ReadTextRecord(std::has_single_bit(present_) ? texts_.one : texts_.many[IndexOf(field)]);
+        return ReadTextRecord(OnlyOne() ? texts_.one : texts_.many[IndexOf(field)]);
     }
     void Keep(Field field, std::string_view text);
     // size bytes at a multiple of align that live as long as the item.

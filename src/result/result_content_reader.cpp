@@ -42,7 +42,7 @@ void ReadItem(const xml::Element& element, std::string_view name, DiffResultItem
               DiffResultItem& item, std::span<const char*, DiffResultItem::kFieldCount> texts) {
     item.SetKind(KindOf(name));
     struct Attribute {
-        const char* name;
+        std::string_view name;
         DiffResultItem::Field field;
     };
     static constexpr Attribute kAttributes[] = {

@@ -12,7 +12,8 @@ namespace tessel {
 
 using TextLength = std::uint32_t;
 
-// The bytes a record of text takes; alignof(TextLength) is its alignment.
+// The bytes a record of text takes. A record needs no alignment: its length
+// is copied out, not read in place.
 inline std::size_t TextRecordSize(std::string_view text) {
     if (text.size() > std::numeric_limits<TextLength>::max() - sizeof(TextLength)) throw std::bad_alloc();
     return sizeof(TextLength) + text.size();

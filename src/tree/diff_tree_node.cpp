@@ -77,7 +77,8 @@ DiffTreeNode::DiffTreeNode(Private, DiffResultItem& item, DiffTreeNode* parent, 
       shared_(&shared),
       item_(&item),
       parent_(parent),
-      tagClasses_(ElementTypeCatalogue::ClassesOf(item.tag())) {}
+      tagClasses_(ElementTypeCatalogue::ClassesOf(item.tag())),
+      valueChange_(item.IsValueChange()) {}
 
 std::unique_ptr<DiffTreeNode> DiffTreeNode::CreateRoot(DiffResultItem& item, const DiffTreeViews& views,
                                                        Flags<NodeRole> role) {
@@ -137,7 +138,7 @@ std::string DiffTreeNode::changeText() const {
 void DiffTreeNode::SetTexts(std::string_view source, std::string_view change) {
     // Both records in one piece of the tree's memory.
     const std::size_t sourceSize = TextRecordSize(source);
-    char* kept = static_cast<char*>(shared_->memory.allocate(sourceSize + TextRecordSize(change), alignof(TextLength)));
+    char* kept = static_cast<char*>(shared_->memory.allocate(sourceSize + TextRecordSize(change), 1));
     WriteTextRecord(kept, source);
     WriteTextRecord(kept + sourceSize, change);
     labels_ = kept;
@@ -146,7 +147,7 @@ void DiffTreeNode::SetTexts(std::string_view source, std::string_view change) {
 
 void DiffTreeNode::SetSameTexts(std::string_view text) {
     labels_ = text.empty() ? nullptr
-                           : WriteTextRecord(shared_->memory.allocate(TextRecordSize(text), alignof(TextLength)), text);
+                           : WriteTextRecord(shared_->memory.allocate(TextRecordSize(text), 1), text);
     labelForm_ = LabelForm::kSame;
 }
 
@@ -533,7 +534,7 @@ bool DiffTreeNode::IsChange() const {
 
 COLORREF DiffTreeNode::TextColour(bool decisionColours, bool sourceSide) const {
     if (parentPathGrey) return kLightGrey;
-    if (item_->IsValueChange()) return kRed;
+    if (valueChange_) return kRed;
     if (!mergeEnabled || !decisionColours) return kBlack;
     MergeObjectState state;
     if (!ReadMergeState(*item_, state)) return kBlack;

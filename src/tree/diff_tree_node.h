@@ -282,6 +282,9 @@ private:
     bool selectedWhenInserted_ : 1 = false;
     // Whether a node below may be marked: Unmark goes only where this leads.
     bool marksBelow_ : 1 = false;
+    // Whether the item's own value changed (DiffResultItem::IsValueChange),
+    // fixed when the node is made: a row's colour then needs only its node.
+    bool valueChange_ : 1 = false;
     enum class LabelForm : std::uint8_t { kSame, kTwo, kItem };
     LabelForm labelForm_ = LabelForm::kSame;
 };

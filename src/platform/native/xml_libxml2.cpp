@@ -378,8 +378,9 @@ public:
         for (int i = 0; i < attributeCount_; ++i) {
             const xmlChar* const* attribute = attributes_ + 5 * i;
             const char* localName = reinterpret_cast<const char*>(attribute[0]);
-            if (attribute[2] == nullptr && std::strncmp(localName, name.data(), name.size()) == 0 &&
-                localName[name.size()] == '\0') {
+            // The first byte tells most names apart without a call.
+            if (attribute[2] == nullptr && (name.empty() || localName[0] == name[0]) &&
+                std::strncmp(localName, name.data(), name.size()) == 0 && localName[name.size()] == '\0') {
                 return std::string_view(reinterpret_cast<const char*>(attribute[3]),
                                         static_cast<std::size_t>(attribute[4] - attribute[3]));
             }
