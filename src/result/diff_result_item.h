@@ -185,15 +185,9 @@ private:
     };
     Extras& TheExtras();
 
-    ChildArray<DiffResultItemPtr> children_;
-    DiffResultItem* parent_ = nullptr;
-    // The text records (result/text_record.h) of the present fields: the
-    // only one itself, or an array of them in field order.
-    union {
-        const char* one;
-        const char** many;
-    } texts_{nullptr};
-    std::unique_ptr<Extras> extras_;
+    // The children's array leaves room beside its count (it is 12 bytes),
+    // where the fields up to parent_ go: an item is 40 bytes.
+    [[no_unique_address]] ChildArray<DiffResultItemPtr> children_;
     // One bit for each present field, bit i for Field i.
     std::uint16_t present_ = 0;
     std::uint8_t kind_ = OTHER;
@@ -202,6 +196,14 @@ private:
     // Whether the item holds what must be let go (extras, children of its
     // own): an item of a store is then destroyed when its store goes.
     bool holding_ : 1 = false;
+    DiffResultItem* parent_ = nullptr;
+    // The text records (result/text_record.h) of the present fields: the
+    // only one itself, or an array of them in field order.
+    union {
+        const char* one;
+        const char** many;
+    } texts_{nullptr};
+    std::unique_ptr<Extras> extras_;
 };
 
 // The caller's list of top-level items, which owns them.
