@@ -63,6 +63,7 @@ void DiffResultItem::Keep(Field field, std::string_view text) {
     const char** grown = nullptr;
     if (added && old > 0) grown = static_cast<const char**>(Memory((old + 1) * sizeof(const char*)));
     const char* record = WriteTextRecord(Memory(TextRecordSize(text)), text);
+    inText_ &= ~(1u << field);
     if (!added) {
         if (old == 1)
             texts_.one = record;
@@ -70,7 +71,7 @@ void DiffResultItem::Keep(Field field, std::string_view text) {
             texts_.many[IndexOf(field)] = record;
         return;
     }
-    present_ = static_cast<std::uint16_t>(present_ | 1u << field);
+    present_ |= 1u << field;
     if (old == 0) {
         texts_.one = record;
         return;
@@ -186,7 +187,7 @@ const char* DiffResultItemStore::Record(DiffResultItem::Field field, std::string
     }
 }
 
-void DiffResultItemStore::PlaceTexts(DiffResultItem& item, std::span<const char* const> records) {
+void DiffResultItemStore::PlaceTexts(DiffResultItem& item, std::span<const char* const> records, unsigned inText) {
     const auto count = static_cast<std::size_t>(std::count_if(records.begin(), records.end(), [](const char* record) {
         return record != nullptr;
     }));
@@ -195,7 +196,7 @@ void DiffResultItemStore::PlaceTexts(DiffResultItem& item, std::span<const char*
     auto* placed = count == 1 ? nullptr
                               : static_cast<const char**>(
                                     arena_.Allocate(count * sizeof(const char*), alignof(const char*)));
-    std::uint16_t present = 0;
+    unsigned present = 0;
     std::size_t index = 0;
     for (std::size_t field = 0; field < records.size(); ++field) {
         if (records[field] == nullptr) continue;
@@ -203,10 +204,11 @@ void DiffResultItemStore::PlaceTexts(DiffResultItem& item, std::span<const char*
             std::construct_at(placed + index++, records[field]);
         else
             item.texts_.one = records[field];
-        present = static_cast<std::uint16_t>(present | 1u << field);
+        present |= 1u << field;
     }
     if (placed != nullptr) item.texts_.many = placed;
     item.present_ = present;
+    item.inText_ = inText & present;
 }
 
 void DiffResultItemStore::PlaceChildren(DiffResultItem& item, std::span<DiffResultItemPtr> children) {

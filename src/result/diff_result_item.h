@@ -84,13 +84,13 @@ public:
     const ChildArray<DiffResultItemPtr>& children() const { return children_; }
     DiffResultItem* parent() const { return parent_; }
     DiffResultKind kind() const { return static_cast<DiffResultKind>(kind_); }
-    void SetKind(DiffResultKind kind) { kind_ = static_cast<std::uint8_t>(kind); }
+    void SetKind(DiffResultKind kind) { kind_ = static_cast<unsigned>(kind) & 7u; }
 
     // The locator: the text set, or for a loaded item the one derived.
     std::string xpath() const;
     // Whether the locator is derived: it is then the steps of the loaded
     // items from the outermost down to this one.
-    bool derivesXPath() const { return derivedXPath_; }
+    bool derivesXPath() const { return derivedXPath_ != 0; }
     // Appends the item's own step of a derived locator ("/" and the tag,
     // then the short-name predicate); nothing for any other item.
     void AppendXPathStep(std::string& path) const;
@@ -169,7 +169,8 @@ private:
     bool OnlyOne() const { return (present_ & (present_ - 1u)) == 0; }
     std::string_view Text(Field field) const {
         if (!Has(field)) return {};
-        return ReadTextRecord(OnlyOne() ? texts_.one : texts_.many[IndexOf(field)]);
+        const char* text = OnlyOne() ? texts_.one : texts_.many[IndexOf(field)];
+        return (inText_ >> field & 1u) != 0 ? ReadTextInPlace(text) : ReadTextRecord(text);
     }
     void Keep(Field field, std::string_view text);
     // size bytes at a multiple of align that live as long as the item.
@@ -189,13 +190,16 @@ private:
     // where the fields up to parent_ go: an item is 40 bytes.
     [[no_unique_address]] ChildArray<DiffResultItemPtr> children_;
     // One bit for each present field, bit i for Field i.
-    std::uint16_t present_ = 0;
-    std::uint8_t kind_ = OTHER;
+    std::uint32_t present_ : kFieldCount = 0;
+    // The fields whose texts stand in the loaded document's text
+    // (ReadTextInPlace) rather than in records, one bit each as present_.
+    std::uint32_t inText_ : kFieldCount = 0;
+    std::uint32_t kind_ : 3 = OTHER;
     // The locator is derived from the loaded items above (see xpath()).
-    bool derivedXPath_ : 1 = false;
+    std::uint32_t derivedXPath_ : 1 = false;
     // Whether the item holds what must be let go (extras, children of its
     // own): an item of a store is then destroyed when its store goes.
-    bool holding_ : 1 = false;
+    std::uint32_t holding_ : 1 = false;
     DiffResultItem* parent_ = nullptr;
     // The text records (result/text_record.h) of the present fields: the
     // only one itself, or an array of them in field order.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -78,8 +79,12 @@ public:
     // attribute texts that repeat are kept once for all items.
     const char* Record(DiffResultItem::Field field, std::string_view text);
     // Gives item, which has no text yet, the fields whose records are not
-    // null, records[i] for Field i.
-    void PlaceTexts(DiffResultItem& item, std::span<const char* const> records);
+    // null, records[i] for Field i; where bit i of inText is set, records[i]
+    // is where the text stands in the document's text (ReadTextInPlace).
+    void PlaceTexts(DiffResultItem& item, std::span<const char* const> records, unsigned inText);
+    // Keeps the text of the document being loaded, in which the texts of
+    // items may stand, for as long as the items are there.
+    void KeepDocument(std::shared_ptr<const std::string> text) { document_ = std::move(text); }
     // Moves children, all of item's, into one array of the store and gives
     // them to item, which has none yet; on failure children keep them.
     void PlaceChildren(DiffResultItem& item, std::span<DiffResultItemPtr> children);
@@ -103,6 +108,7 @@ private:
     // Shared texts by a cheap hash of their length and ends: a comparison
     // costs less than a lookup, and a file has few such texts.
     std::array<const char*, 256> recentShared_{};
+    std::shared_ptr<const std::string> document_;
 };
 
 }  // namespace tessel

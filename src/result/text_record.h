@@ -34,4 +34,13 @@ inline std::string_view ReadTextRecord(const char* record) {
     return {record + sizeof length, length};
 }
 
+// A text that stands in a document's text as it is written there: after a
+// quote up to the same quote, or after ">" up to "<" (see
+// xml::Element::InText). The document's text ends in a null, as a
+// std::string's does.
+inline std::string_view ReadTextInPlace(const char* text) {
+    const char end = text[-1] == '>' ? '<' : text[-1];
+    return {text, static_cast<std::size_t>(std::strchr(text, end) - text)};
+}
+
 }  // namespace tessel
