@@ -47,9 +47,10 @@ int CodePoints(const std::string& text) {
 struct HeadlessTreeView::Node {
     // The row's handle; 0 while its place is free.
     std::uintptr_t key = 0;
-    std::uint32_t generation = 0;
     std::string text;
     LPARAM data = 0;
+    // Beside the other four-byte fields, so that a row packs tightly.
+    std::uint32_t generation = 0;
     int image = 0;
     int selectedImage = 0;
     UINT state = 0;
