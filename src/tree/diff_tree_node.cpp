@@ -74,11 +74,11 @@ DiffTreeNode::DiffTreeNode(Private, DiffResultItem& item, DiffTreeNode* parent, 
     : climbToObject(role.Has(NodeRole::kClimbToObject)),
       mergeEnabled(role.Has(NodeRole::kMergeEnabled)),
       isGroup(role.Has(NodeRole::kGroup)),
+      tagClasses_(ElementTypeCatalogue::ClassesOf(item.tag())),
+      valueChange_(item.IsValueChange()),
       shared_(&shared),
       item_(&item),
-      parent_(parent),
-      tagClasses_(ElementTypeCatalogue::ClassesOf(item.tag())),
-      valueChange_(item.IsValueChange()) {}
+      parent_(parent) {}
 
 std::unique_ptr<DiffTreeNode> DiffTreeNode::CreateRoot(DiffResultItem& item, const DiffTreeViews& views,
                                                        Flags<NodeRole> role) {

@@ -189,15 +189,17 @@ public:
     HTREEITEM sourceRow() const;
     HTREEITEM changeRow() const;
 
-    // The flags first and together, so that a node packs tightly.
+    // The flags first and together, so that a node packs tightly (a tree
+    // has a node for every element of the result): bits, but for expanding,
+    // which a FlagScope holds.
     bool expanding = false;
-    bool marked = false;
-    bool climbToObject = false;
-    bool mergeEnabled = false;
-    bool parentPathGrey = false;
-    bool suppressed = false;
-    bool hidden = false;
-    bool isGroup = false;
+    bool marked : 1 = false;
+    bool climbToObject : 1 = false;
+    bool mergeEnabled : 1 = false;
+    bool parentPathGrey : 1 = false;
+    bool suppressed : 1 = false;
+    bool hidden : 1 = false;
+    bool isGroup : 1 = false;
     // The labels of the two rows, as the build that made the node wrote
     // them. Labels that read as the item's texts make them
     // (tree/item_label.h) are read from the item; others are kept in the
@@ -241,35 +243,13 @@ private:
     COLORREF TextColour(bool decisionColours, bool sourceSide) const;
     Flags<NodeRole> role() const;
 
-    // The tree's memory and views; the root owns them.
-    DiffTreeShared* shared_;
-    // Of kept labels, in the tree's memory: the record of text
-    // (result/text_record.h) both sides read, null for an empty one; or the
-    // source side's record followed by the change side's.
-    const char* labels_ = nullptr;
-    DiffResultItem* item_;
-    DiffTreeNode* parent_;
-    Children children_;
-    RowPair rows_;
-    // Kept by the visibility pass (RowState): whether the pass shows the node
-    // (a hidden one too), what it matches, whether the rows below its own are in the trees,
-    // the selection mark its rows get when inserted, and the pass that began
-    // showing it, which orders siblings that compare equal as the trees'
-    // sorts of earlier passes left them.
-    std::uint32_t shownSincePass_ = 0;
-    // Whether the node or something below it is a difference the filters
-    // ask for, without and with the any-leaf rule: one bit for each of the
-    // sixteen settings of the four kind filters, computed for the subtree
-    // when the node was the top of a pass and no tree has changed its shape
-    // since (matchesAt_ is the count of shape changes then).
-    std::uint32_t matchesAt_ = 0;
-    // The last expansion walk that opened the node as an ancestor.
-    std::uint32_t openedByWalk_ = 0;
-    std::uint16_t matchesWithoutAnyLeaf_ = 0;
-    std::uint16_t matchesWithAnyLeaf_ = 0;
+    // The small fields first, then the counts, then the pointers, so that
+    // nothing is padded.
     Flags<TagClass> tagClasses_;
-    // The states below are bits, so that a node packs tightly: a tree has a
-    // node for every element of the result.
+    // Kept by the visibility pass (RowState), in bits as the flags above:
+    // whether the pass shows the node (a hidden one too), whether the rows
+    // below its own are in the trees, and the selection mark its rows get
+    // when inserted.
     bool shown_ : 1 = false;
     bool childRowsInserted_ : 1 = false;
     // Whether a row went in directly below the node's rows since they were
@@ -287,6 +267,30 @@ private:
     bool valueChange_ : 1 = false;
     enum class LabelForm : std::uint8_t { kSame, kTwo, kItem };
     LabelForm labelForm_ = LabelForm::kSame;
+    // Kept by the visibility pass too: the pass that began showing the
+    // node, which orders siblings that compare equal as the trees' sorts of
+    // earlier passes left them.
+    std::uint32_t shownSincePass_ = 0;
+    // Whether the node or something below it is a difference the filters
+    // ask for, without and with the any-leaf rule: one bit for each of the
+    // sixteen settings of the four kind filters, computed for the subtree
+    // when the node was the top of a pass and no tree has changed its shape
+    // since (matchesAt_ is the count of shape changes then).
+    std::uint32_t matchesAt_ = 0;
+    std::uint16_t matchesWithoutAnyLeaf_ = 0;
+    std::uint16_t matchesWithAnyLeaf_ = 0;
+    // The last expansion walk that opened the node as an ancestor.
+    std::uint32_t openedByWalk_ = 0;
+    // The tree's memory and views; the root owns them.
+    DiffTreeShared* shared_;
+    // Of kept labels, in the tree's memory: the record of text
+    // (result/text_record.h) both sides read, null for an empty one; or the
+    // source side's record followed by the change side's.
+    const char* labels_ = nullptr;
+    DiffResultItem* item_;
+    DiffTreeNode* parent_;
+    Children children_;
+    RowPair rows_;
 };
 
 }  // namespace tessel
