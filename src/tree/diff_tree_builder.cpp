@@ -56,21 +56,8 @@ void DiffTreeBuilder::FinishNode(DiffTreeNode& node, PathIndex::Entry path) {
     if (Listed(rules_.ignoringTags, item.tag())) node.suppressed = true;
     pathIndex_.Register(path, node);
 
-    // Labels that read as the item's texts make them are read from the item;
-    // only a tag that a naming rule renames makes labels of their own.
-    const std::string_view name = DisplayName(item);
-    if (name.data() == item.tag().data()) {
-        node.SetItemTexts();
-        return;
-    }
-    label_.clear();
-    otherLabel_.clear();
-    LabelPieces(item, name, LabelSide::kSource).AppendTo(label_);
-    LabelPieces(item, name, LabelSide::kChange).AppendTo(otherLabel_);
-    if (label_ == otherLabel_)
-        node.SetSameTexts(label_);
-    else
-        node.SetTexts(label_, otherLabel_);
+    // The labels are read from the item, with the name of its tag.
+    node.SetItemTexts(DisplayName(item));
 }
 
 void DiffTreeBuilder::BuildSubtree(DiffTreeNode& top, PathIndex::Entry topPath) {

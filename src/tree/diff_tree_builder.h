@@ -60,10 +60,7 @@ private:
     PathIndex pathIndex_;
     RulePasses rulePasses_;
     std::vector<std::unique_ptr<DiffTreeNode>> detached_;
-    // Where the labels of a renamed node are written before the node keeps
-    // them, and where a tag is looked up among the naming rules.
-    std::string label_;
-    std::string otherLabel_;
+    // Where a tag is looked up among the naming rules.
     std::string nameKey_;
 };
 

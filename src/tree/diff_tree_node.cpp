@@ -7,7 +7,6 @@
 #include <unordered_set>
 
 #include "result/diff_result_item.h"
-#include "result/text_record.h"
 #include "tree/element_type_catalogue.h"
 #include "tree/flag_scope.h"
 #include "tree/node_merge_result.h"
@@ -103,59 +102,6 @@ DiffTreeNode& DiffTreeNode::Create(DiffResultItem& item, DiffTreeNode& parent, F
     return *node;
 }
 
-std::string_view DiffTreeNode::KeptSource() const {
-    return labels_ == nullptr ? std::string_view() : ReadTextRecord(labels_);
-}
-
-std::string_view DiffTreeNode::KeptChange() const {
-    if (labelForm_ == LabelForm::kSame) return KeptSource();
-    const std::string_view source = ReadTextRecord(labels_);
-    return ReadTextRecord(source.data() + source.size());
-}
-
-LabelPieces DiffTreeNode::SourcePieces() const {
-    if (labelForm_ == LabelForm::kItem) return LabelPieces(*item_, item_->tag(), LabelSide::kSource);
-    return LabelPieces(KeptSource());
-}
-
-LabelPieces DiffTreeNode::ChangePieces() const {
-    if (labelForm_ == LabelForm::kItem) return LabelPieces(*item_, item_->tag(), LabelSide::kChange);
-    return LabelPieces(KeptChange());
-}
-
-std::string DiffTreeNode::sourceText() const {
-    std::string text;
-    SourcePieces().AppendTo(text);
-    return text;
-}
-
-std::string DiffTreeNode::changeText() const {
-    std::string text;
-    ChangePieces().AppendTo(text);
-    return text;
-}
-
-void DiffTreeNode::SetTexts(std::string_view source, std::string_view change) {
-    // Both records in one piece of the tree's memory.
-    const std::size_t sourceSize = TextRecordSize(source);
-    char* kept = static_cast<char*>(shared_->memory.allocate(sourceSize + TextRecordSize(change), 1));
-    WriteTextRecord(kept, source);
-    WriteTextRecord(kept + sourceSize, change);
-    labels_ = kept;
-    labelForm_ = LabelForm::kTwo;
-}
-
-void DiffTreeNode::SetSameTexts(std::string_view text) {
-    labels_ = text.empty() ? nullptr
-                           : WriteTextRecord(shared_->memory.allocate(TextRecordSize(text), 1), text);
-    labelForm_ = LabelForm::kSame;
-}
-
-void DiffTreeNode::SetItemTexts() {
-    labels_ = nullptr;
-    labelForm_ = LabelForm::kItem;
-}
-
 Flags<NodeRole> DiffTreeNode::role() const {
     Flags<NodeRole> role;
     if (mergeEnabled) role = role.With(NodeRole::kMergeEnabled);
@@ -179,14 +125,7 @@ DiffTreeNode::~DiffTreeNode() { delete shared_; }
 DiffTreeNode& DiffTreeNode::CloneUnder(DiffTreeNode& newParent) const {
     auto copyOne = [](const DiffTreeNode& source, DiffTreeNode& under) -> DiffTreeNode& {
         DiffTreeNode& copy = Create(*source.item_, under, source.role().Without(NodeRole::kGroup));
-        if (copy.shared_ == source.shared_ || source.labelForm_ == LabelForm::kItem) {
-            copy.labels_ = source.labels_;
-            copy.labelForm_ = source.labelForm_;
-        } else if (source.labelForm_ == LabelForm::kSame) {
-            copy.SetSameTexts(source.KeptSource());
-        } else {
-            copy.SetTexts(source.KeptSource(), source.KeptChange());
-        }
+        copy.CopyTexts(source);
         copy.suppressed = source.suppressed;
         copy.hidden = source.hidden;
         return copy;

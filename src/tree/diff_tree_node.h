@@ -17,6 +17,7 @@
 #include "tree/element_type_catalogue.h"
 #include "tree/flags.h"
 #include "tree/item_label.h"
+#include "tree/node_labels.h"
 
 namespace tessel {
 
@@ -70,6 +71,8 @@ struct DiffTreeShared {
     explicit DiffTreeShared(const DiffTreeViews& treeViews) : views(treeViews) {}
     DiffTreeViews views;
     std::pmr::monotonic_buffer_resource memory;
+    // The labels of the nodes that are not their items' own.
+    NodeLabels labels;
 };
 
 // Switches redrawing of both trees off for its lifetime and back on after,
@@ -202,8 +205,9 @@ public:
     bool isGroup : 1 = false;
     // The labels of the two rows, as the build that made the node wrote
     // them. Labels that read as the item's texts make them
-    // (tree/item_label.h) are read from the item; others are kept in the
-    // tree's memory, once where both sides read the same.
+    // (tree/item_label.h) are read from the item, with the tree's name for
+    // its tag when a naming rule gave one; others are kept in the tree's
+    // memory (tree/node_labels.h), once where both sides read the same.
     std::string sourceText() const;
     std::string changeText() const;
     // The same in pieces, without taking memory.
@@ -211,8 +215,9 @@ public:
     LabelPieces ChangePieces() const;
     void SetTexts(std::string_view source, std::string_view change);
     void SetSameTexts(std::string_view text);
-    // The labels become those the item's texts make, with its tag.
-    void SetItemTexts();
+    // The labels become those the item's texts make, with name in place of
+    // its tag (the tag itself, or the name a naming rule gives it).
+    void SetItemTexts(std::string_view name);
 
 private:
     friend class RowState;
@@ -236,9 +241,12 @@ private:
     void ApplyToRows(UINT action);
     TreeView& sourceTree() const { return *views().sourceTree; }
     TreeView& changeTree() const { return *views().changeTree; }
-    // The kept labels (see labels_).
+    // The kept labels (see labelForm_).
     std::string_view KeptSource() const;
     std::string_view KeptChange() const;
+    LabelPieces Pieces(LabelSide side) const;
+    // The labels of source, a node of this tree or another.
+    void CopyTexts(const DiffTreeNode& source);
     bool TreesHaveWindows() const;
     COLORREF TextColour(bool decisionColours, bool sourceSide) const;
     Flags<NodeRole> role() const;
@@ -265,8 +273,11 @@ private:
     // Whether the item's own value changed (DiffResultItem::IsValueChange),
     // fixed when the node is made: a row's colour then needs only its node.
     bool valueChange_ : 1 = false;
-    enum class LabelForm : std::uint8_t { kSame, kTwo, kItem };
-    LabelForm labelForm_ = LabelForm::kSame;
+    // Where the labels are: none yet; one kept record both sides read, or
+    // two; the item's with its tag, or with name nameNumber_ of the tree.
+    enum class LabelForm : std::uint8_t { kEmpty, kSame, kTwo, kItem, kRenamed };
+    LabelForm labelForm_ = LabelForm::kEmpty;
+    std::uint8_t nameNumber_ = 0;
     // Kept by the visibility pass too: the pass that began showing the
     // node, which orders siblings that compare equal as the trees' sorts of
     // earlier passes left them.
@@ -283,10 +294,6 @@ private:
     std::uint32_t openedByWalk_ = 0;
     // The tree's memory and views; the root owns them.
     DiffTreeShared* shared_;
-    // Of kept labels, in the tree's memory: the record of text
-    // (result/text_record.h) both sides read, null for an empty one; or the
-    // source side's record followed by the change side's.
-    const char* labels_ = nullptr;
     DiffResultItem* item_;
     DiffTreeNode* parent_;
     Children children_;
