@@ -14,7 +14,13 @@ CHANGED, REMOVED and EQUAL element; the file holds N of them, or a few more
 when the last element written does not fit exactly (the count is printed on
 standard error).
 
-    python3 tools/make_result.py N [-o FILE] [--seed S]
+With --dense the result is about 72 bytes an element instead of 115, as of
+a data dictionary: the packages hold mostly port interfaces and data types,
+whose elements are small, and the lines are not indented. A viewer's memory
+grows with the elements rather than the bytes, so against the file's size
+this is the harder case.
+
+    python3 tools/make_result.py N [-o FILE] [--seed S] [--dense]
 """
 
 import argparse
@@ -56,9 +62,11 @@ class Node:
 
 
 class Generator:
-    def __init__(self, seed):
+    def __init__(self, seed, dense=False):
         self.rng = random.Random(seed)
         self.serial = 0
+        self.dense = dense
+        self.weights = [k[3 if dense else 2] for k in self.KINDS]
 
     # Names and values.
 
@@ -279,11 +287,12 @@ class Generator:
 
     # The whole file.
 
+    # Each kind of package with its weight in a result and in a dense one.
     KINDS = [
-        ("SwComponentTypes", "component", 35),
-        ("PortInterfaces", "interface", 15),
-        ("DataTypes", "data_type", 15),
-        ("EcucValues", "ecuc_module", 35),
+        ("SwComponentTypes", "component", 35, 3),
+        ("PortInterfaces", "interface", 15, 47),
+        ("DataTypes", "data_type", 15, 47),
+        ("EcucValues", "ecuc_module", 35, 3),
     ]
 
     def top_kind(self):
@@ -318,7 +327,7 @@ class Generator:
         with the four that hold them; at least one of them is not equal."""
         used, changed = 4, False
         while used < count:
-            title, maker, _ = self.rng.choices(self.KINDS, weights=[k[2] for k in self.KINDS])[0]
+            title, maker = self.rng.choices(self.KINDS, weights=self.weights)[0][:2]
             package, size = self.package(title, maker, count - used)
             changed = changed or package.kind != EQUAL
             used += size
@@ -329,14 +338,14 @@ class Generator:
         self.count = used
 
 
-def write_node(out, root, depth):
+def write_node(out, root, depth, step):
     # Depth first without recursion: an entry is a node to open or, as a
-    # string, the closing tag to write.
+    # string, the closing tag to write. step is the indentation of a level.
     stack = [(root, depth)]
     chunk = []
     while stack:
         node, depth = stack.pop()
-        indent = "  " * depth
+        indent = step * depth
         if isinstance(node, str):
             chunk.append(indent + node + "\n")
             continue
@@ -374,7 +383,7 @@ def write(out, generator, count):
     out.write('  <CHANGED type="AUTOSAR">\n    <CHANGED type="AR-PACKAGES">\n'
               '      <CHANGED type="AR-PACKAGE" short-name={}>\n        <CHANGED type="AR-PACKAGES">\n'.format(quoteattr(ecu)))
     for package in generator.packages(count):
-        write_node(out, package, 5)
+        write_node(out, package, 5, "" if generator.dense else "  ")
     out.write("        </CHANGED>\n      </CHANGED>\n    </CHANGED>\n  </CHANGED>\n</RESULT>\n")
 
 
@@ -383,10 +392,11 @@ def main():
     parser.add_argument("count", type=int, help="difference elements, 1,000 to 3,000,000")
     parser.add_argument("-o", "--output", help="the file to write (default: standard output)")
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--dense", action="store_true", help="about 72 bytes an element instead of 115")
     args = parser.parse_args()
     if args.count < 10:
         parser.error("count must be at least 10")
-    generator = Generator(args.seed)
+    generator = Generator(args.seed, args.dense)
     if args.output:
         with open(args.output, "w", encoding="utf-8", newline="\n") as out:
             write(out, generator, args.count)

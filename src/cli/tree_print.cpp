@@ -1,7 +1,9 @@
 #include "cli/tree_print.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <functional>
 
 #include "cli/check_format.h"
 #include "tree/diff_tree_node.h"
@@ -82,30 +84,84 @@ std::string SideCell(const TreeView& tree, const VisibleRow* row, bool sourceSid
            std::string(width - used - textUsed, ' ');
 }
 
-void DumpTree(const TreeView& tree, const char* name, bool sourceSide, const RowColourText& colours,
-              TextOutput& out) {
-    char line[128];
-    std::snprintf(line, sizeof line, "tree %s vscroll=%d hscroll=%d\n", name, tree.GetScrollPos(SB_VERT),
-                  tree.GetScrollPos(SB_HORZ));
-    out += line;
-    const HTREEITEM caret = tree.GetNextItem(nullptr, TVGN_CARET);
-    int index = 0;
-    for (const VisibleRow& row : VisibleRows(tree)) {
-        // One read of the row: each message costs under Wine.
-        const TreeItemInfo item = tree.GetItemInfo(row.row, TVIS_BOLD | TVIS_SELECTED);
-        const char flags[5] = {!row.hasChildren ? '.' : (row.expanded ? '+' : '-'),
-                               (item.state & TVIS_BOLD) ? 'B' : '.', (item.state & TVIS_SELECTED) ? 'S' : '.',
-                               row.row == caret ? 'C' : '.', '\0'};
-        std::snprintf(line, sizeof line, "%d %d %s %d ", index++, row.depth, flags, item.image);
-        out += line;
-        out += colours(tree, row.row, sourceSide);
-        out += ' ';
-        out += EscapeText(item.text, Escape::kBackslashes);
-        out += '\n';
+// Calls visit(row, depth, hasChildren, expanded) for every row whose
+// ancestors are all expanded, in display order. It follows the tree's own
+// links, so that no list of the rows is made and no stack grows with the depth.
+template <typename Visit>
+void ForEachVisibleRow(const TreeView& tree, Visit visit) {
+    HTREEITEM row = tree.GetNextItem(nullptr, TVGN_ROOT);
+    int depth = 0;
+    while (row != nullptr) {
+        const HTREEITEM child = tree.GetNextItem(row, TVGN_CHILD);
+        const bool expanded = (tree.GetItemState(row, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+        visit(row, depth, child != nullptr, expanded);
+        if (child != nullptr && expanded) {
+            row = child;
+            ++depth;
+            continue;
+        }
+        // Past the row's subtree: its next sibling, else that of the nearest
+        // ancestor that has one.
+        HTREEITEM next = tree.GetNextItem(row, TVGN_NEXT);
+        while (next == nullptr && depth > 0) {
+            row = tree.GetNextItem(row, TVGN_PARENT);
+            --depth;
+            next = tree.GetNextItem(row, TVGN_NEXT);
+        }
+        row = next;
     }
 }
 
-void WriteDump(const TreeView& source, const TreeView& change, const RowColourText& colours, TextOutput& out) {
+void AppendNumber(std::string& line, int number) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    line.append(digits, end);
+}
+
+// As %08X writes it: eight upper-case hexadecimal digits.
+void AppendColour(std::string& line, COLORREF colour) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    for (int shift = 28; shift >= 0; shift -= 4) line += kDigits[(colour >> shift) & 0xF];
+}
+
+// Appends fg and bg of a row (" " between them) to line.
+using AppendRowColours = std::function<void(const TreeView& tree, HTREEITEM row, bool sourceSide, std::string& line)>;
+
+void DumpTree(const TreeView& tree, const char* name, bool sourceSide, const AppendRowColours& colours,
+              TextOutput& out) {
+    // Each line is written in one buffer kept from row to row, then handed on.
+    std::string line = "tree ";
+    line += name;
+    line += " vscroll=";
+    AppendNumber(line, tree.GetScrollPos(SB_VERT));
+    line += " hscroll=";
+    AppendNumber(line, tree.GetScrollPos(SB_HORZ));
+    line += '\n';
+    out += line;
+    const HTREEITEM caret = tree.GetNextItem(nullptr, TVGN_CARET);
+    int index = 0;
+    ForEachVisibleRow(tree, [&](HTREEITEM row, int depth, bool hasChildren, bool expanded) {
+        // One read of the row: each message costs under Wine.
+        const TreeItemInfo item = tree.GetItemInfo(row, TVIS_BOLD | TVIS_SELECTED);
+        const char flags[] = {!hasChildren ? '.' : (expanded ? '+' : '-'), (item.state & TVIS_BOLD) ? 'B' : '.',
+                              (item.state & TVIS_SELECTED) ? 'S' : '.', row == caret ? 'C' : '.', ' '};
+        line.clear();
+        AppendNumber(line, index++);
+        line += ' ';
+        AppendNumber(line, depth);
+        line += ' ';
+        line.append(flags, sizeof flags);
+        AppendNumber(line, item.image);
+        line += ' ';
+        colours(tree, row, sourceSide, line);
+        line += ' ';
+        AppendEscaped(line, item.text, Escape::kBackslashes);
+        line += '\n';
+        out += line;
+    });
+}
+
+void WriteDump(const TreeView& source, const TreeView& change, const AppendRowColours& colours, TextOutput& out) {
     DumpTree(source, "source", true, colours, out);
     DumpTree(change, "change", false, colours, out);
 }
@@ -113,12 +169,11 @@ void WriteDump(const TreeView& source, const TreeView& change, const RowColourTe
 }  // namespace
 
 void WriteDump(const TreeView& source, const TreeView& change, bool decisionColours, TextOutput& out) {
-    WriteDump(source, change, [decisionColours](const TreeView& tree, HTREEITEM row, bool sourceSide) {
-        char text[24];
-        std::snprintf(text, sizeof text, "%08X %08X",
-                      static_cast<unsigned>(RowColour(tree, row, sourceSide, decisionColours)),
-                      static_cast<unsigned>(kWhite));
-        return std::string(text);
+    WriteDump(source, change, [decisionColours](const TreeView& tree, HTREEITEM row, bool sourceSide,
+                                                std::string& line) {
+        AppendColour(line, RowColour(tree, row, sourceSide, decisionColours));
+        line += ' ';
+        AppendColour(line, kWhite);
     }, out);
 }
 
@@ -132,7 +187,9 @@ std::string DumpTrees(const TreeView& source, const TreeView& change, bool decis
 std::string DumpTrees(const TreeView& source, const TreeView& change, const RowColourText& colours) {
     std::string text;
     TextOutput out(text);
-    WriteDump(source, change, colours, out);
+    WriteDump(source, change, [&colours](const TreeView& tree, HTREEITEM row, bool sourceSide, std::string& line) {
+        line += colours(tree, row, sourceSide);
+    }, out);
     return text;
 }
 

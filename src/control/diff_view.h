@@ -155,7 +155,10 @@ public:
     const std::string& modifiedFile() const { return modifiedFile_; }
     const std::string& useUuid() const { return useUuid_; }
     const std::string& elementFilter() const { return elementFilter_; }
-    const std::string& content() const { return content_; }
+    const std::string& content() const {
+        static const std::string none;
+        return content_ ? *content_ : none;
+    }
 
 private:
     // A row opened or closed in one tree opens or closes its pair in the
@@ -212,7 +215,7 @@ private:
     std::string modifiedFile_;
     std::string useUuid_;
     std::string elementFilter_;
-    std::string content_;
+    std::shared_ptr<const std::string> content_;
     bool resultLoaded_ = false;
     bool expansionInProgress_ = false;
     DiffResultItemList resultItems_;

@@ -51,6 +51,11 @@ public:
     // The value of the attribute of that name in no namespace, or nothing;
     // valid until the next call. Raises.
     virtual std::optional<std::string_view> Attribute(std::string_view name) const = 0;
+    // Where value, as Attribute gave it, stands in the text being read,
+    // byte for byte, with the same quote before and after it; null when the
+    // text shows it otherwise (with a reference, say), or when the backend
+    // cannot tell.
+    virtual const char* InText(std::string_view /*value*/) const { return nullptr; }
 
 protected:
     ~Element() = default;
@@ -61,8 +66,11 @@ protected:
 class ContentHandler {
 public:
     virtual Content StartElement(const Element& element) = 0;
-    // The text of the element just started with Content::kText.
-    virtual void ElementText(std::string_view text) = 0;
+    // The text of the element just started with Content::kText, and where
+    // it stands in the text being read, byte for byte, with ">" before it
+    // and "<" after it; inText is null when the text shows it otherwise or
+    // the backend cannot tell.
+    virtual void ElementText(std::string_view text, const char* inText) = 0;
     virtual void EndElement() = 0;
 
 protected:
@@ -111,23 +119,22 @@ public:
     bool LoadXml(std::string_view text);
     // Switches validation during parsing off and attaches the schemas. Raises.
     void UseSchemas(const SchemaCollection& schemas);
-    // Parses a whole file's bytes, which it takes over, checks them against
-    // the attached schemas and hands the elements to handler; fileName names
-    // the file in error records. What the handler was given stands only
-    // when the outcome is loaded without error: a streaming backend hands on
-    // elements before it has seen the end of the file. A failed allocation
-    // anywhere, the parser's too, comes out as E_OUTOFMEMORY: in the error
-    // record, raised as XmlFailure, or as std::bad_alloc. Raises. With
-    // phases, a backend that hands the elements on in a walk after the
-    // parse (MSXML's) times the walk as the phase "items"; libxml2 hands
-    // them on while it parses.
-    ReadOutcome Read(std::string bytes, std::string_view fileName, ContentHandler& handler,
+    // Parses a whole file's bytes in text, checks them against the attached
+    // schemas and hands the elements to handler; fileName names the file in
+    // error records. What the handler was given stands only when the outcome
+    // is loaded without error: a streaming backend hands on elements before
+    // it has seen the end of the file. Then text holds the document's text
+    // in UTF-8: the file's own text, without a byte order mark; a file in
+    // another encoding is given converted (on Windows serialised by the
+    // parser when the encoding is none whose code page is known). Where the
+    // handler was told that a text stands in the text being read, text is
+    // left as it was read. A failed allocation anywhere, the parser's too,
+    // comes out as E_OUTOFMEMORY: in the error record, raised as XmlFailure,
+    // or as std::bad_alloc. Raises. With phases, a backend that hands the
+    // elements on in a walk after the parse (MSXML's) times the walk as the
+    // phase "items"; libxml2 hands them on while it parses.
+    ReadOutcome Read(std::string& text, std::string_view fileName, ContentHandler& handler,
                      PhaseClock* phases = nullptr);
-    // The text of the document last read without error, in UTF-8, taken out
-    // of the document: the file's own text, without a byte order mark; a
-    // file in another encoding is given converted (on Windows serialised by
-    // the parser when the encoding is none whose code page is known). Raises.
-    std::string TakeText();
 
 private:
     friend class SchemaCollection;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace tessel {
@@ -12,8 +13,9 @@ struct DiffResultFile {
     std::string elementFilter;
     std::string filterEqualElements;
     // The validated document's text in UTF-8: the file's own text (see
-    // xml::Document::TakeText for a file in another encoding).
-    std::string content;
+    // xml::Document::Read for a file in another encoding); null until set.
+    // Shared with the items loaded from it, whose texts may point into it.
+    std::shared_ptr<const std::string> content;
 };
 
 }  // namespace tessel

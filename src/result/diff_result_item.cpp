@@ -1,7 +1,6 @@
 #include "result/diff_result_item.h"
 
 #include <algorithm>
-#include <bit>
 #include <memory>
 #include <span>
 #include <vector>
@@ -23,8 +22,9 @@ std::string_view KindName(DiffResultKind kind) {
     return "OTHER";
 }
 
-void DiffResultItemDeleter::operator()(DiffResultItem* item) const {
-    if (owns_) std::default_delete<DiffResultItem>()(item);
+void DiffResultItemPtr::reset() {
+    if (owns()) delete get();
+    bits_ = 0;
 }
 
 DiffResultItem::DiffResultItem() = default;
@@ -36,43 +36,58 @@ DiffResultItem::~DiffResultItem() {
     DestroySubtree(
         *this, [](DiffResultItem& item) -> auto& { return item.children_; },
         [](const DiffResultItem& item) { return item.parent_; },
-        [](const DiffResultItemPtr& child) { return child.get_deleter().owns(); });
+        [](const DiffResultItemPtr& child) { return child.owns(); });
     // The store's items go last, after the items made on their own below
     // this one.
-    if (ownsStore_) std::default_delete<DiffResultItemStore>()(store_);
+    extras_.reset();
 }
 
-void* DiffResultItem::Memory(std::size_t size, std::size_t align) {
-    if (store_ != nullptr) return store_->Allocate(size, align);
-    ownMemory_.push_front(std::make_unique_for_overwrite<std::byte[]>(size));
-    return ownMemory_.front().get();
+DiffResultItem::Extras& DiffResultItem::TheExtras() {
+    if (!extras_) {
+        extras_ = std::make_unique<Extras>();
+        holding_ = true;
+    }
+    return *extras_;
+}
+
+void* DiffResultItem::Memory(std::size_t size) {
+    auto& memory = TheExtras().ownMemory;
+    memory.push_front(std::make_unique_for_overwrite<std::byte[]>(size));
+    return memory.front().get();
 }
 
 void DiffResultItem::Keep(Field field, std::string_view text) {
-    const char* record = WriteTextRecord(Memory(TextRecordSize(text), alignof(TextLength)), text);
-    const std::size_t index = IndexOf(field);
-    if (Has(field)) {
-        texts_[index] = record;
+    // Room for the pointers first, so that a failure leaves the item as it was.
+    const std::size_t old = kBitCounts[present_];
+    const bool added = !Has(field);
+    const char** grown = nullptr;
+    if (added && old > 0) grown = static_cast<const char**>(Memory((old + 1) * sizeof(const char*)));
+    const char* record = WriteTextRecord(Memory(TextRecordSize(text)), text);
+    inText_ &= ~(1u << field);
+    if (!added) {
+        if (old == 1)
+            texts_.one = record;
+        else
+            texts_.many[IndexOf(field)] = record;
+        return;
+    }
+    present_ |= 1u << field;
+    if (old == 0) {
+        texts_.one = record;
         return;
     }
     // A new field: the records in a new array, one longer, in field order.
-    // An item without fields has no array: texts_ is null and old is 0.
-    const auto old = static_cast<std::size_t>(std::popcount(present_));
-    auto* grown = static_cast<const char**>(Memory((old + 1) * sizeof(const char*), alignof(const char*)));
-    std::uninitialized_copy(texts_, texts_ + index, grown);
+    const std::size_t index = IndexOf(field);
+    const char* const* before = old == 1 ? &texts_.one : texts_.many;
+    std::uninitialized_copy(before, before + index, grown);
     std::construct_at(grown + index, record);
-    std::uninitialized_copy(texts_ + index, texts_ + old, grown + index + 1);
-    texts_ = grown;
-    present_ = static_cast<std::uint16_t>(present_ | 1u << field);
-}
-
-void DiffResultItem::MarkHolding() {
-    if (store_ != nullptr && !ownsStore_) store_->MarkHolding();
+    std::uninitialized_copy(before + index, before + old, grown + index + 1);
+    texts_.many = grown;
 }
 
 void DiffResultItem::SetMergeResult(INodeMergeResult* object) {
-    if (object != nullptr) MarkHolding();
-    mergeResult_ = ComPtr<INodeMergeResult>(object);
+    if (object == nullptr && !extras_) return;
+    TheExtras().mergeResult = ComPtr<INodeMergeResult>(object);
 }
 
 std::string DiffResultItem::xpath() const {
@@ -106,10 +121,14 @@ void DiffResultItem::AppendXPathStep(std::string& path) const {
     }
 }
 
+std::size_t DiffResultItem::LoadedBelow() const {
+    return extras_ && extras_->store ? extras_->store->Count() : 0;
+}
+
 DiffResultItem& DiffResultItem::AddChild(DiffResultItemPtr child) {
     child->parent_ = this;
     DiffResultItemPtr& added = children_.push_back(std::move(child));
-    MarkHolding();
+    holding_ = true;
     return *added;
 }
 
@@ -128,20 +147,17 @@ DiffResultItemPtr DiffResultItem::DetachChild(const DiffResultItem& child) {
 DiffResultItemStore::DiffResultItemStore() = default;
 
 DiffResultItemStore::~DiffResultItemStore() {
-    if (holding_) items_.DestroyAll();
+    items_.DestroyIf([](const DiffResultItem& item) { return item.holding_; });
 }
 
 DiffResultItemPtr DiffResultItemStore::NewItem(DiffResultItem& parent) {
     DiffResultItem& item = items_.Make();
-    item.store_ = this;
     item.parent_ = &parent;
-    return DiffResultItemPtr(&item, DiffResultItemDeleter::InStore());
+    return DiffResultItemPtr::InStore(&item);
 }
 
-void* DiffResultItemStore::Allocate(std::size_t size, std::size_t align) { return arena_.Allocate(size, align); }
-
 const char* DiffResultItemStore::Kept(std::string_view text) {
-    return WriteTextRecord(arena_.Allocate(TextRecordSize(text), alignof(TextLength)), text);
+    return WriteTextRecord(arena_.Allocate(TextRecordSize(text), 1), text);
 }
 
 const char* DiffResultItemStore::Shared(std::string_view text) {
@@ -171,21 +187,28 @@ const char* DiffResultItemStore::Record(DiffResultItem::Field field, std::string
     }
 }
 
-void DiffResultItemStore::PlaceTexts(DiffResultItem& item, std::span<const char* const> records) {
+void DiffResultItemStore::PlaceTexts(DiffResultItem& item, std::span<const char* const> records, unsigned inText) {
     const auto count = static_cast<std::size_t>(std::count_if(records.begin(), records.end(), [](const char* record) {
         return record != nullptr;
     }));
     if (count == 0) return;
-    auto* placed = static_cast<const char**>(arena_.Allocate(count * sizeof(const char*), alignof(const char*)));
-    std::uint16_t present = 0;
+    // An only text needs no array.
+    auto* placed = count == 1 ? nullptr
+                              : static_cast<const char**>(
+                                    arena_.Allocate(count * sizeof(const char*), alignof(const char*)));
+    unsigned present = 0;
     std::size_t index = 0;
     for (std::size_t field = 0; field < records.size(); ++field) {
         if (records[field] == nullptr) continue;
-        std::construct_at(placed + index++, records[field]);
-        present = static_cast<std::uint16_t>(present | 1u << field);
+        if (placed != nullptr)
+            std::construct_at(placed + index++, records[field]);
+        else
+            item.texts_.one = records[field];
+        present |= 1u << field;
     }
-    item.texts_ = placed;
+    if (placed != nullptr) item.texts_.many = placed;
     item.present_ = present;
+    item.inText_ = inText & present;
 }
 
 void DiffResultItemStore::PlaceChildren(DiffResultItem& item, std::span<DiffResultItemPtr> children) {
@@ -198,9 +221,10 @@ void DiffResultItemStore::PlaceChildren(DiffResultItem& item, std::span<DiffResu
 
 void DiffResultItemStore::DeriveXPath(DiffResultItem& item) { item.derivedXPath_ = true; }
 
-void DiffResultItemStore::Attach(DiffResultItem& top, std::unique_ptr<DiffResultItemStore> store) {
-    top.store_ = store.release();
-    top.ownsStore_ = true;
+void DiffResultItemStore::Attach(DiffResultItem& top, std::unique_ptr<DiffResultItemStore>&& store) {
+    // The store moves only once the room for it is there.
+    DiffResultItem::Extras& extras = top.TheExtras();
+    extras.store = std::move(store);
 }
 
 }  // namespace tessel

@@ -1,24 +1,25 @@
 // One difference element of a result file, with its child elements.
 //
-// Storage. An item holds one array of pointers to the texts of its present
-// fields, in the order of the fields: the items of one load live in that
-// load's DiffResultItemStore, which holds their texts (tags and the other
-// attribute texts that repeat, once each), these arrays and their arrays of
-// children, and the store goes with the top-level item, all at once: its
-// items are not destroyed one by one unless one of them came to hold
-// something that must be let go (a merge-result object, children added
-// later). An item made on its own keeps the texts its setters are given
-// itself. A loaded item's locator is not stored: it is derived from the
-// tags and short names of the loaded items above it.
+// Storage. An item holds the text of its only present field, or one array
+// of pointers to the texts of its present fields, in the order of the
+// fields: the items of one load live in that load's DiffResultItemStore,
+// which holds their texts (tags and the other attribute texts that repeat,
+// once each), these arrays and their arrays of children, and the store goes
+// with the top-level item, all at once: its items are not destroyed one by
+// one, only those that came to hold something that must be let go (a
+// merge-result object, children added later). The texts a setter is given
+// the item keeps itself. A loaded item's locator is not stored: it is
+// derived from the tags and short names of the loaded items above it.
 #pragma once
 
-#include <bit>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <forward_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "com/merge_result_interface.h"
@@ -32,26 +33,46 @@ namespace tessel {
 class DiffResultItem;
 class DiffResultItemStore;
 
-// Deletes an item that was allocated on its own; an item of a store is only
-// let go, since its store frees it. Which one it is travels with the pointer,
-// so an item is never looked at to decide.
-class DiffResultItemDeleter {
+// An owning pointer to an item that was allocated on its own, or one that
+// only lets go of an item of a store, which frees it. Which one it is
+// travels with the pointer, in its lowest bit, so that an item is never
+// looked at to decide and a pointer is no larger than the address.
+class DiffResultItemPtr {
 public:
-    DiffResultItemDeleter() = default;
+    DiffResultItemPtr() = default;
+    DiffResultItemPtr(std::nullptr_t) {}  // NOLINT: converts on purpose
     // Every std::unique_ptr<DiffResultItem> holds an item of its own.
-    DiffResultItemDeleter(std::default_delete<DiffResultItem>) {}  // NOLINT: converts on purpose
-    static DiffResultItemDeleter InStore() { return DiffResultItemDeleter(false); }
+    DiffResultItemPtr(std::unique_ptr<DiffResultItem> item)  // NOLINT: converts on purpose
+        : bits_(reinterpret_cast<std::uintptr_t>(item.release())) {}
+    static DiffResultItemPtr InStore(DiffResultItem* item) {
+        DiffResultItemPtr pointer;
+        pointer.bits_ = reinterpret_cast<std::uintptr_t>(item) | kInStore;
+        return pointer;
+    }
+    DiffResultItemPtr(DiffResultItemPtr&& other) noexcept : bits_(std::exchange(other.bits_, 0)) {}
+    DiffResultItemPtr& operator=(DiffResultItemPtr&& other) noexcept {
+        if (this != &other) {
+            reset();
+            bits_ = std::exchange(other.bits_, 0);
+        }
+        return *this;
+    }
+    ~DiffResultItemPtr() { reset(); }
 
-    bool owns() const { return owns_; }
-    void operator()(DiffResultItem* item) const;
+    DiffResultItem* get() const { return reinterpret_cast<DiffResultItem*>(bits_ & ~kInStore); }
+    DiffResultItem& operator*() const { return *get(); }
+    DiffResultItem* operator->() const { return get(); }
+    explicit operator bool() const { return bits_ != 0; }
+    friend bool operator==(const DiffResultItemPtr& pointer, std::nullptr_t) { return !pointer; }
+    // Whether the pointer owns its item: false for an item of a store.
+    bool owns() const { return (bits_ & kInStore) == 0; }
+    // Deletes an owned item; the pointer is null after.
+    void reset();
 
 private:
-    explicit DiffResultItemDeleter(bool owns) : owns_(owns) {}
-    bool owns_ = true;
+    static constexpr std::uintptr_t kInStore = 1;
+    std::uintptr_t bits_ = 0;
 };
-
-// An owned item.
-using DiffResultItemPtr = std::unique_ptr<DiffResultItem, DiffResultItemDeleter>;
 
 class DiffResultItem {
 public:
@@ -62,14 +83,14 @@ public:
 
     const ChildArray<DiffResultItemPtr>& children() const { return children_; }
     DiffResultItem* parent() const { return parent_; }
-    DiffResultKind kind() const { return kind_; }
-    void SetKind(DiffResultKind kind) { kind_ = kind; }
+    DiffResultKind kind() const { return static_cast<DiffResultKind>(kind_); }
+    void SetKind(DiffResultKind kind) { kind_ = static_cast<unsigned>(kind) & 7u; }
 
     // The locator: the text set, or for a loaded item the one derived.
     std::string xpath() const;
     // Whether the locator is derived: it is then the steps of the loaded
     // items from the outermost down to this one.
-    bool derivesXPath() const { return derivedXPath_; }
+    bool derivesXPath() const { return derivedXPath_ != 0; }
     // Appends the item's own step of a derived locator ("/" and the tag,
     // then the short-name predicate); nothing for any other item.
     void AppendXPathStep(std::string& path) const;
@@ -106,6 +127,10 @@ public:
     void SetImportModePreset(std::string_view text) { Keep(kImportModePreset, text); }
     void SetContextInfo(std::string_view text) { Keep(kContextInfo, text); }
 
+    // Of the top-level item of a load, how many items the load made below
+    // it; 0 for any other item.
+    std::size_t LoadedBelow() const;
+
     // Appends child, takes it over and becomes its parent.
     DiffResultItem& AddChild(DiffResultItemPtr child);
     // Takes child out of the children and hands it back without a parent;
@@ -116,7 +141,7 @@ public:
     bool IsValueChange() const { return kind_ == CHANGED && hasOldText() && hasNewText(); }
 
     // The item's merge-result object; null until the tree gives it one.
-    INodeMergeResult* mergeResult() const { return mergeResult_.Get(); }
+    INodeMergeResult* mergeResult() const { return extras_ ? extras_->mergeResult.Get() : nullptr; }
     // Holds a reference to object until the item goes (or another is set).
     void SetMergeResult(INodeMergeResult* object);
 
@@ -125,39 +150,64 @@ public:
                  kImportModePreset, kContextInfo, kFieldCount };
 
 private:
+    // The bits set in each set of fields: counted without an instruction
+    // that not every processor of the target has, and that a library call
+    // would stand in for.
+    static constexpr auto kBitCounts = [] {
+        std::array<std::uint8_t, 1u << kFieldCount> counts{};
+        for (std::size_t set = 1; set < counts.size(); ++set)
+            counts[set] = static_cast<std::uint8_t>(counts[set >> 1] + (set & 1));
+        return counts;
+    }();
+
     friend class DiffResultItemStore;
 
     bool Has(Field field) const { return (present_ >> field & 1u) != 0; }
     // Where field's record is among those of the present fields.
-    std::size_t IndexOf(Field field) const { return std::popcount(present_ & ((1u << field) - 1u)); }
+    std::size_t IndexOf(Field field) const { return kBitCounts[present_ & ((1u << field) - 1u)]; }
+    // Whether only one field is present, of an item with some.
+    bool OnlyOne() const { return (present_ & (present_ - 1u)) == 0; }
     std::string_view Text(Field field) const {
-        return Has(field) ? ReadTextRecord(texts_[IndexOf(field)]) : std::string_view();
+        if (!Has(field)) return {};
+        const char* text = OnlyOne() ? texts_.one : texts_.many[IndexOf(field)];
+        return (inText_ >> field & 1u) != 0 ? ReadTextInPlace(text) : ReadTextRecord(text);
     }
     void Keep(Field field, std::string_view text);
-    // size bytes at a multiple of align that live as long as the item: of
-    // its store, or of its own.
-    void* Memory(std::size_t size, std::size_t align);
-    // Tells the item's store, if it has one, that its items must be
-    // destroyed one by one when it goes.
-    void MarkHolding();
+    // size bytes at a multiple of align that live as long as the item.
+    void* Memory(std::size_t size);
 
-    ChildArray<DiffResultItemPtr> children_;
-    DiffResultItem* parent_ = nullptr;
-    // The text records (result/text_record.h) of the present fields.
-    const char** texts_ = nullptr;
-    // The memory of the texts given to the setters of an item without a store.
-    std::forward_list<std::unique_ptr<std::byte[]>> ownMemory_;
-    // The item's reference to its object, released when the item goes.
-    ComPtr<INodeMergeResult> mergeResult_;
-    // Of the top-level item of a load, the store it owns, of the items below
-    // it; of an item of a store, that store.
-    DiffResultItemStore* store_ = nullptr;
-    DiffResultKind kind_ = OTHER;
+    // What few items hold: a merge-result object, the memory of the texts
+    // given to setters, and of the top-level item of a load, the store of
+    // the items below it. Made when first needed.
+    struct Extras {
+        ComPtr<INodeMergeResult> mergeResult;
+        std::forward_list<std::unique_ptr<std::byte[]>> ownMemory;
+        std::unique_ptr<DiffResultItemStore> store;
+    };
+    Extras& TheExtras();
+
+    // The children's array leaves room beside its count (it is 12 bytes),
+    // where the fields up to parent_ go: an item is 40 bytes.
+    [[no_unique_address]] ChildArray<DiffResultItemPtr> children_;
     // One bit for each present field, bit i for Field i.
-    std::uint16_t present_ = 0;
-    bool ownsStore_ = false;
+    std::uint32_t present_ : kFieldCount = 0;
+    // The fields whose texts stand in the loaded document's text
+    // (ReadTextInPlace) rather than in records, one bit each as present_.
+    std::uint32_t inText_ : kFieldCount = 0;
+    std::uint32_t kind_ : 3 = OTHER;
     // The locator is derived from the loaded items above (see xpath()).
-    bool derivedXPath_ = false;
+    std::uint32_t derivedXPath_ : 1 = false;
+    // Whether the item holds what must be let go (extras, children of its
+    // own): an item of a store is then destroyed when its store goes.
+    std::uint32_t holding_ : 1 = false;
+    DiffResultItem* parent_ = nullptr;
+    // The text records (result/text_record.h) of the present fields: the
+    // only one itself, or an array of them in field order.
+    union {
+        const char* one;
+        const char** many;
+    } texts_{nullptr};
+    std::unique_ptr<Extras> extras_;
 };
 
 // The caller's list of top-level items, which owns them.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -17,7 +18,7 @@
 namespace tessel {
 
 // Objects made in blocks that never move. The blocks go with the pool; the
-// objects in them are destroyed only by DestroyAll.
+// objects in them are destroyed only by DestroyIf.
 template <typename T>
 class BlockPool {
 public:
@@ -36,12 +37,19 @@ public:
         return *object;
     }
 
-    // Destroys every object made, once.
-    void DestroyAll() {
+    std::size_t Count() const { return blocks_.empty() ? 0 : (blocks_.size() - 1) * kBlockSize + used_; }
+
+    // Destroys, once, every object made for which destroy(object) holds;
+    // the others are only let go with their memory.
+    template <typename Predicate>
+    void DestroyIf(Predicate destroy) {
         // Newest first: a loaded item's children were made after it.
         for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) {
             const std::size_t used = block == blocks_.rbegin() ? used_ : kBlockSize;
-            for (std::size_t i = used; i > 0; --i) std::destroy_at((*block)[i - 1].Object());
+            for (std::size_t i = used; i > 0; --i) {
+                T* object = (*block)[i - 1].Object();
+                if (destroy(*object)) std::destroy_at(object);
+            }
         }
         blocks_.clear();
         used_ = 0;
@@ -71,22 +79,23 @@ public:
     // attribute texts that repeat are kept once for all items.
     const char* Record(DiffResultItem::Field field, std::string_view text);
     // Gives item, which has no text yet, the fields whose records are not
-    // null, records[i] for Field i.
-    void PlaceTexts(DiffResultItem& item, std::span<const char* const> records);
+    // null, records[i] for Field i; where bit i of inText is set, records[i]
+    // is where the text stands in the document's text (ReadTextInPlace).
+    void PlaceTexts(DiffResultItem& item, std::span<const char* const> records, unsigned inText);
+    // Keeps the text of the document being loaded, in which the texts of
+    // items may stand, for as long as the items are there.
+    void KeepDocument(std::shared_ptr<const std::string> text) { document_ = std::move(text); }
     // Moves children, all of item's, into one array of the store and gives
     // them to item, which has none yet; on failure children keep them.
     void PlaceChildren(DiffResultItem& item, std::span<DiffResultItemPtr> children);
+    // How many items the store made.
+    std::size_t Count() const { return items_.Count(); }
     // Gives item a locator derived from the loaded items above it.
     static void DeriveXPath(DiffResultItem& item);
     // Hands store over to top, the item made on its own that the items of
-    // store hang under: they go when it goes.
-    static void Attach(DiffResultItem& top, std::unique_ptr<DiffResultItemStore> store);
-
-    // Memory that goes with the store, as Arena::Allocate.
-    void* Allocate(std::size_t size, std::size_t align);
-    // An item of the store holds what must be let go: the items are then
-    // destroyed one by one when the store goes.
-    void MarkHolding() { holding_ = true; }
+    // store hang under: they go when it goes. When memory runs out, store
+    // stays with the caller.
+    static void Attach(DiffResultItem& top, std::unique_ptr<DiffResultItemStore>&& store);
 
 private:
     const char* Kept(std::string_view text);
@@ -99,7 +108,7 @@ private:
     // Shared texts by a cheap hash of their length and ends: a comparison
     // costs less than a lookup, and a file has few such texts.
     std::array<const char*, 256> recentShared_{};
-    bool holding_ = false;
+    std::shared_ptr<const std::string> document_;
 };
 
 }  // namespace tessel

@@ -99,18 +99,20 @@ HRESULT DiffResultLoader::LoadDocument(std::string_view fileName, DiffResultItem
     if (schemas) document_->UseSchemas(*schemas);
 
     phase.Next("read");
-    std::string bytes;
+    // The file's text becomes the content, which the items' texts may point
+    // into: it is read in the place it keeps.
+    auto text = std::make_shared<std::string>();
     xml::ParseErrorRecord failure;
-    if (!xml::ReadFileBytes(fileName, bytes, failure)) return ReportParseError(errorSource_, failure, fileName);
+    if (!xml::ReadFileBytes(fileName, *text, failure)) return ReportParseError(errorSource_, failure, fileName);
     // What would cost the parser time out of all proportion to the file is
     // refused before any parser sees it.
     phase.Next("markup check");
-    if (const MarkupFinding finding = CheckMarkup(bytes); finding.kind != MarkupFinding::Kind::kNone)
+    if (const MarkupFinding finding = CheckMarkup(*text); finding.kind != MarkupFinding::Kind::kNone)
         return ReportParseError(errorSource_, RefusalRecord(finding), fileName);
 
     phase.Next("parse and validation");
-    ResultContentReader reader;
-    const xml::ReadOutcome outcome = document_->Read(std::move(bytes), fileName, reader, phases_);
+    ResultContentReader reader(text);
+    const xml::ReadOutcome outcome = document_->Read(*text, fileName, reader, phases_);
     if (!outcome.loaded && outcome.error.errorCode == S_OK) return S_OK;
     if (outcome.error.errorCode != S_OK) return ReportParseError(errorSource_, outcome.error, fileName);
 
@@ -118,10 +120,9 @@ HRESULT DiffResultLoader::LoadDocument(std::string_view fileName, DiffResultItem
     // whole or not at all.
     phase.Next("items");
     DiffResultItemPtr top = reader.TakeTopItem();
-    std::string content = document_->TakeText();
     items.reserve(items.size() + 1);
     file_ = std::move(reader.file());
-    file_.content = std::move(content);
+    file_.content = std::move(text);
     if (top) items.push_back(std::move(top));
     return S_OK;
 }

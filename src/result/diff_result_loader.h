@@ -39,10 +39,15 @@ public:
     void GetModifiedFile(std::string& out) const { out = file_.modifiedFile; }
     void GetUseUuid(std::string& out) const { out = file_.useUuid; }
     void GetElementFilter(std::string& out) const { out = file_.elementFilter; }
-    void GetContent(std::string& out) const { out = file_.content; }
+    void GetContent(std::string& out) const {
+        if (file_.content)
+            out = *file_.content;
+        else
+            out.clear();
+    }
     // Hands the content over, which leaves the loader's empty: a document's
-    // text can be hundreds of megabytes.
-    void TakeContent(std::string& out) { out = std::move(file_.content); }
+    // text can be hundreds of megabytes, and the loaded items may point into it.
+    void TakeContent(std::shared_ptr<const std::string>& out) { out = std::move(file_.content); }
 
 private:
     HRESULT LoadDocument(std::string_view fileName, DiffResultItemList& items);

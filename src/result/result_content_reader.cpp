@@ -35,14 +35,28 @@ DiffResultKind KindOf(std::string_view name) {
     return OTHER;
 }
 
+// Where a text the reader gave stands in the document's text, or else its
+// record, kept by store; frame learns which it is.
+template <typename Frame>
+void TakeText(Frame& frame, DiffResultItem::Field field, std::string_view text, const char* inText,
+              DiffResultItemStore& store) {
+    if (inText != nullptr) {
+        frame.texts[field] = inText;
+        frame.inText |= 1u << field;
+    } else {
+        frame.texts[field] = store.Record(field, text);
+    }
+}
+
 // Gives item, new for a difference element, its kind and locator, and its
-// frame the records of its attributes; the value texts and the children
+// frame the texts of its attributes; the value texts and the children
 // follow as the reader reaches them.
+template <typename Frame>
 void ReadItem(const xml::Element& element, std::string_view name, DiffResultItemStore& store,
-              DiffResultItem& item, std::span<const char*, DiffResultItem::kFieldCount> texts) {
+              DiffResultItem& item, Frame& frame) {
     item.SetKind(KindOf(name));
     struct Attribute {
-        const char* name;
+        std::string_view name;
         DiffResultItem::Field field;
     };
     static constexpr Attribute kAttributes[] = {
@@ -55,14 +69,17 @@ void ReadItem(const xml::Element& element, std::string_view name, DiffResultItem
     };
     for (const Attribute& attribute : kAttributes) {
         if (std::optional<std::string_view> text = element.Attribute(attribute.name))
-            texts[attribute.field] = store.Record(attribute.field, *text);
+            TakeText(frame, attribute.field, *text, element.InText(*text), store);
     }
     DiffResultItemStore::DeriveXPath(item);
 }
 
 }  // namespace
 
-ResultContentReader::ResultContentReader() : store_(std::make_unique<DiffResultItemStore>()) {}
+ResultContentReader::ResultContentReader(std::shared_ptr<const std::string> document)
+    : store_(std::make_unique<DiffResultItemStore>()) {
+    store_->KeepDocument(std::move(document));
+}
 ResultContentReader::~ResultContentReader() = default;
 
 xml::Content ResultContentReader::StartElement(const xml::Element& element) {
@@ -93,7 +110,7 @@ xml::Content ResultContentReader::StartBelowRoot(const xml::Element& element) {
             DiffResultItemPtr& candidate = candidates_[static_cast<std::size_t>(top)];
             candidate = std::make_unique<DiffResultItem>();
             Frame& frame = stack_.emplace_back(Role::kItem, candidate.get(), 0, pending_.size());
-            ReadItem(element, name, *store_, *candidate, frame.texts);
+            ReadItem(element, name, *store_, *candidate, frame);
             return xml::Content::kElements;
         }
         const bool master = name == "MASTER-FILE";
@@ -141,11 +158,11 @@ xml::Content ResultContentReader::StartInItem(Frame& parent, const xml::Element&
     pending_.push_back(store_->NewItem(*parent.item));
     DiffResultItem& child = *pending_.back();
     Frame& frame = stack_.emplace_back(Role::kItem, &child, 0, pending_.size());
-    ReadItem(element, name, *store_, child, frame.texts);
+    ReadItem(element, name, *store_, child, frame);
     return xml::Content::kElements;
 }
 
-void ResultContentReader::ElementText(std::string_view text) {
+void ResultContentReader::ElementText(std::string_view text, const char* inText) {
     const Frame& frame = stack_.back();
     if (frame.role == Role::kHeaderText) {
         std::string* const targets[] = {&file_.useUuid, &file_.elementFilter, &file_.filterEqualElements};
@@ -153,15 +170,14 @@ void ResultContentReader::ElementText(std::string_view text) {
     } else if (frame.role == Role::kItemText) {
         constexpr DiffResultItem::Field kValueFields[] = {DiffResultItem::kOldText, DiffResultItem::kNewText,
                                                           DiffResultItem::kValueText};
-        const DiffResultItem::Field field = kValueFields[frame.text];
-        stack_[stack_.size() - 2].texts[field] = store_->Record(field, text);
+        TakeText(stack_[stack_.size() - 2], kValueFields[frame.text], text, inText, *store_);
     }
 }
 
 void ResultContentReader::EndElement() {
     const Frame& frame = stack_.back();
     if (frame.role == Role::kItem) {
-        store_->PlaceTexts(*frame.item, frame.texts);
+        store_->PlaceTexts(*frame.item, frame.texts, frame.inText);
         store_->PlaceChildren(*frame.item, std::span(pending_).subspan(frame.firstChild));
         pending_.resize(frame.firstChild);
     }

@@ -18,13 +18,15 @@ namespace tessel {
 
 class ResultContentReader final : public xml::ContentHandler {
 public:
-    ResultContentReader();
+    // document is the text about to be read, which the items' texts may
+    // point into: they keep it.
+    explicit ResultContentReader(std::shared_ptr<const std::string> document);
     ~ResultContentReader();
     ResultContentReader(const ResultContentReader&) = delete;
     ResultContentReader& operator=(const ResultContentReader&) = delete;
 
     xml::Content StartElement(const xml::Element& element) override;
-    void ElementText(std::string_view text) override;
+    void ElementText(std::string_view text, const char* inText) override;
     void EndElement() override;
 
     // The header texts read; content is left to the caller.
@@ -48,8 +50,10 @@ private:
         // Of kItem: where its children begin in pending_.
         std::size_t firstChild;
         // Of kItem: the records of its texts, texts[i] for Field i, placed
-        // with its children when it ends.
+        // with its children when it ends; bit i of inText tells that texts[i]
+        // stands in the document's text instead.
         std::array<const char*, DiffResultItem::kFieldCount> texts{};
+        unsigned inText = 0;
     };
 
     xml::Content StartBelowRoot(const xml::Element& element);

@@ -8,8 +8,6 @@
 namespace tessel {
 namespace {
 
-constexpr const char* kNotAvailable = "n.a.";
-
 bool Listed(const std::vector<std::string>& tags, std::string_view tag) {
     return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
@@ -19,13 +17,6 @@ std::string WrittenChildPath(const std::string& parentPath, const DiffResultItem
     const bool named = item.hasShortName() && !item.shortName().empty();
     if (parentPath.size() > 1) return named ? (parentPath + "/").append(item.shortName()) : parentPath;
     return named ? std::string("/").append(item.shortName()) : "/";
-}
-
-void AppendText(std::string& label, bool present, std::string_view text) {
-    if (present) {
-        label += ": ";
-        label += text;
-    }
 }
 
 }  // namespace
@@ -41,26 +32,13 @@ std::string DiffTreeBuilder::ArPath(const DiffResultItem* item) {
     return path;
 }
 
-std::string DiffTreeBuilder::RowText(const DiffTreeNode& node) const {
-    std::string text;
-    WriteRowText(node, text);
-    return text;
-}
-
-void DiffTreeBuilder::WriteRowText(const DiffTreeNode& node, std::string& text) const {
-    const DiffResultItem& item = node.item();
-    text.clear();
-    if (item.hasTag()) text += item.tag();
-    if (const auto rule = rules_.namingRules.find(text); rule != rules_.namingRules.end()) text = rule->second;
-    if (item.hasShortName()) {
-        text += " short-name: ";
-        text += item.shortName();
-    }
-    if (item.hasContextInfo()) {
-        text += " context-info: ";
-        text += item.contextInfo();
-    }
-    AppendText(text, item.hasValueText(), item.valueText());
+std::string_view DiffTreeBuilder::DisplayName(const DiffResultItem& item) {
+    if (rules_.namingRules.empty()) return item.tag();
+    // The rules are looked up in a buffer the builder keeps: a large build
+    // allocates nothing per node.
+    nameKey_.assign(item.tag());
+    const auto rule = rules_.namingRules.find(nameKey_);
+    return rule != rules_.namingRules.end() ? std::string_view(rule->second) : item.tag();
 }
 
 Flags<NodeRole> DiffTreeBuilder::NodeRoles() const {
@@ -78,28 +56,8 @@ void DiffTreeBuilder::FinishNode(DiffTreeNode& node, PathIndex::Entry path) {
     if (Listed(rules_.ignoringTags, item.tag())) node.suppressed = true;
     pathIndex_.Register(path, node);
 
-    // The labels are written in buffers the builder keeps, then copied
-    // into the tree's memory: a large build allocates nothing per label.
-    std::string& row = label_;
-    WriteRowText(node, row);
-    switch (item.kind()) {
-        case ADDED:
-            AppendText(row, item.hasNewText(), item.newText());
-            node.SetTexts(kNotAvailable, row);
-            break;
-        case CHANGED:
-            otherLabel_.assign(row);
-            AppendText(row, item.hasOldText(), item.oldText());
-            AppendText(otherLabel_, item.hasNewText(), item.newText());
-            node.SetTexts(row, otherLabel_);
-            break;
-        case REMOVED:
-            AppendText(row, item.hasOldText(), item.oldText());
-            node.SetTexts(row, kNotAvailable);
-            break;
-        case EQUAL: node.SetSameTexts(row); break;
-        default: break;
-    }
+    // The labels are read from the item, with the name of its tag.
+    node.SetItemTexts(DisplayName(item));
 }
 
 void DiffTreeBuilder::BuildSubtree(DiffTreeNode& top, PathIndex::Entry topPath) {
@@ -134,6 +92,9 @@ void DiffTreeBuilder::BuildSubtree(DiffTreeNode& top, PathIndex::Entry topPath) 
 bool DiffTreeBuilder::BuildTree(const DiffResultItemList& items, std::unique_ptr<DiffTreeNode>& root) {
     root.reset();
     try {
+        std::size_t count = 0;
+        for (const auto& item : items) count += 1 + item->LoadedBelow();
+        pathIndex_.Reserve(count);
         for (const auto& item : items) {
             std::unique_ptr<DiffTreeNode> top =
                 DiffTreeNode::CreateRoot(*item, views_, NodeRoles());

@@ -30,8 +30,6 @@ public:
     // node cannot be created.
     bool BuildTree(const DiffResultItemList& items, std::unique_ptr<DiffTreeNode>& root);
 
-    // The common part of both labels of a node.
-    std::string RowText(const DiffTreeNode& node) const;
     // The short-name path of an item: "/" and each present, non-empty
     // short-name from the outermost item down ("/" when there is none).
     static std::string ArPath(const DiffResultItem* item);
@@ -50,8 +48,8 @@ public:
 private:
     // Sets the flags, registers the path and writes the labels of a new node.
     void FinishNode(DiffTreeNode& node, PathIndex::Entry path);
-    // Writes RowText into text.
-    void WriteRowText(const DiffTreeNode& node, std::string& text) const;
+    // The item's tag, or the name a naming rule gives it.
+    std::string_view DisplayName(const DiffResultItem& item);
     void BuildSubtree(DiffTreeNode& top, PathIndex::Entry topPath);
     // The path of an item below the path of its parent item.
     PathIndex::Entry ChildPath(PathIndex::Entry parentPath, const DiffResultItem& item);
@@ -62,9 +60,8 @@ private:
     PathIndex pathIndex_;
     RulePasses rulePasses_;
     std::vector<std::unique_ptr<DiffTreeNode>> detached_;
-    // Where the labels of a node are written before the node keeps them.
-    std::string label_;
-    std::string otherLabel_;
+    // Where a tag is looked up among the naming rules.
+    std::string nameKey_;
 };
 
 }  // namespace tessel

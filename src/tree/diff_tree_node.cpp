@@ -7,7 +7,6 @@
 #include <unordered_set>
 
 #include "result/diff_result_item.h"
-#include "result/text_record.h"
 #include "tree/element_type_catalogue.h"
 #include "tree/flag_scope.h"
 #include "tree/node_merge_result.h"
@@ -74,16 +73,18 @@ DiffTreeNode::DiffTreeNode(Private, DiffResultItem& item, DiffTreeNode* parent, 
     : climbToObject(role.Has(NodeRole::kClimbToObject)),
       mergeEnabled(role.Has(NodeRole::kMergeEnabled)),
       isGroup(role.Has(NodeRole::kGroup)),
+      tagClasses_(ElementTypeCatalogue::ClassesOf(item.tag())),
+      valueChange_(item.IsValueChange()),
       shared_(&shared),
       item_(&item),
-      parent_(parent),
-      tagClasses_(ElementTypeCatalogue::ClassesOf(item.tag())) {}
+      parent_(parent) {}
 
 std::unique_ptr<DiffTreeNode> DiffTreeNode::CreateRoot(DiffResultItem& item, const DiffTreeViews& views,
                                                        Flags<NodeRole> role) {
     auto shared = std::make_unique<DiffTreeShared>(views);
     auto node = std::make_unique<DiffTreeNode>(Private{}, item, nullptr, *shared, role);
-    node->ownShared_ = std::move(shared);
+    // From here the root holds the memory and views.
+    shared.release();
     node->TakeMergeStep();
     return node;
 }
@@ -99,28 +100,6 @@ DiffTreeNode& DiffTreeNode::Create(DiffResultItem& item, DiffTreeNode& parent, F
     NoteShapeChange();
     node->TakeMergeStep();
     return *node;
-}
-
-const char* DiffTreeNode::Keep(std::string_view text) const {
-    if (text.empty()) return nullptr;
-    return WriteTextRecord(shared_->memory.allocate(TextRecordSize(text), alignof(TextLength)), text);
-}
-
-std::string_view DiffTreeNode::Read(const char* kept) {
-    return kept == nullptr ? std::string_view() : ReadTextRecord(kept);
-}
-
-void DiffTreeNode::SetTexts(std::string_view source, std::string_view change) {
-    const char* sourceCopy = Keep(source);
-    changeText_ = Keep(change);
-    sourceText_ = sourceCopy;
-    sameTexts_ = false;
-}
-
-void DiffTreeNode::SetSameTexts(std::string_view text) {
-    sourceText_ = Keep(text);
-    changeText_ = nullptr;
-    sameTexts_ = true;
 }
 
 Flags<NodeRole> DiffTreeNode::role() const {
@@ -141,20 +120,12 @@ void DiffTreeNode::TakeMergeStep() {
 }
 
 // Only a root is destroyed; its nodes go with its memory.
-DiffTreeNode::~DiffTreeNode() = default;
+DiffTreeNode::~DiffTreeNode() { delete shared_; }
 
 DiffTreeNode& DiffTreeNode::CloneUnder(DiffTreeNode& newParent) const {
     auto copyOne = [](const DiffTreeNode& source, DiffTreeNode& under) -> DiffTreeNode& {
         DiffTreeNode& copy = Create(*source.item_, under, source.role().Without(NodeRole::kGroup));
-        if (copy.shared_ == source.shared_) {
-            copy.sourceText_ = source.sourceText_;
-            copy.changeText_ = source.changeText_;
-            copy.sameTexts_ = source.sameTexts_;
-        } else if (source.sameTexts_) {
-            copy.SetSameTexts(source.sourceText());
-        } else {
-            copy.SetTexts(source.sourceText(), source.changeText());
-        }
+        copy.CopyTexts(source);
         copy.suppressed = source.suppressed;
         copy.hidden = source.hidden;
         return copy;
@@ -500,7 +471,7 @@ bool DiffTreeNode::IsChange() const {
 
 COLORREF DiffTreeNode::TextColour(bool decisionColours, bool sourceSide) const {
     if (parentPathGrey) return kLightGrey;
-    if (item_->IsValueChange()) return kRed;
+    if (valueChange_) return kRed;
     if (!mergeEnabled || !decisionColours) return kBlack;
     MergeObjectState state;
     if (!ReadMergeState(*item_, state)) return kBlack;

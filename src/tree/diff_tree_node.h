@@ -16,6 +16,8 @@
 #include "tree/arena_list.h"
 #include "tree/element_type_catalogue.h"
 #include "tree/flags.h"
+#include "tree/item_label.h"
+#include "tree/node_labels.h"
 
 namespace tessel {
 
@@ -69,6 +71,8 @@ struct DiffTreeShared {
     explicit DiffTreeShared(const DiffTreeViews& treeViews) : views(treeViews) {}
     DiffTreeViews views;
     std::pmr::monotonic_buffer_resource memory;
+    // The labels of the nodes that are not their items' own.
+    NodeLabels labels;
 };
 
 // Switches redrawing of both trees off for its lifetime and back on after,
@@ -187,22 +191,32 @@ public:
     HTREEITEM sourceRow() const;
     HTREEITEM changeRow() const;
 
-    // The flags first and together, so that a node packs tightly.
+    // The flags first and together, so that a node packs tightly (a tree
+    // has a node for every element of the result): bits, but for expanding,
+    // which a FlagScope holds.
     bool expanding = false;
-    bool marked = false;
-    bool climbToObject = false;
-    bool mergeEnabled = false;
-    bool parentPathGrey = false;
-    bool suppressed = false;
-    bool hidden = false;
-    bool isGroup = false;
+    bool marked : 1 = false;
+    bool climbToObject : 1 = false;
+    bool mergeEnabled : 1 = false;
+    bool parentPathGrey : 1 = false;
+    bool suppressed : 1 = false;
+    bool hidden : 1 = false;
+    bool isGroup : 1 = false;
     // The labels of the two rows, as the build that made the node wrote
-    // them, kept in the tree's memory; where both sides read the same, the
-    // text is stored once.
-    std::string_view sourceText() const { return Read(sourceText_); }
-    std::string_view changeText() const { return Read(sameTexts_ ? sourceText_ : changeText_); }
+    // them. Labels that read as the item's texts make them
+    // (tree/item_label.h) are read from the item, with the tree's name for
+    // its tag when a naming rule gave one; others are kept in the tree's
+    // memory (tree/node_labels.h), once where both sides read the same.
+    std::string sourceText() const;
+    std::string changeText() const;
+    // The same in pieces, without taking memory.
+    LabelPieces SourcePieces() const;
+    LabelPieces ChangePieces() const;
     void SetTexts(std::string_view source, std::string_view change);
     void SetSameTexts(std::string_view text);
+    // The labels become those the item's texts make, with name in place of
+    // its tag (the tag itself, or the name a naming rule gives it).
+    void SetItemTexts(std::string_view name);
 
 private:
     friend class RowState;
@@ -226,30 +240,46 @@ private:
     void ApplyToRows(UINT action);
     TreeView& sourceTree() const { return *views().sourceTree; }
     TreeView& changeTree() const { return *views().changeTree; }
-    // A copy of text in the tree's memory: its length, then its bytes; null
-    // for an empty text.
-    const char* Keep(std::string_view text) const;
-    static std::string_view Read(const char* kept);
+    // The kept labels (see labelForm_).
+    std::string_view KeptSource() const;
+    std::string_view KeptChange() const;
+    LabelPieces Pieces(LabelSide side) const;
+    // The labels of source, a node of this tree or another.
+    void CopyTexts(const DiffTreeNode& source);
     bool TreesHaveWindows() const;
     COLORREF TextColour(bool decisionColours, bool sourceSide) const;
     Flags<NodeRole> role() const;
 
-    // Of the root only: the tree's memory. It is declared before the list
-    // of children, which gives its memory back to it, so that it goes last.
-    std::unique_ptr<DiffTreeShared> ownShared_;
-    DiffTreeShared* shared_;
-    const char* sourceText_ = nullptr;
-    const char* changeText_ = nullptr;
-    DiffResultItem* item_;
-    DiffTreeNode* parent_;
-    Children children_;
-    RowPair rows_;
+    // The small fields first, then the counts, then the pointers, so that
+    // nothing is padded.
     Flags<TagClass> tagClasses_;
-    // Kept by the visibility pass (RowState): whether the pass shows the node
-    // (a hidden one too), what it matches, whether the rows below its own are in the trees,
-    // the selection mark its rows get when inserted, and the pass that began
-    // showing it, which orders siblings that compare equal as the trees'
-    // sorts of earlier passes left them.
+    // Kept by the visibility pass (RowState), in bits as the flags above:
+    // whether the pass shows the node (a hidden one too), whether the rows
+    // below its own are in the trees, and the selection mark its rows get
+    // when inserted.
+    bool shown_ : 1 = false;
+    bool childRowsInserted_ : 1 = false;
+    // Whether a row went in directly below the node's rows since they were
+    // last sorted; sorted rows that only lose rows stay sorted.
+    bool childRowsUnsorted_ : 1 = false;
+    // Whether every row directly below the node's rows has the rows below
+    // it in the trees, as ExposeChildRows leaves them; forgotten when a row
+    // goes in below the node's rows or the node's own child rows change.
+    bool childRowsExposed_ : 1 = false;
+    bool selectedWhenInserted_ : 1 = false;
+    // Whether a node below may be marked: Unmark goes only where this leads.
+    bool marksBelow_ : 1 = false;
+    // Whether the item's own value changed (DiffResultItem::IsValueChange),
+    // fixed when the node is made: a row's colour then needs only its node.
+    bool valueChange_ : 1 = false;
+    // Where the labels are: none yet; one kept record both sides read, or
+    // two; the item's with its tag, or with name nameNumber_ of the tree.
+    enum class LabelForm : std::uint8_t { kEmpty, kSame, kTwo, kItem, kRenamed };
+    LabelForm labelForm_ = LabelForm::kEmpty;
+    std::uint8_t nameNumber_ = 0;
+    // Kept by the visibility pass too: the pass that began showing the
+    // node, which orders siblings that compare equal as the trees' sorts of
+    // earlier passes left them.
     std::uint32_t shownSincePass_ = 0;
     // Whether the node or something below it is a difference the filters
     // ask for, without and with the any-leaf rule: one bit for each of the
@@ -257,24 +287,16 @@ private:
     // when the node was the top of a pass and no tree has changed its shape
     // since (matchesAt_ is the count of shape changes then).
     std::uint32_t matchesAt_ = 0;
-    // The last expansion walk that opened the node as an ancestor.
-    std::uint32_t openedByWalk_ = 0;
     std::uint16_t matchesWithoutAnyLeaf_ = 0;
     std::uint16_t matchesWithAnyLeaf_ = 0;
-    bool shown_ = false;
-    bool childRowsInserted_ = false;
-    // Whether a row went in directly below the node's rows since they were
-    // last sorted; sorted rows that only lose rows stay sorted.
-    bool childRowsUnsorted_ = false;
-    // Whether every row directly below the node's rows has the rows below
-    // it in the trees, as ExposeChildRows leaves them; forgotten when a row
-    // goes in below the node's rows or the node's own child rows change.
-    bool childRowsExposed_ = false;
-    bool selectedWhenInserted_ = false;
-    // Whether a node below may be marked: Unmark goes only where this leads.
-    bool marksBelow_ = false;
-    // Whether the change side reads the source side's text.
-    bool sameTexts_ = false;
+    // The last expansion walk that opened the node as an ancestor.
+    std::uint32_t openedByWalk_ = 0;
+    // The tree's memory and views; the root owns them.
+    DiffTreeShared* shared_;
+    DiffResultItem* item_;
+    DiffTreeNode* parent_;
+    Children children_;
+    RowPair rows_;
 };
 
 }  // namespace tessel

@@ -3,6 +3,7 @@
 // Tags are compared exactly, case-sensitively, byte by byte.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +17,7 @@ class DiffResultItem;
 class ImageList;
 
 // The fixed tag sets a tag belongs to.
-enum class TagClass : unsigned {
+enum class TagClass : std::uint8_t {
     kFirstLevelObject = 1,
     kSecondLevelObject = 2,
     kObject = 3,  // either of the two

@@ -4,42 +4,47 @@
 
 namespace tessel {
 
-PathIndex::PathIndex() : slots_{{kRoot, 0, {}, nullptr}}, table_(16, kRoot) {}
+PathIndex::PathIndex() : slots_{{nullptr, nullptr, kRoot, 0}}, table_(16, kRoot) {}
 
-std::uint32_t PathIndex::Hash(Entry parent, std::string_view segment) {
-    const std::size_t hash = std::hash<std::string_view>{}(segment) * 31 + parent;
-    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+std::size_t PathIndex::Hash(Entry parent, std::string_view segment) {
+    return std::hash<std::string_view>{}(segment) * 31 + parent;
 }
 
-void PathIndex::Grow() {
-    std::vector<Entry> table(table_.size() * 2, kRoot);
+void PathIndex::Reserve(std::size_t count) {
+    // Everything that may fail comes before the index changes.
+    std::size_t size = table_.size();
+    while (size < (slots_.size() + count) * 2) size *= 2;
+    slots_.reserve(slots_.size() + count);
+    if (size > table_.size()) Rehash(size);
+}
+
+void PathIndex::Rehash(std::size_t size) {
+    std::vector<Entry> table(size, kRoot);
     const std::size_t mask = table.size() - 1;
-    for (Entry entry : table_) {
-        if (entry == kRoot) continue;
-        std::size_t place = slots_[entry].hash & mask;
+    for (Entry entry = 1; entry < slots_.size(); ++entry) {
+        std::size_t place = Hash(slots_[entry].parent, slots_[entry].Segment()) & mask;
         while (table[place] != kRoot) place = (place + 1) & mask;
         table[place] = entry;
     }
     table_.swap(table);
 }
 
-PathIndex::Entry PathIndex::Lookup(Entry parent, std::string_view segment, std::uint32_t hash,
-                                   std::size_t& place) const {
+PathIndex::Entry PathIndex::Lookup(Entry parent, std::string_view segment, std::size_t& place) const {
     const std::size_t mask = table_.size() - 1;
-    for (place = hash & mask; table_[place] != kRoot; place = (place + 1) & mask) {
+    for (place = Hash(parent, segment) & mask; table_[place] != kRoot; place = (place + 1) & mask) {
         const Slot& slot = slots_[table_[place]];
-        if (slot.hash == hash && slot.parent == parent && slot.segment == segment) return table_[place];
+        if (slot.parent == parent && slot.Segment() == segment) return table_[place];
     }
     return kRoot;
 }
 
 PathIndex::Entry PathIndex::Segment(Entry parent, std::string_view segment) {
-    // Everything that may fail comes before an entry is linked in.
-    if ((slots_.size() + 1) * 2 > table_.size()) Grow();
-    const std::uint32_t hash = Hash(parent, segment);
+    // Everything that may fail comes before an entry is linked in; the
+    // table doubles once it is half full.
+    if ((slots_.size() + 1) * 2 > table_.size()) Rehash(table_.size() * 2);
     std::size_t place = 0;
-    if (const Entry found = Lookup(parent, segment, hash, place); found != kRoot) return found;
-    slots_.push_back({parent, hash, segment, nullptr});
+    if (const Entry found = Lookup(parent, segment, place); found != kRoot) return found;
+    slots_.push_back({segment.data(), nullptr, parent, static_cast<std::uint32_t>(segment.size())});
     table_[place] = static_cast<Entry>(slots_.size() - 1);
     return table_[place];
 }
@@ -66,7 +71,7 @@ DiffTreeNode* PathIndex::Find(std::string_view path) const {
             const std::size_t slash = path.find('/');
             const std::string_view segment = path.substr(0, slash);
             std::size_t place = 0;
-            entry = Lookup(entry, segment, Hash(entry, segment), place);
+            entry = Lookup(entry, segment, place);
             if (entry == kRoot) return nullptr;
             if (slash == std::string_view::npos) break;
             path.remove_prefix(slash + 1);
@@ -77,7 +82,7 @@ DiffTreeNode* PathIndex::Find(std::string_view path) const {
 
 std::string PathIndex::Written(Entry entry) const {
     std::vector<std::string_view> segments;
-    for (; entry != kRoot; entry = slots_[entry].parent) segments.push_back(slots_[entry].segment);
+    for (; entry != kRoot; entry = slots_[entry].parent) segments.push_back(slots_[entry].Segment());
     if (segments.empty()) return "/";
     std::string path;
     for (auto it = segments.rbegin(); it != segments.rend(); ++it) {

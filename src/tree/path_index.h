@@ -23,6 +23,10 @@ public:
 
     PathIndex();
 
+    // Room for the paths of count items, so that a build adds them without
+    // growing the table: an item has at most one path of its own, but for
+    // the slashes in its short name.
+    void Reserve(std::size_t count);
     // The entry of parent's path with name appended; each piece of name
     // between slashes is one segment, so the path reads as the written one.
     // The names point into texts that outlive the index (the items').
@@ -36,22 +40,25 @@ public:
     std::vector<std::pair<std::string, DiffTreeNode*>> Entries() const;
 
 private:
+    // 24 bytes: the segment as its bytes and length, and no hash, which the
+    // rare growth of the table computes again.
     struct Slot {
-        Entry parent;
-        // Enough of the hash to tell most segments apart and to grow by.
-        std::uint32_t hash;
-        std::string_view segment;
+        const char* segment;
         DiffTreeNode* node;
+        Entry parent;
+        std::uint32_t length;
+
+        std::string_view Segment() const { return {segment, length}; }
     };
 
-    static std::uint32_t Hash(Entry parent, std::string_view segment);
+    static std::size_t Hash(Entry parent, std::string_view segment);
     // The entry of segment below parent, kRoot for none; place is where
     // the search ended, the free place for such an entry when there is none.
-    Entry Lookup(Entry parent, std::string_view segment, std::uint32_t hash, std::size_t& place) const;
+    Entry Lookup(Entry parent, std::string_view segment, std::size_t& place) const;
     // The entry of segment below parent, added when there is none.
     Entry Segment(Entry parent, std::string_view segment);
-    // Doubles the table once it is half full; the slots keep their hashes.
-    void Grow();
+    // The table at least size long (a power of two), with every entry in it.
+    void Rehash(std::size_t size);
     std::string Written(Entry entry) const;
 
     std::vector<Slot> slots_;

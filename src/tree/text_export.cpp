@@ -19,9 +19,9 @@ void PutLines(const DiffTreeNode& node, const TextExportOptions& options, Put pu
     WalkPreOrder(node, [&](const DiffTreeNode& current) {
         if (!kept(current)) return false;
         if (indent && &current != &node) put("\t");
-        if (options.source) put(current.sourceText());
+        if (options.source) for (std::string_view piece : current.SourcePieces()) put(piece);
         if (options.source && options.change) put("\t");
-        if (options.change) put(current.changeText());
+        if (options.change) for (std::string_view piece : current.ChangePieces()) put(piece);
         put("\r\n");
         return options.children;
     });

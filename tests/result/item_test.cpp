@@ -36,6 +36,18 @@ TEST(ItemTest, FieldsReadTheirOwnTextsInAnyOrder) {
     EXPECT_TRUE(item.oldText().empty());
 }
 
+// An item with one field holds that text alone; it keeps the text when a
+// second field comes, and a new text of the field replaces the old.
+TEST(ItemTest, AnOnlyFieldIsReplacedAndJoined) {
+    DiffResultItem item;
+    item.SetShortName("a");
+    item.SetShortName("b");
+    EXPECT_EQ(item.shortName(), "b");
+    item.SetTag("t");
+    EXPECT_EQ(item.tag(), "t");
+    EXPECT_EQ(item.shortName(), "b");
+}
+
 struct ValueChangeCase {
     DiffResultKind kind;
     bool hasOld;

@@ -94,6 +94,15 @@ std::vector<TreeCase> TreeCases() {
         {"ChangedFoundBeforeOthers", "<CHANGED type=\"A\"/>", "CHANGED tag=\"A\" xpath=\"/A\"\n"},
         {"EntitiesInAttributes", "<CHANGED type=\"A\" short-name=\"a&amp;b&#38;c&lt;&#x20AC;\"/>",
          "CHANGED tag=\"A\" short-name=\"a&b&c<\xE2\x82\xAC\" xpath=\"/A[./SHORT-NAME=\\\"a&b&c<\xE2\x82\xAC\\\"]\"\n"},
+        // Texts that stand in the file as they read are taken from it; the
+        // others, as the parser gives them.
+        {"QuotesOfBothKinds", "<CHANGED type='A' short-name='say \"hi\"' context-info=\"it's\"><OLD>a>b</OLD><NEW></NEW></CHANGED>",
+         "CHANGED tag=\"A\" short-name=\"say \\\"hi\\\"\" xpath=\"/A[./SHORT-NAME=\\\"say \\\"hi\\\"\\\"]\" "
+         "old=\"a>b\" new=\"\" context-info=\"it's\"\n"},
+        {"WhitespaceInAttributesIsNormalised", "<CHANGED type=\"A\" context-info=\"a&#9;b\tc\nd\"/>",
+         "CHANGED tag=\"A\" xpath=\"/A\" context-info=\"a\\tb c d\"\n"},
+        {"LineEndsAreNormalised", "<CHANGED type=\"A\"><OLD>a\r\nb</OLD><NEW>c\rd</NEW></CHANGED>",
+         "CHANGED tag=\"A\" xpath=\"/A\" old=\"a\\nb\" new=\"c\\nd\"\n"},
         {"TextsAcrossCdataAndComments",
          "<CHANGED type=\"A\"><OLD>a<!-- no -->b<![CDATA[<c>]]></OLD><NEW><X>n<Y>m</Y></X></NEW></CHANGED>",
          "CHANGED tag=\"A\" xpath=\"/A\" old=\"ab<c>\" new=\"nm\"\n"},

@@ -103,6 +103,13 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"NamingReplacesTheTagOnly",
                   "<EQUAL type=\"ECUC-CONTAINER-VALUE\" short-name=\"S\"><VALUE>v</VALUE></EQUAL>",
                   "Container short-name: S: v", "Container short-name: S: v"},
+        LabelCase{"NamingOnAnAddedElement",
+                  "<ADDED type=\"ECUC-CONTAINER-VALUE\" short-name=\"S\"><NEW>n</NEW></ADDED>", "n.a.",
+                  "Container short-name: S: n"},
+        LabelCase{"NamingOnAChangedValue", "<CHANGED type=\"ECUC-CONTAINER-VALUE\"><OLD>1</OLD><NEW>2</NEW></CHANGED>",
+                  "Container: 1", "Container: 2"},
+        LabelCase{"NamingOnARemovedElement", "<REMOVED type=\"ECUC-CONTAINER-VALUE\"><OLD>o</OLD></REMOVED>",
+                  "Container: o", "n.a."},
         LabelCase{"NamingNeedsTheWholeTag", "<EQUAL type=\"ECUC-REFERENCE-VALUE\"/>", "ECUC-REFERENCE-VALUE",
                   "ECUC-REFERENCE-VALUE"},
         LabelCase{"NestedEqualWithoutTag", "<EQUAL type=\"X\"><EQUAL><VALUE>v</VALUE></EQUAL></EQUAL>", "X", "X"}));
@@ -138,6 +145,23 @@ TEST(BuilderTest, AShortNameWithSlashesReadsAsTheWrittenPath) {
     ASSERT_NE(index.Find("/P/a"), nullptr);
     EXPECT_EQ(index.Find("/P/a")->item().tag(), "Y");
     EXPECT_EQ(index.Find("P/a"), nullptr);
+}
+
+// The index makes room for a path per item; slashes give an item more, and
+// the index grows for them.
+TEST(BuilderTest, PathsOfManySegmentsOutgrowTheRoomMadeForTheItems) {
+    test::TreeFixture tree;
+    std::string elements;
+    for (const char* name : {"a/b/c/d/e/f/g/h/i/j", "k/l/m/n/o/p/q/r/s/t", "u/v/w/x/y/z/0/1/2/3"})
+        elements += std::string("<EQUAL type=\"X\" short-name=\"") + name + "\"/>";
+    tree.Show("<CHANGED type=\"A\" short-name=\"P\">" + elements + "</CHANGED>");
+    const auto& index = tree.Builder().pathIndex();
+    for (const char* path : {"/P/a/b/c/d/e/f/g/h/i/j", "/P/k/l/m/n/o/p/q/r/s/t", "/P/u/v/w/x/y/z/0/1/2/3"}) {
+        ASSERT_NE(index.Find(path), nullptr) << path;
+        EXPECT_EQ(index.Find(path)->item().tag(), "X");
+    }
+    EXPECT_EQ(index.Find("/P/a/b/c/d/e"), nullptr);
+    EXPECT_EQ(index.Find("/P")->item().tag(), "A");
 }
 
 TEST(BuilderTest, HidingAndIgnoringMarkNodes) {

@@ -70,6 +70,25 @@ TEST(NamingTest, TheLastNameOfATagWinsOnBothSides) {
     EXPECT_EQ(tree.root().children().back()->sourceText(), "SENDER-RECEIVER-INTERFACE");
 }
 
+// A tree keeps the names of many renamed tags; every renamed element reads
+// its own name, however many there are.
+TEST(NamingTest, EveryRenamedTagReadsItsName) {
+    test::TreeFixture tree;
+    std::string elements;
+    for (int i = 0; i < 300; ++i) {
+        const std::string tag = "T" + std::to_string(i);
+        tree.rules().namingRules[tag] = "Name " + std::to_string(i);
+        elements += "<REMOVED type=\"" + tag + "\"><OLD>" + std::to_string(i) + "</OLD></REMOVED>";
+    }
+    tree.Show("<CHANGED type=\"ROOT\">" + elements + "</CHANGED>");
+    ASSERT_EQ(tree.root().children().size(), 300u);
+    for (int i = 0; i < 300; ++i) {
+        const DiffTreeNode& node = *tree.root().children()[i];
+        EXPECT_EQ(node.sourceText(), "Name " + std::to_string(i) + ": " + std::to_string(i));
+        EXPECT_EQ(node.changeText(), "n.a.");
+    }
+}
+
 struct GroupingCase {
     const char* name;
     std::vector<std::pair<std::string, std::vector<std::string>>> rules;

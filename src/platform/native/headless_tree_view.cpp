@@ -47,14 +47,15 @@ int CodePoints(const std::string& text) {
 struct HeadlessTreeView::Node {
     // The row's handle; 0 while its place is free.
     std::uintptr_t key = 0;
+    std::string text;
+    LPARAM data = 0;
+    // Beside the other four-byte fields, so that a row packs tightly.
     std::uint32_t generation = 0;
     // The rows its children show, each with the rows below it where that
     // child is expanded; they show under this row while it is expanded. The
     // invisible root's are all the shown rows. Kept as rows change, so that
     // a row's index costs its depth and its siblings, not the rows above it.
     int rowsBelow = 0;
-    std::string text;
-    LPARAM data = 0;
     int image = 0;
     int selectedImage = 0;
     UINT state = 0;

@@ -342,7 +342,10 @@ std::unique_ptr<xmlDoc, DocDeleter> ParseDocument(std::string_view text, ParseEr
 // content of a skipped or text element the stream is.
 class StreamReader final : public Element {
 public:
-    StreamReader(ContentHandler& handler, ParseState& state) : handler_(handler), state_(state) {}
+    // text is what the parser is fed; a text with a byte order mark loses it
+    // after the read, so nothing is said to stand in it.
+    StreamReader(ContentHandler& handler, ParseState& state, const std::string& text)
+        : handler_(handler), state_(state), text_(text), textStays_(!text.starts_with("\xEF\xBB\xBF")) {}
 
     // The SAX handler of the read; its callbacks take this reader as data.
     static void Prepare(xmlSAXHandler& sax) {
@@ -378,17 +381,40 @@ public:
         for (int i = 0; i < attributeCount_; ++i) {
             const xmlChar* const* attribute = attributes_ + 5 * i;
             const char* localName = reinterpret_cast<const char*>(attribute[0]);
-            if (attribute[2] == nullptr && std::strncmp(localName, name.data(), name.size()) == 0 &&
-                localName[name.size()] == '\0') {
+            // The first byte tells most names apart without a call.
+            if (attribute[2] == nullptr && (name.empty() || localName[0] == name[0]) &&
+                std::strncmp(localName, name.data(), name.size()) == 0 && localName[name.size()] == '\0') {
                 return std::string_view(reinterpret_cast<const char*>(attribute[3]),
                                         static_cast<std::size_t>(attribute[4] - attribute[3]));
             }
         }
         return std::nullopt;
     }
+    const char* InText(std::string_view value) const override {
+        const char* place = InRead(reinterpret_cast<const xmlChar*>(value.data()), value.size());
+        if (place == nullptr) return nullptr;
+        const char quote = place[-1];
+        return (quote == '"' || quote == '\'') && place[value.size()] == quote ? place : nullptr;
+    }
 
 private:
     static StreamReader& Of(void* data) { return *static_cast<StreamReader*>(data); }
+
+    // Where the length bytes at bytes, which the parser handed on, stand in
+    // the text being read, byte for byte and with a byte before and after
+    // them; null when they are not in the parser's input or that is not the
+    // text unconverted. The parser's input is the text from the place it
+    // consumed up to, and only what is found there in the text is trusted.
+    const char* InRead(const xmlChar* bytes, std::size_t length) const {
+        const xmlParserInputPtr input = parser_->input;
+        if (!textStays_ || input == nullptr || input->buf == nullptr || input->buf->encoder != nullptr ||
+            bytes < input->base || bytes >= input->end)
+            return nullptr;
+        const std::size_t offset = input->consumed + static_cast<std::size_t>(bytes - input->base);
+        if (offset == 0 || offset + length >= text_.size()) return nullptr;
+        const char* place = text_.data() + offset;
+        return std::memcmp(place, bytes, length) == 0 ? place : nullptr;
+    }
 
     template <typename Step>
     void Guarded(Step step) {
@@ -423,7 +449,8 @@ private:
             if (content == Content::kElements) return;
             reader.quietDepth_ = 1;
             reader.collecting_ = content == Content::kText;
-            reader.text_.clear();
+            reader.collected_.clear();
+            reader.collectedInText_ = nullptr;
         });
     }
 
@@ -436,7 +463,7 @@ private:
         reader.Guarded([&] {
             if (reader.quietDepth_ == 1) {
                 reader.quietDepth_ = 0;
-                if (reader.collecting_) reader.handler_.ElementText(reader.text_);
+                if (reader.collecting_) reader.handler_.ElementText(reader.collected_, reader.CollectedInText());
                 reader.collecting_ = false;
             }
             reader.handler_.EndElement();
@@ -446,11 +473,26 @@ private:
     static void OnCharacters(void* data, const xmlChar* text, int length) {
         StreamReader& reader = Of(data);
         if (!reader.collecting_) return;
-        reader.Guarded([&] { reader.text_.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)); });
+        // Where the first piece stands; the pieces after it are there too
+        // when the whole reads so (CollectedInText).
+        if (reader.collected_.empty()) reader.collectedInText_ = reader.InRead(text, static_cast<std::size_t>(length));
+        reader.Guarded([&] { reader.collected_.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)); });
+    }
+
+    // Where the text collected stands in the text being read, between ">"
+    // and "<".
+    const char* CollectedInText() const {
+        const char* place = collectedInText_;
+        if (place == nullptr || collected_.empty() || place[-1] != '>') return nullptr;
+        const std::size_t length = collected_.size();
+        if (static_cast<std::size_t>(text_.data() + text_.size() - place) <= length) return nullptr;
+        return std::memcmp(place, collected_.data(), length) == 0 && place[length] == '<' ? place : nullptr;
     }
 
     ContentHandler& handler_;
     ParseState& state_;
+    const std::string& text_;
+    const bool textStays_;
     xmlParserCtxtPtr parser_ = nullptr;
     std::exception_ptr pending_;
     // The element being started.
@@ -464,7 +506,9 @@ private:
     // text: the depth below it, counting itself.
     std::size_t quietDepth_ = 0;
     bool collecting_ = false;
-    std::string text_;
+    std::string collected_;
+    // Where the first piece collected stands in the text, or null.
+    const char* collectedInText_ = nullptr;
 };
 
 }  // namespace
@@ -527,7 +571,7 @@ bool ReadFileBytes(std::string_view fileName, std::string& bytes, ParseErrorReco
 
 struct Document::Impl {
     std::shared_ptr<xmlSchema> schema;
-    // The text last parsed without error: LoadXml's, or the file's of Read.
+    // The text LoadXml last parsed without error; a read leaves none.
     std::string text;
 };
 
@@ -554,7 +598,7 @@ bool Document::LoadXml(std::string_view text) {
 
 void Document::UseSchemas(const SchemaCollection& schemas) { impl_->schema = schemas.impl_->schema; }
 
-ReadOutcome Document::Read(std::string text, std::string_view fileName, ContentHandler& handler, PhaseClock*) {
+ReadOutcome Document::Read(std::string& text, std::string_view fileName, ContentHandler& handler, PhaseClock*) {
     ReadOutcome outcome;
     impl_->text.clear();
     const std::string path(fileName);
@@ -562,7 +606,7 @@ ReadOutcome Document::Read(std::string text, std::string_view fileName, ContentH
     xmlSAXHandler sax;
     StreamReader::Prepare(sax);
     ParseState state;
-    StreamReader reader(handler, state);
+    StreamReader reader(handler, state, text);
     // The first bytes go in with the creation, where the parser detects the encoding.
     const std::size_t start = std::min<std::size_t>(text.size(), 4);
     ParserPtr parser(xmlCreatePushParserCtxt(&sax, &reader, text.data(), static_cast<int>(start), path.c_str()));
@@ -629,11 +673,8 @@ ReadOutcome Document::Read(std::string text, std::string_view fileName, ContentH
         }
     }
     MakeUtf8(parser.get(), text);
-    impl_->text = std::move(text);
     return outcome;
 }
-
-std::string Document::TakeText() { return std::move(impl_->text); }
 
 void SchemaCollection::Add(const Document& schema) {
     // Compiled from the schema's own text, so that the compiled form owns

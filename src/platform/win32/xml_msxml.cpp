@@ -325,7 +325,7 @@ struct Document::Impl {
     // The record of a load refused for its DOCTYPE, which MSXML itself
     // accepted; the document then counts as not loaded.
     std::optional<ParseErrorRecord> refusal;
-    // The bytes of the file last read, when it could be read as a plain file.
+    // The bytes of the file being read.
     std::optional<std::string> bytes;
 
     bool Accept(VARIANT_BOOL loaded) {
@@ -335,6 +335,20 @@ struct Document::Impl {
         if (!doctype) return true;
         refusal = ParseErrorRecord{kDtdProhibited, source, kDtdProhibitedReason, 0, 0};
         return false;
+    }
+
+    // The text of the document just read in UTF-8, taking the bytes over.
+    std::string TakeText() {
+        std::optional<std::string> read = std::move(bytes);
+        bytes.reset();
+        if (read) {
+            if (std::optional<std::string> text = OwnTextInUtf8(std::move(*read))) return std::move(*text);
+        }
+        // An encoding that MSXML reads and this module does not convert: the
+        // parser's serialisation is the only text there is.
+        Bstr text;
+        Check(document->get_xml(text.Put()));
+        return text.Utf8();
     }
 };
 
@@ -458,7 +472,7 @@ void Walk(IXMLDOMNode* root, ContentHandler& handler) {
             if (content == Content::kText) {
                 Bstr text;
                 const bool read = SUCCEEDED(node->get_text(text.Put()));
-                handler.ElementText(read ? text.Utf8() : std::string());
+                handler.ElementText(read ? text.Utf8() : std::string(), nullptr);
             }
             handler.EndElement();
             if (stack.empty()) return;
@@ -519,13 +533,13 @@ void Document::UseSchemas(const SchemaCollection& schemas) {
     Check(impl_->document->putref_schemas(BorrowDispatch(schemas.impl_->schemas.Get())));
 }
 
-ReadOutcome Document::Read(std::string bytes, std::string_view fileName, ContentHandler& handler,
+ReadOutcome Document::Read(std::string& text, std::string_view fileName, ContentHandler& handler,
                            PhaseClock* phases) {
     ReadOutcome outcome;
     impl_->source = fileName;
     impl_->refusal.reset();
-    if (bytes.size() > MaxDocumentSize()) throw XmlFailure{HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE), "The document is too large."};
-    impl_->bytes = std::move(bytes);
+    if (text.size() > MaxDocumentSize()) throw XmlFailure{HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE), "The document is too large."};
+    impl_->bytes = std::move(text);
     // From the file's bytes, as a byte array: the parser detects the
     // encoding as it does in a file, and Wine's MSXML, which reads a named
     // file in a time that grows faster than its size, reads an array in one
@@ -553,21 +567,8 @@ ReadOutcome Document::Read(std::string bytes, std::string_view fileName, Content
         const PhaseScope walk(phases, "items");
         Walk(root.Get(), handler);
     }
+    text = impl_->TakeText();
     return outcome;
-}
-
-std::string Document::TakeText() {
-    if (impl_->refusal) return {};
-    std::optional<std::string> bytes = std::move(impl_->bytes);
-    impl_->bytes.reset();
-    if (bytes) {
-        if (std::optional<std::string> text = OwnTextInUtf8(std::move(*bytes))) return std::move(*text);
-    }
-    // An encoding that MSXML reads and this module does not convert: the
-    // parser's serialisation is the only text there is.
-    Bstr text;
-    Check(impl_->document->get_xml(text.Put()));
-    return text.Utf8();
 }
 
 SchemaCollection::SchemaCollection(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
