@@ -408,28 +408,15 @@ void DiffTreeNode::ExpandCollapse(UINT action, Flags<Expansion> expansion) {
 
 void DiffTreeNode::ExpandMarkedDeepestFirst(std::uint32_t walk) {
     // The marked nodes hang together up to this node: children go before
-    // their parents, walked with an explicit stack.
-    struct Frame {
-        DiffTreeNode* node;
-        bool childrenDone;
-    };
-    std::vector<Frame> stack;
-    if (openedByWalk_ == walk) stack.push_back({this, false});
-    while (!stack.empty()) {
-        const Frame frame = stack.back();
-        stack.pop_back();
-        DiffTreeNode& node = *frame.node;
-        if (!frame.childrenDone) {
-            stack.push_back({&node, true});
-            for (DiffTreeNode* child : node.children_)
-                if (child->openedByWalk_ == walk) stack.push_back({child, false});
-            continue;
-        }
-        if (!node.HasInsertedRows()) continue;
+    // their parents.
+    if (openedByWalk_ != walk) return;
+    const auto marked = [walk](const DiffTreeNode& node) { return node.openedByWalk_ == walk; };
+    WalkPostOrder(*this, marked, [this](DiffTreeNode& node) {
+        if (!node.HasInsertedRows()) return;
         sourceTree().Expand(node.rows_.source, TVE_EXPAND);
         changeTree().Expand(node.rows_.change, TVE_EXPAND);
         ExposeChildRows(node);
-    }
+    });
 }
 
 void DiffTreeNode::ExpandPair(Flags<Expansion> expansion) {

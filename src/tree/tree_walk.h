@@ -27,4 +27,27 @@ void WalkPreOrder(Node& node, Visit visit) {
     }
 }
 
+// Visits node and those of its descendants that descend lets the walk into,
+// children before their parents, with an explicit stack; descend is asked
+// about each child (and not about node).
+template <typename Node, typename Descend, typename Visit>
+void WalkPostOrder(Node& node, Descend descend, Visit visit) {
+    struct Frame {
+        Node* node;
+        bool childrenDone;
+    };
+    std::vector<Frame> stack{{&node, false}};
+    while (!stack.empty()) {
+        const Frame frame = stack.back();
+        stack.pop_back();
+        if (frame.childrenDone) {
+            visit(*frame.node);
+            continue;
+        }
+        stack.push_back({frame.node, true});
+        for (auto& child : frame.node->children())
+            if (descend(*child)) stack.push_back({&*child, false});
+    }
+}
+
 }  // namespace tessel

@@ -144,20 +144,7 @@ void RowState::ComputeMatches(DiffTreeNode& top) {
     const std::uint32_t shape = DiffTreeNode::ShapeChanges();
     if (top.matchesAt_ == shape) return;
     const std::uint16_t changes = SettingsWith(1);
-    struct Frame {
-        DiffTreeNode* node;
-        bool childrenDone;
-    };
-    std::vector<Frame> stack{{&top, false}};
-    while (!stack.empty()) {
-        const Frame frame = stack.back();
-        stack.pop_back();
-        DiffTreeNode& node = *frame.node;
-        if (!frame.childrenDone) {
-            stack.push_back({&node, true});
-            for (DiffTreeNode* child : node.children()) stack.push_back({child, false});
-            continue;
-        }
+    WalkPostOrder(top, [](const DiffTreeNode&) { return true; }, [changes](DiffTreeNode& node) {
         const DiffResultItem& item = node.item();
         const bool structure = node.tagClasses().Has(TagClass::kPackageStructure);
         // A group, and an object whose kind is asked for, match; under the
@@ -182,7 +169,7 @@ void RowState::ComputeMatches(DiffTreeNode& top) {
         }
         node.matchesWithoutAnyLeaf_ = withoutAnyLeaf;
         node.matchesWithAnyLeaf_ = withAnyLeaf;
-    }
+    });
     // Only once every node has its matches: a pass that ran out of memory
     // computes them again.
     top.matchesAt_ = shape;
