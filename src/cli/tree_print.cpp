@@ -84,9 +84,11 @@ std::string SideCell(const TreeView& tree, const VisibleRow* row, bool sourceSid
            std::string(width - used - textUsed, ' ');
 }
 
-// Calls visit(row, depth, hasChildren, expanded) for every row whose
-// ancestors are all expanded, in display order. It follows the tree's own
-// links, so that no list of the rows is made and no stack grows with the depth.
+// Calls visit(row, depth, hasChildren, expanded, next) for every row whose
+// ancestors are all expanded, in display order; next is the row that comes
+// after it (null after the last), so that a visit can start fetching what
+// the next one needs. It follows the tree's own links, so that no list of
+// the rows is made and no stack grows with the depth.
 template <typename Visit>
 void ForEachVisibleRow(const TreeView& tree, Visit visit) {
     HTREEITEM row = tree.GetNextItem(nullptr, TVGN_ROOT);
@@ -94,21 +96,25 @@ void ForEachVisibleRow(const TreeView& tree, Visit visit) {
     while (row != nullptr) {
         const HTREEITEM child = tree.GetNextItem(row, TVGN_CHILD);
         const bool expanded = (tree.GetItemState(row, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
-        visit(row, depth, child != nullptr, expanded);
+        HTREEITEM next = nullptr;
+        int nextDepth = depth;
         if (child != nullptr && expanded) {
-            row = child;
-            ++depth;
-            continue;
+            next = child;
+            ++nextDepth;
+        } else {
+            // Past the row's subtree: its next sibling, else that of the
+            // nearest ancestor that has one.
+            HTREEITEM at = row;
+            next = tree.GetNextItem(at, TVGN_NEXT);
+            while (next == nullptr && nextDepth > 0) {
+                at = tree.GetNextItem(at, TVGN_PARENT);
+                --nextDepth;
+                next = tree.GetNextItem(at, TVGN_NEXT);
+            }
         }
-        // Past the row's subtree: its next sibling, else that of the nearest
-        // ancestor that has one.
-        HTREEITEM next = tree.GetNextItem(row, TVGN_NEXT);
-        while (next == nullptr && depth > 0) {
-            row = tree.GetNextItem(row, TVGN_PARENT);
-            --depth;
-            next = tree.GetNextItem(row, TVGN_NEXT);
-        }
+        visit(row, depth, child != nullptr, expanded, next);
         row = next;
+        depth = nextDepth;
     }
 }
 
@@ -140,7 +146,10 @@ void DumpTree(const TreeView& tree, const char* name, bool sourceSide, const App
     out += line;
     const HTREEITEM caret = tree.GetNextItem(nullptr, TVGN_CARET);
     int index = 0;
-    ForEachVisibleRow(tree, [&](HTREEITEM row, int depth, bool hasChildren, bool expanded) {
+    ForEachVisibleRow(tree, [&](HTREEITEM row, int depth, bool hasChildren, bool expanded, HTREEITEM next) {
+        // The rows' nodes lie all over the tree's memory: fetching the next
+        // one while this line is written hides most of the wait for it.
+        if (next != nullptr) __builtin_prefetch(NodeOfRow(tree, next));
         // One read of the row: each message costs under Wine.
         const TreeItemInfo item = tree.GetItemInfo(row, TVIS_BOLD | TVIS_SELECTED);
         const char flags[] = {!hasChildren ? '.' : (expanded ? '+' : '-'), (item.state & TVIS_BOLD) ? 'B' : '.',
