@@ -24,10 +24,6 @@ COLORREF NodeColour(const DiffTreeNode* node, bool sourceSide, bool decisionColo
     return sourceSide ? node->SourceTextColour(decisionColours) : node->ChangeTextColour(decisionColours);
 }
 
-COLORREF RowColour(const TreeView& tree, HTREEITEM row, bool sourceSide, bool decisionColours) {
-    return NodeColour(NodeOfRow(tree, row), sourceSide, decisionColours);
-}
-
 // Cuts text to at most width display cells (UTF-8 aware), marking a cut with "~".
 std::string FitCells(const std::string& text, std::size_t width, std::size_t& used) {
     std::string out;
@@ -130,8 +126,9 @@ void AppendColour(std::string& line, COLORREF colour) {
     for (int shift = 28; shift >= 0; shift -= 4) line += kDigits[(colour >> shift) & 0xF];
 }
 
-// Appends fg and bg of a row (" " between them) to line.
-using AppendRowColours = std::function<void(const TreeView& tree, HTREEITEM row, bool sourceSide, std::string& line)>;
+// Appends fg and bg of a row (" " between them) to line; data is the row's.
+using AppendRowColours =
+    std::function<void(const TreeView& tree, HTREEITEM row, LPARAM data, bool sourceSide, std::string& line)>;
 
 void DumpTree(const TreeView& tree, const char* name, bool sourceSide, const AppendRowColours& colours,
               TextOutput& out) {
@@ -162,7 +159,7 @@ void DumpTree(const TreeView& tree, const char* name, bool sourceSide, const App
         line.append(flags, sizeof flags);
         AppendNumber(line, item.image);
         line += ' ';
-        colours(tree, row, sourceSide, line);
+        colours(tree, row, item.data, sourceSide, line);
         line += ' ';
         AppendEscaped(line, item.text, Escape::kBackslashes);
         line += '\n';
@@ -178,9 +175,9 @@ void WriteDump(const TreeView& source, const TreeView& change, const AppendRowCo
 }  // namespace
 
 void WriteDump(const TreeView& source, const TreeView& change, bool decisionColours, TextOutput& out) {
-    WriteDump(source, change, [decisionColours](const TreeView& tree, HTREEITEM row, bool sourceSide,
+    WriteDump(source, change, [decisionColours](const TreeView&, HTREEITEM, LPARAM data, bool sourceSide,
                                                 std::string& line) {
-        AppendColour(line, RowColour(tree, row, sourceSide, decisionColours));
+        AppendColour(line, NodeColour(reinterpret_cast<const DiffTreeNode*>(data), sourceSide, decisionColours));
         line += ' ';
         AppendColour(line, kWhite);
     }, out);
@@ -196,7 +193,8 @@ std::string DumpTrees(const TreeView& source, const TreeView& change, bool decis
 std::string DumpTrees(const TreeView& source, const TreeView& change, const RowColourText& colours) {
     std::string text;
     TextOutput out(text);
-    WriteDump(source, change, [&colours](const TreeView& tree, HTREEITEM row, bool sourceSide, std::string& line) {
+    WriteDump(source, change, [&colours](const TreeView& tree, HTREEITEM row, LPARAM, bool sourceSide,
+                                         std::string& line) {
         line += colours(tree, row, sourceSide);
     }, out);
     return text;
