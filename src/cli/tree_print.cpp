@@ -24,10 +24,6 @@ COLORREF NodeColour(const DiffTreeNode* node, bool sourceSide, bool decisionColo
     return sourceSide ? node->SourceTextColour(decisionColours) : node->ChangeTextColour(decisionColours);
 }
 
-COLORREF RowColour(const TreeView& tree, HTREEITEM row, bool sourceSide, bool decisionColours) {
-    return NodeColour(NodeOfRow(tree, row), sourceSide, decisionColours);
-}
-
 // Cuts text to at most width display cells (UTF-8 aware), marking a cut with "~".
 std::string FitCells(const std::string& text, std::size_t width, std::size_t& used) {
     std::string out;
@@ -84,9 +80,11 @@ std::string SideCell(const TreeView& tree, const VisibleRow* row, bool sourceSid
            std::string(width - used - textUsed, ' ');
 }
 
-// Calls visit(row, depth, hasChildren, expanded) for every row whose
-// ancestors are all expanded, in display order. It follows the tree's own
-// links, so that no list of the rows is made and no stack grows with the depth.
+// Calls visit(row, depth, hasChildren, expanded, next) for every row whose
+// ancestors are all expanded, in display order; next is the row that comes
+// after it (null after the last), so that a visit can start fetching what
+// the next one needs. It follows the tree's own links, so that no list of
+// the rows is made and no stack grows with the depth.
 template <typename Visit>
 void ForEachVisibleRow(const TreeView& tree, Visit visit) {
     HTREEITEM row = tree.GetNextItem(nullptr, TVGN_ROOT);
@@ -94,21 +92,25 @@ void ForEachVisibleRow(const TreeView& tree, Visit visit) {
     while (row != nullptr) {
         const HTREEITEM child = tree.GetNextItem(row, TVGN_CHILD);
         const bool expanded = (tree.GetItemState(row, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
-        visit(row, depth, child != nullptr, expanded);
+        HTREEITEM next = nullptr;
+        int nextDepth = depth;
         if (child != nullptr && expanded) {
-            row = child;
-            ++depth;
-            continue;
+            next = child;
+            ++nextDepth;
+        } else {
+            // Past the row's subtree: its next sibling, else that of the
+            // nearest ancestor that has one.
+            HTREEITEM at = row;
+            next = tree.GetNextItem(at, TVGN_NEXT);
+            while (next == nullptr && nextDepth > 0) {
+                at = tree.GetNextItem(at, TVGN_PARENT);
+                --nextDepth;
+                next = tree.GetNextItem(at, TVGN_NEXT);
+            }
         }
-        // Past the row's subtree: its next sibling, else that of the nearest
-        // ancestor that has one.
-        HTREEITEM next = tree.GetNextItem(row, TVGN_NEXT);
-        while (next == nullptr && depth > 0) {
-            row = tree.GetNextItem(row, TVGN_PARENT);
-            --depth;
-            next = tree.GetNextItem(row, TVGN_NEXT);
-        }
+        visit(row, depth, child != nullptr, expanded, next);
         row = next;
+        depth = nextDepth;
     }
 }
 
@@ -124,8 +126,9 @@ void AppendColour(std::string& line, COLORREF colour) {
     for (int shift = 28; shift >= 0; shift -= 4) line += kDigits[(colour >> shift) & 0xF];
 }
 
-// Appends fg and bg of a row (" " between them) to line.
-using AppendRowColours = std::function<void(const TreeView& tree, HTREEITEM row, bool sourceSide, std::string& line)>;
+// Appends fg and bg of a row (" " between them) to line; data is the row's.
+using AppendRowColours =
+    std::function<void(const TreeView& tree, HTREEITEM row, LPARAM data, bool sourceSide, std::string& line)>;
 
 void DumpTree(const TreeView& tree, const char* name, bool sourceSide, const AppendRowColours& colours,
               TextOutput& out) {
@@ -140,7 +143,10 @@ void DumpTree(const TreeView& tree, const char* name, bool sourceSide, const App
     out += line;
     const HTREEITEM caret = tree.GetNextItem(nullptr, TVGN_CARET);
     int index = 0;
-    ForEachVisibleRow(tree, [&](HTREEITEM row, int depth, bool hasChildren, bool expanded) {
+    ForEachVisibleRow(tree, [&](HTREEITEM row, int depth, bool hasChildren, bool expanded, HTREEITEM next) {
+        // The rows' nodes lie all over the tree's memory: fetching the next
+        // one while this line is written hides most of the wait for it.
+        if (next != nullptr) __builtin_prefetch(NodeOfRow(tree, next));
         // One read of the row: each message costs under Wine.
         const TreeItemInfo item = tree.GetItemInfo(row, TVIS_BOLD | TVIS_SELECTED);
         const char flags[] = {!hasChildren ? '.' : (expanded ? '+' : '-'), (item.state & TVIS_BOLD) ? 'B' : '.',
@@ -153,7 +159,7 @@ void DumpTree(const TreeView& tree, const char* name, bool sourceSide, const App
         line.append(flags, sizeof flags);
         AppendNumber(line, item.image);
         line += ' ';
-        colours(tree, row, sourceSide, line);
+        colours(tree, row, item.data, sourceSide, line);
         line += ' ';
         AppendEscaped(line, item.text, Escape::kBackslashes);
         line += '\n';
@@ -169,9 +175,9 @@ void WriteDump(const TreeView& source, const TreeView& change, const AppendRowCo
 }  // namespace
 
 void WriteDump(const TreeView& source, const TreeView& change, bool decisionColours, TextOutput& out) {
-    WriteDump(source, change, [decisionColours](const TreeView& tree, HTREEITEM row, bool sourceSide,
+    WriteDump(source, change, [decisionColours](const TreeView&, HTREEITEM, LPARAM data, bool sourceSide,
                                                 std::string& line) {
-        AppendColour(line, RowColour(tree, row, sourceSide, decisionColours));
+        AppendColour(line, NodeColour(reinterpret_cast<const DiffTreeNode*>(data), sourceSide, decisionColours));
         line += ' ';
         AppendColour(line, kWhite);
     }, out);
@@ -187,7 +193,8 @@ std::string DumpTrees(const TreeView& source, const TreeView& change, bool decis
 std::string DumpTrees(const TreeView& source, const TreeView& change, const RowColourText& colours) {
     std::string text;
     TextOutput out(text);
-    WriteDump(source, change, [&colours](const TreeView& tree, HTREEITEM row, bool sourceSide, std::string& line) {
+    WriteDump(source, change, [&colours](const TreeView& tree, HTREEITEM row, LPARAM, bool sourceSide,
+                                         std::string& line) {
         line += colours(tree, row, sourceSide);
     }, out);
     return text;

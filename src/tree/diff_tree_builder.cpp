@@ -32,13 +32,13 @@ std::string DiffTreeBuilder::ArPath(const DiffResultItem* item) {
     return path;
 }
 
-std::string_view DiffTreeBuilder::DisplayName(const DiffResultItem& item) {
-    if (rules_.namingRules.empty()) return item.tag();
+const std::string* DiffTreeBuilder::NamingRule(std::string_view tag) {
+    if (rules_.namingRules.empty()) return nullptr;
     // The rules are looked up in a buffer the builder keeps: a large build
     // allocates nothing per node.
-    nameKey_.assign(item.tag());
+    nameKey_.assign(tag);
     const auto rule = rules_.namingRules.find(nameKey_);
-    return rule != rules_.namingRules.end() ? std::string_view(rule->second) : item.tag();
+    return rule != rules_.namingRules.end() ? &rule->second : nullptr;
 }
 
 Flags<NodeRole> DiffTreeBuilder::NodeRoles() const {
@@ -51,13 +51,17 @@ PathIndex::Entry DiffTreeBuilder::ChildPath(PathIndex::Entry parentPath, const D
 }
 
 void DiffTreeBuilder::FinishNode(DiffTreeNode& node, PathIndex::Entry path) {
-    const DiffResultItem& item = node.item();
-    if (Listed(rules_.hidingTags, item.tag())) node.hidden = true;
-    if (Listed(rules_.ignoringTags, item.tag())) node.suppressed = true;
+    const std::string_view tag = node.item().tag();
+    if (Listed(rules_.hidingTags, tag)) node.hidden = true;
+    if (Listed(rules_.ignoringTags, tag)) node.suppressed = true;
     pathIndex_.Register(path, node);
 
-    // The labels are read from the item, with the name of its tag.
-    node.SetItemTexts(DisplayName(item));
+    // The labels are read from the item, with the name a naming rule gives
+    // its tag.
+    if (const std::string* name = NamingRule(tag))
+        node.SetItemTexts(*name);
+    else
+        node.SetItemTexts();
 }
 
 void DiffTreeBuilder::BuildSubtree(DiffTreeNode& top, PathIndex::Entry topPath) {

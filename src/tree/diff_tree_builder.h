@@ -48,8 +48,8 @@ public:
 private:
     // Sets the flags, registers the path and writes the labels of a new node.
     void FinishNode(DiffTreeNode& node, PathIndex::Entry path);
-    // The item's tag, or the name a naming rule gives it.
-    std::string_view DisplayName(const DiffResultItem& item);
+    // The name a naming rule gives tag, or null.
+    const std::string* NamingRule(std::string_view tag);
     void BuildSubtree(DiffTreeNode& top, PathIndex::Entry topPath);
     // The path of an item below the path of its parent item.
     PathIndex::Entry ChildPath(PathIndex::Entry parentPath, const DiffResultItem& item);

@@ -214,8 +214,9 @@ public:
     LabelPieces ChangePieces() const;
     void SetTexts(std::string_view source, std::string_view change);
     void SetSameTexts(std::string_view text);
-    // The labels become those the item's texts make, with name in place of
-    // its tag (the tag itself, or the name a naming rule gives it).
+    // The labels become those the item's texts make, with its tag, or with
+    // name in place of the tag (the name a naming rule gives it).
+    void SetItemTexts() { labelForm_ = LabelForm::kItem; }
     void SetItemTexts(std::string_view name);
 
 private:

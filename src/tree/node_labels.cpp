@@ -73,10 +73,6 @@ void DiffTreeNode::SetSameTexts(std::string_view text) {
 }
 
 void DiffTreeNode::SetItemTexts(std::string_view name) {
-    if (name.data() == item_->tag().data()) {
-        labelForm_ = LabelForm::kItem;
-        return;
-    }
     if (const std::optional<std::uint8_t> number = shared_->labels.NameNumber(name)) {
         nameNumber_ = *number;
         labelForm_ = LabelForm::kRenamed;
@@ -99,7 +95,7 @@ void DiffTreeNode::CopyTexts(const DiffTreeNode& source) {
     }
     switch (source.labelForm_) {
         case LabelForm::kEmpty: break;
-        case LabelForm::kItem: labelForm_ = LabelForm::kItem; break;
+        case LabelForm::kItem: SetItemTexts(); break;
         case LabelForm::kRenamed: SetItemTexts(source.shared_->labels.Name(source.nameNumber_)); break;
         case LabelForm::kSame: SetSameTexts(source.KeptSource()); break;
         case LabelForm::kTwo: SetTexts(source.KeptSource(), source.KeptChange()); break;

@@ -4,29 +4,38 @@
 
 namespace tessel {
 
-PathIndex::PathIndex() : slots_{{nullptr, nullptr, kRoot, 0}}, table_(16, kRoot) {}
+PathIndex::PathIndex() : slots_{{nullptr, nullptr, kRoot, 0}} {}
 
 std::size_t PathIndex::Hash(Entry parent, std::string_view segment) {
     return std::hash<std::string_view>{}(segment) * 31 + parent;
 }
 
-void PathIndex::Reserve(std::size_t count) {
-    // Everything that may fail comes before the index changes.
-    std::size_t size = table_.size();
-    while (size < (slots_.size() + count) * 2) size *= 2;
-    slots_.reserve(slots_.size() + count);
-    if (size > table_.size()) Rehash(size);
-}
+void PathIndex::Reserve(std::size_t count) { slots_.reserve(slots_.size() + count); }
 
-void PathIndex::Rehash(std::size_t size) {
+void PathIndex::Index() const {
+    if (Indexed()) return;
+    // Everything that may fail comes before an entry changes.
+    std::size_t size = 16;
+    while (size < slots_.size() * 2) size *= 2;
     std::vector<Entry> table(size, kRoot);
-    const std::size_t mask = table.size() - 1;
-    for (Entry entry = 1; entry < slots_.size(); ++entry) {
-        std::size_t place = Hash(slots_[entry].parent, slots_[entry].Segment()) & mask;
-        while (table[place] != kRoot) place = (place + 1) & mask;
-        table[place] = entry;
-    }
+    // For each entry, the first entry of its path.
+    std::vector<Entry> first(slots_.size(), kRoot);
     table_.swap(table);
+    for (Entry entry = 1; entry < slots_.size(); ++entry) {
+        Slot& slot = slots_[entry];
+        // A parent comes before its children: it is its path's first entry by now.
+        slot.parent = first[slot.parent];
+        std::size_t place = 0;
+        const Entry earlier = Lookup(slot.parent, slot.Segment(), place);
+        if (earlier == kRoot) {
+            table_[place] = entry;
+            first[entry] = entry;
+            continue;
+        }
+        first[entry] = earlier;
+        if (slots_[earlier].node == nullptr) slots_[earlier].node = slot.node;
+        slot.node = nullptr;
+    }
 }
 
 PathIndex::Entry PathIndex::Lookup(Entry parent, std::string_view segment, std::size_t& place) const {
@@ -39,14 +48,8 @@ PathIndex::Entry PathIndex::Lookup(Entry parent, std::string_view segment, std::
 }
 
 PathIndex::Entry PathIndex::Segment(Entry parent, std::string_view segment) {
-    // Everything that may fail comes before an entry is linked in; the
-    // table doubles once it is half full.
-    if ((slots_.size() + 1) * 2 > table_.size()) Rehash(table_.size() * 2);
-    std::size_t place = 0;
-    if (const Entry found = Lookup(parent, segment, place); found != kRoot) return found;
     slots_.push_back({segment.data(), nullptr, parent, static_cast<std::uint32_t>(segment.size())});
-    table_[place] = static_cast<Entry>(slots_.size() - 1);
-    return table_[place];
+    return static_cast<Entry>(slots_.size() - 1);
 }
 
 PathIndex::Entry PathIndex::Child(Entry parent, std::string_view name) {
@@ -64,6 +67,7 @@ void PathIndex::Register(Entry entry, DiffTreeNode& node) {
 DiffTreeNode* PathIndex::Find(std::string_view path) const {
     // Every path written by the index starts with "/"; "/" alone is the root.
     if (!path.starts_with('/')) return nullptr;
+    Index();
     path.remove_prefix(1);
     Entry entry = kRoot;
     if (!path.empty()) {
@@ -93,6 +97,7 @@ std::string PathIndex::Written(Entry entry) const {
 }
 
 std::vector<std::pair<std::string, DiffTreeNode*>> PathIndex::Entries() const {
+    Index();
     std::vector<std::pair<std::string, DiffTreeNode*>> entries;
     for (Entry entry = 0; entry < slots_.size(); ++entry)
         if (slots_[entry].node != nullptr) entries.emplace_back(Written(entry), slots_[entry].node);
