@@ -54,9 +54,6 @@ void ShowSameFirstRow(const TreeView& leader, TreeView& follower) {
     if (follower.GetNextItem(nullptr, TVGN_FIRSTVISIBLE) != partner) follower.SetFirstVisible(partner);
 }
 
-}  // namespace tessel
-
-namespace tessel {
 
 TopRowsClosed::TopRowsClosed(DiffTreeNode& root)
     : trees_{{root.views().sourceTree}, {root.views().changeTree}} {

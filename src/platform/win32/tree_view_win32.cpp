@@ -366,20 +366,21 @@ public:
 
     void ScrollTo(int bar, int position) override {
         position = std::max(position, 0);
+        // comctl32 reads a thumb position as a signed 16-bit number.
         if (bar == SB_HORZ) {
-            Send(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, std::min(position, 0xFFFF)));
-        } else if (bar == SB_VERT && position <= 0xFFFF) {
+            Send(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, std::min(position, 0x7FFF)));
+        } else if (bar == SB_VERT && position <= 0x7FFF) {
             // comctl32 moves the content for SB_THUMBPOSITION, unlike SetScrollPos.
             Send(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, position));
         } else if (bar == SB_VERT) {
-            // Beyond what the message's 16 bits carry: name the row instead.
+            // Beyond what the message carries: name the row instead.
             HTREEITEM row = GetNextItem(nullptr, TVGN_ROOT);
             for (int index = 0; row != nullptr && index < position; ++index) {
                 HTREEITEM next = GetNextItem(row, TVGN_NEXTVISIBLE);
                 if (next == nullptr) break;
                 row = next;
             }
-            Send(TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(row));
+            SetFirstVisible(row);
         }
     }
 
