@@ -34,42 +34,36 @@ const std::array<ClassEntry, TesselModule::kClassCount>& TesselModule::Classes()
     return classes;
 }
 
-void TesselModule::Start() {
-    const std::lock_guard lock(mutex_);
-    started_ = true;
-}
+void TesselModule::Start() { started_ = true; }
 
 void TesselModule::End() {
-    std::array<ComPtr<ClassFactory>, kClassCount> factories;
-    {
-        const std::lock_guard lock(mutex_);
-        started_ = false;
-        factories.swap(factories_);
+    started_ = false;
+    for (std::atomic<ClassFactory*>& slot : factories_) {
+        if (ClassFactory* factory = slot.exchange(nullptr)) factory->Release();
     }
 }
 
 HRESULT TesselModule::GetClassObject(REFCLSID clsid, REFIID iid, void** out) {
     if (out == nullptr) return E_POINTER;
     *out = nullptr;
-    ComPtr<ClassFactory> factory;
-    {
-        const std::lock_guard lock(mutex_);
-        if (!started_) return E_UNEXPECTED;
-        for (std::size_t index = 0; index < kClassCount; ++index) {
-            const ClassEntry& entry = Classes()[index];
-            if (entry.createInstance == nullptr || !IsEqualCLSID(clsid, *entry.clsid)) continue;
-            if (!factories_[index]) {
-                factories_[index] = ClassFactory::Create(entry.createInstance);
-                if (!factories_[index]) return E_OUTOFMEMORY;
-            }
-            factory = factories_[index];
-            break;
+    if (!started_) return E_UNEXPECTED;
+    for (std::size_t index = 0; index < kClassCount; ++index) {
+        const ClassEntry& entry = Classes()[index];
+        if (entry.createInstance == nullptr || !IsEqualCLSID(clsid, *entry.clsid)) continue;
+        std::atomic<ClassFactory*>& slot = factories_[index];
+        ClassFactory* factory = slot.load();
+        if (factory == nullptr) {
+            // Two first requests at once each make one; the one that comes
+            // second lets its own go and takes the other.
+            ComPtr<ClassFactory> made = ClassFactory::Create(entry.createInstance);
+            if (!made) return E_OUTOFMEMORY;
+            if (slot.compare_exchange_strong(factory, made.Get())) factory = made.Detach();
         }
+        const HRESULT hr = factory->QueryInterface(iid, out);
+        if (FAILED(hr)) return hr;
+        return *out != nullptr ? hr : CLASS_E_CLASSNOTAVAILABLE;
     }
-    if (!factory) return CLASS_E_CLASSNOTAVAILABLE;
-    const HRESULT hr = factory->QueryInterface(iid, out);
-    if (FAILED(hr)) return hr;
-    return *out != nullptr ? hr : CLASS_E_CLASSNOTAVAILABLE;
+    return CLASS_E_CLASSNOTAVAILABLE;
 }
 
 HRESULT TesselModule::CanUnloadNow() const { return ModuleCanUnload() ? S_OK : S_FALSE; }

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <array>
-#include <mutex>
+#include <atomic>
 
 #include "com/class_factory.h"
 #include "platform/com.h"
@@ -49,9 +49,10 @@ public:
 private:
     TesselModule() = default;
 
-    std::mutex mutex_;
-    bool started_ = false;
-    std::array<ComPtr<ClassFactory>, kClassCount> factories_;
+    // No lock: End runs in DllMain, where waiting for one could hang the
+    // loader. A factory slot holds the cache's reference of its factory.
+    std::atomic<bool> started_{false};
+    std::array<std::atomic<ClassFactory*>, kClassCount> factories_{};
 };
 
 }  // namespace tessel

@@ -15,6 +15,7 @@
 #include "platform/bstr.h"
 #include "platform/com_ptr.h"
 #include "platform/win32/handles_win32.h"
+#include "support/atl_axwin.h"
 #include "support/fixtures.h"
 #include "support/window_places.h"
 
@@ -25,9 +26,6 @@ namespace {
 
 using test::PlaceInParent;
 using test::Text;
-
-using AtlAxWinInitFunction = BOOL(WINAPI*)();
-using AtlAxGetControlFunction = HRESULT(WINAPI*)(HWND, IUnknown**);
 
 // One shown row: its depth below the root and its label.
 struct Row {
@@ -91,23 +89,10 @@ std::vector<Row> ShownRows(HWND tree) {
     return rows;
 }
 
-// atl.dll, loaded and initialised once for the process: the window class it
-// registers stays as long as the process, so the library stays too.
-AtlAxGetControlFunction AtlAxGetControl() {
-    static const AtlAxGetControlFunction getControl = []() -> AtlAxGetControlFunction {
-        HMODULE atl = LoadLibraryW(L"atl.dll");
-        if (atl == nullptr) return nullptr;
-        const auto init = reinterpret_cast<AtlAxWinInitFunction>(GetProcAddress(atl, "AtlAxWinInit"));
-        if (init == nullptr || !init()) return nullptr;
-        return reinterpret_cast<AtlAxGetControlFunction>(GetProcAddress(atl, "AtlAxGetControl"));
-    }();
-    return getControl;
-}
-
 class AtlHostTest : public testing::Test {
 protected:
     void SetUp() override {
-        const AtlAxGetControlFunction getControl = AtlAxGetControl();
+        const test::AtlAxGetControlFunction getControl = test::AtlAxGetControl();
         ASSERT_NE(getControl, nullptr) << "Wine's atl.dll does not load or initialise";
         // The container's window; hidden, as a shown top-level window costs
         // seconds to take away under Wine and the container activates its

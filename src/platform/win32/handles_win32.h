@@ -56,6 +56,12 @@ struct RegistryKeyCloser {
 };
 using UniqueRegistryKey = std::unique_ptr<std::remove_pointer_t<HKEY>, RegistryKeyCloser>;
 
+// A kernel object's handle (a thread, an event).
+struct HandleCloser {
+    void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
+};
+using UniqueHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
+
 // The DLL or executable this code is linked into, whichever process loaded it.
 inline HMODULE CodeModule() {
     HMODULE module = nullptr;
