@@ -1,5 +1,7 @@
 #include "com/dispatch.h"
 
+#include <string_view>
+
 #include "platform/boundary.h"
 
 namespace tessel {
@@ -8,12 +10,27 @@ namespace {
 
 char32_t FoldAscii(char32_t c) { return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c; }
 
-// Member names are ASCII; OLE matches names regardless of case.
-bool SameName(const char* member, const OLECHAR* name) {
-    for (; *member != '\0' && *name != 0; ++member, ++name) {
-        if (FoldAscii(static_cast<unsigned char>(*member)) != FoldAscii(static_cast<char32_t>(*name))) return false;
+// Member names are ASCII; OLE matches names regardless of case. ours is
+// the whole name or, in a list of parameters, one up to its comma.
+bool SameName(std::string_view ours, const OLECHAR* name) {
+    for (const char c : ours) {
+        if (*name == 0 || FoldAscii(static_cast<unsigned char>(c)) != FoldAscii(static_cast<char32_t>(*name)))
+            return false;
+        ++name;
     }
-    return *member == '\0' && *name == 0;
+    return *name == 0;
+}
+
+// The position of the parameter called name in the member's list.
+DISPID ParameterId(const DispatchMember& member, const OLECHAR* name) {
+    std::string_view rest = member.parameters;
+    for (DISPID position = 0; !rest.empty(); ++position) {
+        const std::size_t comma = rest.find(',');
+        if (SameName(rest.substr(0, comma), name)) return position;
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
+    }
+    return DISPID_UNKNOWN;
 }
 
 const DispatchMember* FindMember(std::span<const DispatchMember> members, DISPID id, WORD flags) {
@@ -21,14 +38,6 @@ const DispatchMember* FindMember(std::span<const DispatchMember> members, DISPID
         if (member.id == id && (flags & static_cast<WORD>(member.kind)) != 0) return &member;
     }
     return nullptr;
-}
-
-// The named arguments oleaut32 accepts for a member of the kind: one
-// DISPID_PROPERTYPUT for a put, none otherwise.
-HRESULT CheckNamedArguments(DispatchKind kind, const DISPPARAMS& params) {
-    if (kind != DispatchKind::kPropertyPut) return params.cNamedArgs == 0 ? S_OK : DISP_E_NONAMEDARGS;
-    if (params.cNamedArgs == 0 || params.rgdispidNamedArgs[0] != DISPID_PROPERTYPUT) return DISP_E_PARAMNOTFOUND;
-    return params.cNamedArgs == 1 ? S_OK : DISP_E_NONAMEDARGS;
 }
 
 // Moves the error information the failed method set on the thread into
@@ -47,18 +56,45 @@ HRESULT ReportException(HRESULT failure, EXCEPINFO& exception) {
 
 }  // namespace
 
-HRESULT DispatchCall::CheckCount(UINT parameters, bool lastIsOut) const {
-    if (params_.cArgs == parameters || (lastIsOut && params_.cArgs + 1 == parameters)) return S_OK;
-    return DISP_E_BADPARAMCOUNT;
+DispatchCall::DispatchCall(const DISPPARAMS& params, bool isPut, VARIANT* result, UINT* argError)
+    : params_(params), isPut_(isPut), result_(result), argError_(argError) {
+    for (UINT& index : indices_) index = kNone;
+}
+
+HRESULT DispatchCall::Arrange(UINT parameters, bool lastIsOut) {
+    if (isPut_) {
+        bool valueNamed = false;
+        for (UINT named = 0; named < params_.cNamedArgs; ++named)
+            valueNamed = valueNamed || params_.rgdispidNamedArgs[named] == DISPID_PROPERTYPUT;
+        if (!valueNamed) return DISP_E_PARAMNOTFOUND;
+    }
+    if (params_.cArgs != parameters && !(lastIsOut && params_.cArgs + 1 == parameters)) return DISP_E_BADPARAMCOUNT;
+    const UINT positional = params_.cArgs - params_.cNamedArgs;
+    for (UINT position = 0; position < positional; ++position) indices_[position] = params_.cArgs - 1 - position;
+    for (UINT named = 0; named < params_.cNamedArgs; ++named) {
+        const DISPID id = params_.rgdispidNamedArgs[named];
+        const bool value = isPut_ && id == DISPID_PROPERTYPUT;
+        const UINT position = value ? parameters - 1 : static_cast<UINT>(id);
+        // The value of a put is no parameter to name otherwise.
+        const UINT nameable = isPut_ ? parameters - 1 : parameters;
+        if (!value && (id < 0 || position >= nameable)) return Fail(named, DISP_E_PARAMNOTFOUND);
+        if (indices_[position] != kNone) return Fail(named, DISP_E_PARAMNOTFOUND);
+        indices_[position] = named;
+    }
+    for (UINT position = 0; position < parameters; ++position) {
+        const bool retvalPlace = lastIsOut && position + 1 == parameters;
+        if (indices_[position] == kNone && !retvalPlace) return DISP_E_PARAMNOTOPTIONAL;
+    }
+    return S_OK;
 }
 
 VARIANTARG* DispatchCall::Argument(UINT position) const {
-    if (position >= params_.cArgs) return nullptr;
-    return &params_.rgvarg[params_.cArgs - 1 - position];
+    const UINT index = indices_[position];
+    return index == kNone ? nullptr : &params_.rgvarg[index];
 }
 
-HRESULT DispatchCall::Fail(UINT position, HRESULT error) const {
-    if (argError_ != nullptr) *argError_ = params_.cArgs - 1 - position;
+HRESULT DispatchCall::Fail(UINT index, HRESULT error) const {
+    if (argError_ != nullptr) *argError_ = index;
     return error;
 }
 
@@ -66,9 +102,9 @@ HRESULT DispatchCall::ReadIn(UINT position, VARTYPE type, VARIANT& value) const 
     VARIANTARG* argument = Argument(position);
     // Visual Basic passes a left-out argument as this error value.
     if (argument->vt == VT_ERROR && argument->scode == DISP_E_PARAMNOTFOUND)
-        return Fail(position, DISP_E_PARAMNOTOPTIONAL);
+        return Fail(indices_[position], DISP_E_PARAMNOTOPTIONAL);
     const HRESULT hr = VariantChangeType(&value, argument, 0, type);
-    return FAILED(hr) ? Fail(position, hr) : hr;
+    return FAILED(hr) ? Fail(indices_[position], hr) : hr;
 }
 
 bool DispatchCall::ReadReference(UINT position, VARTYPE type, void*& reference) const {
@@ -85,7 +121,7 @@ HRESULT DispatchCall::CheckOut(UINT position, VARTYPE type, bool& wanted) const 
         return S_OK;
     }
     if (argument->vt != (VT_BYREF | type) && argument->vt != (VT_BYREF | VT_VARIANT))
-        return Fail(position, DISP_E_TYPEMISMATCH);
+        return Fail(indices_[position], DISP_E_TYPEMISMATCH);
     wanted = argument->byref != nullptr;
     return S_OK;
 }
@@ -149,14 +185,18 @@ HRESULT DispatchGetIDsOfNames(std::span<const DispatchMember> members, REFIID ii
     if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
     if (count == 0) return S_OK;
     if (names == nullptr || ids == nullptr) return E_INVALIDARG;
-    // The names after the first would be parameter names, which no member has.
     for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
     if (names[0] == nullptr) return DISP_E_UNKNOWNNAME;
     for (const DispatchMember& member : members) {
-        if (SameName(member.name, names[0])) {
-            ids[0] = member.id;
-            return count == 1 ? S_OK : DISP_E_UNKNOWNNAME;
+        if (!SameName(member.name, names[0])) continue;
+        ids[0] = member.id;
+        // The names after the first are the member's parameters.
+        HRESULT hr = S_OK;
+        for (UINT i = 1; i < count; ++i) {
+            if (names[i] != nullptr) ids[i] = ParameterId(member, names[i]);
+            if (ids[i] == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
         }
+        return hr;
     }
     return DISP_E_UNKNOWNNAME;
 }
@@ -169,10 +209,8 @@ HRESULT DispatchInvoke(std::span<const DispatchMember> members, IDispatch& objec
     if (params == nullptr || (params->cArgs != 0 && params->rgvarg == nullptr) || params->cNamedArgs > params->cArgs ||
         (params->cNamedArgs != 0 && params->rgdispidNamedArgs == nullptr))
         return E_INVALIDARG;
-    HRESULT hr = CheckNamedArguments(found->kind, *params);
-    if (FAILED(hr)) return hr;
-    DispatchCall call(*params, result, argError);
-    hr = GuardBoundary([&] { return found->invoke(object, call); });
+    DispatchCall call(*params, found->kind == DispatchKind::kPropertyPut, result, argError);
+    const HRESULT hr = GuardBoundary([&] { return found->invoke(object, call); });
     if (FAILED(hr) && call.methodEntered() && exception != nullptr) return ReportException(hr, *exception);
     return hr;
 }

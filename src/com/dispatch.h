@@ -9,9 +9,15 @@
 //   for DISPATCH_PROPERTYPUT. Script engines send DISPATCH_METHOD together
 //   with DISPATCH_PROPERTYGET, which finds either. A DISPID without a member
 //   of a kind asked for answers DISP_E_MEMBERNOTFOUND.
-// - A put passes its value as one named argument, DISPID_PROPERTYPUT, first
-//   in rgvarg; without it DISP_E_PARAMNOTFOUND. Members have no parameter
-//   names, so any other named argument answers DISP_E_NONAMEDARGS.
+// - Parameters have the names and DISPIDs the type library gives them: a
+//   parameter's DISPID is its position, counted from 0. GetIDsOfNames
+//   resolves them after the member's name. Named arguments come first in
+//   rgvarg, in any order, after them the positional ones in reverse; a named
+//   DISPID that is no parameter of the member, or names one already passed,
+//   answers DISP_E_PARAMNOTFOUND with *puArgErr at the named argument.
+// - A put passes its value as the named argument DISPID_PROPERTYPUT, which
+//   stands for its last parameter; without it DISP_E_PARAMNOTFOUND. No other
+//   kind of member takes DISPID_PROPERTYPUT.
 // - [in] arguments are coerced with VariantChangeType; a failure answers its
 //   HRESULT with *puArgErr at the argument's index in rgvarg. A left-out
 //   argument (VT_ERROR, DISP_E_PARAMNOTFOUND) answers DISP_E_PARAMNOTOPTIONAL.
@@ -20,7 +26,8 @@
 //   A null reference reaches the method as a null out-pointer.
 // - When the last parameter is [out] and the caller passes one argument less,
 //   its value goes to pVarResult, as for [out, retval]; without pVarResult it
-//   is released.
+//   is released. Another parameter left out by naming the ones after it
+//   answers DISP_E_PARAMNOTOPTIONAL.
 // - Out values reach the caller only when the method answers S_OK, as our
 //   methods write nothing otherwise. Invoke answers the method's HRESULT,
 //   except that a failing method that set error information answers
@@ -45,15 +52,18 @@
 namespace tessel {
 
 // The arguments and the result place of one Invoke call. Positions count the
-// parameters in declaration order; rgvarg holds them in reverse (a put's
-// named value first, so that it is the last position as well).
+// parameters in declaration order; Arrange finds each one's argument in
+// rgvarg.
 class DispatchCall {
 public:
-    DispatchCall(const DISPPARAMS& params, VARIANT* result, UINT* argError)
-        : params_(params), result_(result), argError_(argError) {}
+    // More parameters than any member of ours has.
+    static constexpr UINT kMaxParameters = 16;
 
-    // S_OK when every parameter is passed, or all but a last [out] one.
-    HRESULT CheckCount(UINT parameters, bool lastIsOut) const;
+    DispatchCall(const DISPPARAMS& params, bool isPut, VARIANT* result, UINT* argError);
+
+    // Places the positional and the named arguments at their parameters.
+    // S_OK when every parameter has one, or all but a last [out] one.
+    HRESULT Arrange(UINT parameters, bool lastIsOut);
     // The [in] argument at position as type, into the empty value.
     HRESULT ReadIn(UINT position, VARTYPE type, VARIANT& value) const;
     // True when the argument at position is a VT_BYREF of type; reference is
@@ -71,13 +81,18 @@ public:
     bool methodEntered() const { return methodEntered_; }
 
 private:
+    static constexpr UINT kNone = ~UINT{0};
+
     // Null for the [out, retval] place the caller left out.
     VARIANTARG* Argument(UINT position) const;
-    HRESULT Fail(UINT position, HRESULT error) const;
+    HRESULT Fail(UINT index, HRESULT error) const;
 
     const DISPPARAMS& params_;
+    bool isPut_;
     VARIANT* result_;
     UINT* argError_;
+    // The index in rgvarg of each position's argument, or kNone.
+    UINT indices_[kMaxParameters];
     bool methodEntered_ = false;
 };
 
@@ -97,6 +112,9 @@ struct DispatchMember {
     DISPID id;
     DispatchKind kind;
     DispatchInvoker invoke;
+    // The names of the parameters in declaration order, separated by commas,
+    // as the type library has them.
+    const char* parameters;
 };
 
 // The IDispatch methods over a member table. typeInfo is the interface's
@@ -283,11 +301,12 @@ struct DispatchMethod<HRESULT (STDMETHODCALLTYPE Interface::*)(Params...)> {
 
     template <auto Method, std::uint32_t InPointers, std::size_t... Position>
     static HRESULT Call(Interface& object, DispatchCall& call, std::index_sequence<Position...>) {
+        static_assert(sizeof...(Params) <= DispatchCall::kMaxParameters);
         using Arguments = std::tuple<DispatchParamOf<Params, ((InPointers >> Position) & 1u) != 0>...>;
         // Led by false, so that a method without parameters has a last one
         // that is not [out].
         constexpr bool outs[] = {false, std::tuple_element_t<Position, Arguments>::kOut...};
-        HRESULT hr = call.CheckCount(sizeof...(Params), outs[sizeof...(Params)]);
+        HRESULT hr = call.Arrange(sizeof...(Params), outs[sizeof...(Params)]);
         if (FAILED(hr)) return hr;
         Arguments arguments;
         // Stops at the first argument the caller got wrong.

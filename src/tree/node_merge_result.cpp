@@ -109,15 +109,17 @@ ITypeInfo* ZNodeMergeResult::TypeInfo() { return ModuleTypeInfo(IID_INodeMergeRe
 
 std::span<const DispatchMember> ZNodeMergeResult::DispatchMembers() {
     static constexpr DispatchMember members[] = {
-        {"GetObjectName", 1, DispatchKind::kMethod, InvokerOf<&INodeMergeResult::GetObjectName>()},
-        {"GetObjectPath", 2, DispatchKind::kMethod, InvokerOf<&INodeMergeResult::GetObjectPath>()},
-        {"GetObjectState", 3, DispatchKind::kMethod, InvokerOf<&INodeMergeResult::GetObjectState>()},
-        {"GetObjectChildren", 4, DispatchKind::kMethod, InvokerOf<&INodeMergeResult::GetObjectChildren>()},
-        {"GetChildCount", 5, DispatchKind::kMethod, InvokerOf<&INodeMergeResult::GetChildCount>()},
-        {"GetObjectTypeInfo", 6, DispatchKind::kMethod, InvokerOf<&INodeMergeResult::GetObjectTypeInfo>()},
-        {"GetObjectType", 7, DispatchKind::kMethod, InvokerOf<&INodeMergeResult::GetObjectType>()},
-        {"GetParentMergeResult", 8, DispatchKind::kMethod, InvokerOf<&INodeMergeResult::GetParentMergeResult>()},
-        {"GetParentTypeInfo", 9, DispatchKind::kMethod, InvokerOf<&INodeMergeResult::GetParentTypeInfo>()},
+        {"GetObjectName", 1, DispatchKind::kMethod, InvokerOf<&INodeMergeResult::GetObjectName>(), "pVal"},
+        {"GetObjectPath", 2, DispatchKind::kMethod, InvokerOf<&INodeMergeResult::GetObjectPath>(), "pVal"},
+        {"GetObjectState", 3, DispatchKind::kMethod, InvokerOf<&INodeMergeResult::GetObjectState>(), "pVal"},
+        {"GetObjectChildren", 4, DispatchKind::kMethod, InvokerOf<&INodeMergeResult::GetObjectChildren>(),
+         "index,objectChild"},
+        {"GetChildCount", 5, DispatchKind::kMethod, InvokerOf<&INodeMergeResult::GetChildCount>(), "childCount"},
+        {"GetObjectTypeInfo", 6, DispatchKind::kMethod, InvokerOf<&INodeMergeResult::GetObjectTypeInfo>(), "pVal"},
+        {"GetObjectType", 7, DispatchKind::kMethod, InvokerOf<&INodeMergeResult::GetObjectType>(), "pVal"},
+        {"GetParentMergeResult", 8, DispatchKind::kMethod, InvokerOf<&INodeMergeResult::GetParentMergeResult>(),
+         "objectParent"},
+        {"GetParentTypeInfo", 9, DispatchKind::kMethod, InvokerOf<&INodeMergeResult::GetParentTypeInfo>(), "pVal"},
     };
     return members;
 }

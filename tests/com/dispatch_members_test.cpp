@@ -134,17 +134,18 @@ public:
     static std::span<const DispatchMember> DispatchMembers() {
         using Kind = DispatchKind;
         static constexpr DispatchMember members[] = {
-            {"Lock", 3, Kind::kPropertyGet, InvokerOf<&ITestWnd::get_Lock>()},
-            {"Lock", 3, Kind::kPropertyPut, InvokerOf<&ITestWnd::put_Lock>()},
-            {"KeepWorkspaceObject", 4, Kind::kMethod, InvokerOf<&ITestWnd::KeepWorkspaceObject, InPointer(0)>()},
-            {"Select", 5, Kind::kMethod, InvokerOf<&ITestWnd::Select>()},
-            {"Mode", 6, Kind::kPropertyGet, InvokerOf<&ITestWnd::get_Mode>()},
-            {"Mode", 6, Kind::kPropertyPut, InvokerOf<&ITestWnd::put_Mode>()},
-            {"Item", 7, Kind::kPropertyGet, InvokerOf<&ITestWnd::get_Item>()},
-            {"Item", 7, Kind::kPropertyPut, InvokerOf<&ITestWnd::put_Item>()},
-            {"Count", 8, Kind::kPropertyGet, InvokerOf<&ITestWnd::get_Count>()},
-            {"Fail", 9, Kind::kMethod, InvokerOf<&ITestWnd::Fail>()},
-            {"Throw", 10, Kind::kMethod, InvokerOf<&ITestWnd::Throw>()},
+            {"Lock", 3, Kind::kPropertyGet, InvokerOf<&ITestWnd::get_Lock>(), "pVal"},
+            {"Lock", 3, Kind::kPropertyPut, InvokerOf<&ITestWnd::put_Lock>(), "value"},
+            {"KeepWorkspaceObject", 4, Kind::kMethod, InvokerOf<&ITestWnd::KeepWorkspaceObject, InPointer(0)>(),
+             "objectName"},
+            {"Select", 5, Kind::kMethod, InvokerOf<&ITestWnd::Select>(), "row,extend,label"},
+            {"Mode", 6, Kind::kPropertyGet, InvokerOf<&ITestWnd::get_Mode>(), "pVal"},
+            {"Mode", 6, Kind::kPropertyPut, InvokerOf<&ITestWnd::put_Mode>(), "value"},
+            {"Item", 7, Kind::kPropertyGet, InvokerOf<&ITestWnd::get_Item>(), "index,pVal"},
+            {"Item", 7, Kind::kPropertyPut, InvokerOf<&ITestWnd::put_Item>(), "index,value"},
+            {"Count", 8, Kind::kPropertyGet, InvokerOf<&ITestWnd::get_Count>(), "pVal"},
+            {"Fail", 9, Kind::kMethod, InvokerOf<&ITestWnd::Fail>(), "failure,description"},
+            {"Throw", 10, Kind::kMethod, InvokerOf<&ITestWnd::Throw>(), "text,kind"},
         };
         return members;
     }
@@ -327,8 +328,10 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"put naming more values than it passes", 3, DISPATCH_PROPERTYPUT, 0, {DISPID_PROPERTYPUT},
                  E_INVALIDARG, ""},
         KindCase{"indexed put", 7, DISPATCH_PROPERTYPUT, 2, {DISPID_PROPERTYPUT}, S_OK, "put_Item"},
-        KindCase{"indexed put with a second name", 7, DISPATCH_PROPERTYPUT, 2, {DISPID_PROPERTYPUT, 0},
-                 DISP_E_NONAMEDARGS, ""},
+        KindCase{"indexed put with its index named", 7, DISPATCH_PROPERTYPUT, 2, {DISPID_PROPERTYPUT, 0}, S_OK,
+                 "put_Item"},
+        KindCase{"indexed put naming its value by position", 7, DISPATCH_PROPERTYPUT, 2, {DISPID_PROPERTYPUT, 1},
+                 DISP_E_PARAMNOTFOUND, ""},
         KindCase{"put of a read-only property", 8, DISPATCH_PROPERTYPUT, 1, {DISPID_PROPERTYPUT},
                  DISP_E_MEMBERNOTFOUND, ""},
         KindCase{"get of a read-only property", 8, DISPATCH_PROPERTYGET, 0, {}, S_OK, "get_Count"},
@@ -337,9 +340,14 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"method read as a property", 4, DISPATCH_PROPERTYGET, 1, {}, DISP_E_MEMBERNOTFOUND, ""},
         KindCase{"method written as a property", 4, DISPATCH_PROPERTYPUT, 1, {DISPID_PROPERTYPUT},
                  DISP_E_MEMBERNOTFOUND, ""},
-        KindCase{"method with a named argument", 4, DISPATCH_METHOD, 1, {0}, DISP_E_NONAMEDARGS, ""},
-        KindCase{"get with a named argument", 7, DISPATCH_PROPERTYGET, 1, {DISPID_PROPERTYPUT},
-                 DISP_E_NONAMEDARGS, ""},
+        KindCase{"method with its argument named", 4, DISPATCH_METHOD, 1, {0}, S_OK, "KeepWorkspaceObject"},
+        KindCase{"method naming a parameter it has not", 4, DISPATCH_METHOD, 1, {1}, DISP_E_PARAMNOTFOUND, ""},
+        KindCase{"method naming a negative parameter", 4, DISPATCH_METHOD, 1, {-7}, DISP_E_PARAMNOTFOUND, ""},
+        KindCase{"get with a put's value", 7, DISPATCH_PROPERTYGET, 1, {DISPID_PROPERTYPUT}, DISP_E_PARAMNOTFOUND,
+                 ""},
+        KindCase{"get with its index named", 7, DISPATCH_PROPERTYGET, 1, {0}, S_OK, "get_Item"},
+        KindCase{"get naming its result but not its index", 7, DISPATCH_PROPERTYGET, 1, {1},
+                 DISP_E_PARAMNOTOPTIONAL, ""},
         KindCase{"unknown DISPID", 99, kScriptGet, 0, {}, DISP_E_MEMBERNOTFOUND, ""},
         KindCase{"no flags", 3, 0, 0, {}, DISP_E_MEMBERNOTFOUND, ""}));
 
@@ -691,6 +699,117 @@ INSTANTIATE_TEST_SUITE_P(Names, DispatchNameTest,
                          testing::Values(NameCase{OLESTR("Lock"), 3}, NameCase{OLESTR("lock"), 3},
                                          NameCase{OLESTR("KEEPWORKSPACEOBJECT"), 4}, NameCase{OLESTR("mode"), 6},
                                          NameCase{OLESTR("Count"), 8}));
+
+struct ParameterNameCase {
+    const char* label;
+    std::vector<const OLECHAR*> names;
+    HRESULT answer;
+    std::vector<DISPID> ids;
+};
+
+void PrintTo(const ParameterNameCase& c, std::ostream* os) { *os << c.label; }
+
+class DispatchParameterNameTest : public DispatchMembersTest, public testing::WithParamInterface<ParameterNameCase> {};
+
+// A parameter's DISPID is its position, as the type library gives it.
+TEST_P(DispatchParameterNameTest, NamesAfterTheMemberAreItsParameters) {
+    const ParameterNameCase& c = GetParam();
+    std::vector<LPOLESTR> names;
+    for (const OLECHAR* name : c.names) names.push_back(const_cast<LPOLESTR>(name));
+    std::vector<DISPID> ids(names.size(), 12345);
+    EXPECT_EQ(Dispatch()->GetIDsOfNames(IID_NULL, names.data(), static_cast<UINT>(names.size()), LOCALE_USER_DEFAULT,
+                                        ids.data()),
+              c.answer);
+    EXPECT_EQ(ids, c.ids);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parameters, DispatchParameterNameTest,
+    testing::Values(
+        ParameterNameCase{"in any order", {OLESTR("Select"), OLESTR("label"), OLESTR("row")}, S_OK, {5, 2, 0}},
+        ParameterNameCase{"regardless of case", {OLESTR("select"), OLESTR("EXTEND")}, S_OK, {5, 1}},
+        ParameterNameCase{"of a property", {OLESTR("Item"), OLESTR("index")}, S_OK, {7, 0}},
+        ParameterNameCase{"an unknown one among them",
+                          {OLESTR("Select"), OLESTR("colour"), OLESTR("row")},
+                          DISP_E_UNKNOWNNAME,
+                          {5, DISPID_UNKNOWN, 0}},
+        ParameterNameCase{"a part of a name",
+                          {OLESTR("Select"), OLESTR("ro")},
+                          DISP_E_UNKNOWNNAME,
+                          {5, DISPID_UNKNOWN}},
+        ParameterNameCase{"of another member",
+                          {OLESTR("Fail"), OLESTR("row")},
+                          DISP_E_UNKNOWNNAME,
+                          {9, DISPID_UNKNOWN}},
+        ParameterNameCase{"of an unknown member",
+                          {OLESTR("Choose"), OLESTR("row")},
+                          DISP_E_UNKNOWNNAME,
+                          {DISPID_UNKNOWN, DISPID_UNKNOWN}}));
+
+struct NamedArgumentCase {
+    const char* label;
+    void (*arguments)(Arguments& arguments);  // as Invoke takes them
+    std::vector<DISPID> named;
+    HRESULT answer;
+    UINT argError;  // when the answer is a failure
+    LONG row;       // what Select received when it ran
+    VARIANT_BOOL extend;
+    const char* selectedLabel;
+};
+
+void PrintTo(const NamedArgumentCase& c, std::ostream* os) { *os << c.label; }
+
+class DispatchNamedArgumentTest : public DispatchMembersTest, public testing::WithParamInterface<NamedArgumentCase> {};
+
+// Select(row, extend, label) called as Visual Basic calls it with names.
+TEST_P(DispatchNamedArgumentTest, NamedArgumentsReachTheirParameters) {
+    const NamedArgumentCase& c = GetParam();
+    Arguments arguments;
+    c.arguments(arguments);
+    UINT argError = 999;
+    EXPECT_EQ(Invoke(Dispatch(), 5, DISPATCH_METHOD, arguments, c.named, nullptr, nullptr, &argError), c.answer);
+    if (FAILED(c.answer)) {
+        EXPECT_EQ(argError, c.argError);
+        EXPECT_EQ(Object().lastCall, "");
+        return;
+    }
+    EXPECT_EQ(Object().lastCall, "Select");
+    EXPECT_EQ(Object().selectedRow, c.row);
+    EXPECT_EQ(Object().selectedExtend, c.extend);
+    EXPECT_EQ(Object().selectedLabel, c.selectedLabel);
+}
+
+// Invoke's named arguments are the last ones given, the first in rgvarg
+// named first.
+INSTANTIATE_TEST_SUITE_P(
+    Named, DispatchNamedArgumentTest,
+    testing::Values(
+        NamedArgumentCase{"all in declaration order",
+                          [](Arguments& a) { a.Long(4).Boolean(VARIANT_TRUE).Text("x"); }, {2, 1, 0}, S_OK, 0, 4,
+                          VARIANT_TRUE, "x"},
+        NamedArgumentCase{"all in reverse order",
+                          [](Arguments& a) { a.Text("x").Boolean(VARIANT_TRUE).Long(4); }, {0, 1, 2}, S_OK, 0, 4,
+                          VARIANT_TRUE, "x"},
+        NamedArgumentCase{"after a positional one",
+                          [](Arguments& a) { a.Long(4).Text("x").Boolean(VARIANT_TRUE); }, {1, 2}, S_OK, 0, 4,
+                          VARIANT_TRUE, "x"},
+        NamedArgumentCase{"coerced as positional ones are",
+                          [](Arguments& a) { a.Text("x").Long(1).Text("12"); }, {0, 1, 2}, S_OK, 0, 12,
+                          VARIANT_TRUE, "x"},
+        NamedArgumentCase{"one named twice",
+                          [](Arguments& a) { a.Long(4).Boolean(VARIANT_TRUE).Text("x"); }, {1, 1}, DISP_E_PARAMNOTFOUND,
+                          1, 0, VARIANT_FALSE, ""},
+        NamedArgumentCase{"one also passed by position",
+                          [](Arguments& a) { a.Long(4).Boolean(VARIANT_TRUE).Text("x"); }, {0}, DISP_E_PARAMNOTFOUND,
+                          0, 0, VARIANT_FALSE, ""},
+        NamedArgumentCase{"one past the parameters",
+                          [](Arguments& a) { a.Long(4).Boolean(VARIANT_TRUE).Text("x"); }, {2, 3},
+                          DISP_E_PARAMNOTFOUND, 1, 0, VARIANT_FALSE, ""},
+        NamedArgumentCase{"one that does not convert",
+                          [](Arguments& a) { a.Text("x").Boolean(VARIANT_TRUE).Text("many"); }, {0, 1, 2},
+                          DISP_E_TYPEMISMATCH, 0, 0, VARIANT_FALSE, ""},
+        NamedArgumentCase{"too few", [](Arguments& a) { a.Text("x").Long(4); }, {2, 0}, DISP_E_BADPARAMCOUNT, 999, 0,
+                          VARIANT_FALSE, ""}));
 
 // Some type information to hand out: a real one on Windows; natively there is
 // only its IUnknown part.

@@ -241,12 +241,17 @@ TEST_F(DispatchTest, UnknownNames) {
     EXPECT_EQ(IdOf(Dispatch(), OLESTR(""), &answer), DISPID_UNKNOWN);
     EXPECT_EQ(answer, DISP_E_UNKNOWNNAME);
 
-    // A parameter name after the member's: the member is found, the name not.
-    LPOLESTR names[] = {const_cast<LPOLESTR>(OLESTR("GetObjectChildren")), const_cast<LPOLESTR>(OLESTR("index"))};
-    DISPID ids[2] = {0, 0};
-    EXPECT_EQ(Dispatch()->GetIDsOfNames(IID_NULL, names, 2, LOCALE_USER_DEFAULT, ids), DISP_E_UNKNOWNNAME);
+    // Parameter names after the member's: those it has are found, in any
+    // order, at their positions.
+    LPOLESTR names[] = {const_cast<LPOLESTR>(OLESTR("GetObjectChildren")),
+                        const_cast<LPOLESTR>(OLESTR("objectChild")), const_cast<LPOLESTR>(OLESTR("index")),
+                        const_cast<LPOLESTR>(OLESTR("count"))};
+    DISPID ids[4] = {0, 0, 0, 0};
+    EXPECT_EQ(Dispatch()->GetIDsOfNames(IID_NULL, names, 4, LOCALE_USER_DEFAULT, ids), DISP_E_UNKNOWNNAME);
     EXPECT_EQ(ids[0], 4);
-    EXPECT_EQ(ids[1], DISPID_UNKNOWN);
+    EXPECT_EQ(ids[1], 1);
+    EXPECT_EQ(ids[2], 0);
+    EXPECT_EQ(ids[3], DISPID_UNKNOWN);
 
     EXPECT_EQ(Dispatch()->GetIDsOfNames(IID_IDispatch, names, 1, LOCALE_USER_DEFAULT, ids),
               DISP_E_UNKNOWNINTERFACE);
@@ -266,11 +271,12 @@ TEST_F(DispatchTest, UnknownMembersAndWrongCalls) {
                                  nullptr),
               DISP_E_UNKNOWNINTERFACE);
     VARIANT argument = Long(0);
-    DISPID named = 0;
+    // GetObjectChildren(index, objectChild) has no third parameter.
+    DISPID named = 2;
     DISPPARAMS withName{&argument, &named, 1, 1};
     EXPECT_EQ(Dispatch()->Invoke(4, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &withName, nullptr, nullptr,
                                  nullptr),
-              DISP_E_NONAMEDARGS);
+              DISP_E_PARAMNOTFOUND);
 }
 
 TEST_F(DispatchTest, ArgumentCountsAndTypes) {

@@ -599,12 +599,33 @@ TEST_F(InvokeAbuseTest, WrongFlagsNamesAndInterfacesAreRefused) {
                 EXPECT_EQ(call(IID_NULL, FlagsOf(other), named), DISP_E_MEMBERNOTFOUND);
             }
             if (arguments.count() == 0) continue;
-            if (put) {
-                EXPECT_EQ(call(IID_NULL, FlagsOf(member.kind), {DISPID{1}}), DISP_E_PARAMNOTFOUND);
-            } else {
-                EXPECT_EQ(call(IID_NULL, FlagsOf(member.kind), {DISPID{0}}), DISP_E_NONAMEDARGS);
-            }
+            // A put's value under another name; any member's argument under
+            // the name of a parameter it has not.
+            if (put) EXPECT_EQ(call(IID_NULL, FlagsOf(member.kind), {DISPID{1}}), DISP_E_PARAMNOTFOUND);
+            EXPECT_EQ(call(IID_NULL, FlagsOf(member.kind), {DISPID{99}}), DISP_E_PARAMNOTFOUND);
             for (const VARIANT& place : arguments.places()) EXPECT_TRUE(Untouched(place));
+        }
+    }
+}
+
+// A table names every parameter of a member once: late binding by name
+// reaches each of them.
+TEST_F(InvokeAbuseTest, EveryParameterHasOneName) {
+    for (const Target& target : Targets()) {
+        for (const Signature& signature : target.signatures) {
+            const DispatchMember& member = MemberOf(target, signature);
+            SCOPED_TRACE(target.name + " " + signature.name);
+            std::vector<std::string> names;
+            for (std::string_view rest = member.parameters; !rest.empty();) {
+                const std::size_t comma = rest.find(',');
+                names.emplace_back(rest.substr(0, comma));
+                rest.remove_prefix(comma == std::string_view::npos ? rest.size() : comma + 1);
+            }
+            ASSERT_EQ(names.size(), signature.params.size());
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                EXPECT_FALSE(names[i].empty());
+                for (std::size_t j = 0; j < i; ++j) EXPECT_NE(names[i], names[j]);
+            }
         }
     }
 }

@@ -645,6 +645,83 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// A call as Visual Basic writes it with named arguments,
+// `ctl.AddNaming displayName:="Constant", arTag:="..."`: the names are
+// resolved with the member's, the arguments go in the order written.
+struct NamedArgument {
+    const char* name;
+    VARIANT value;
+};
+
+HRESULT CallByName(IDispatch& dispatch, const char* member, std::vector<NamedArgument> arguments) {
+    std::vector<std::u16string> texts{std::u16string(member, member + std::char_traits<char>::length(member))};
+    for (const NamedArgument& argument : arguments)
+        texts.emplace_back(argument.name, argument.name + std::char_traits<char>::length(argument.name));
+    std::vector<LPOLESTR> names;
+    for (std::u16string& text : texts) names.push_back(reinterpret_cast<LPOLESTR>(text.data()));
+    std::vector<DISPID> ids(names.size(), DISPID_UNKNOWN);
+    const HRESULT found = dispatch.GetIDsOfNames(IID_NULL, names.data(), static_cast<UINT>(names.size()),
+                                                 LOCALE_USER_DEFAULT, ids.data());
+    if (FAILED(found)) return found;
+    // rgvarg holds the arguments in reverse, the named ones' DISPIDs alike.
+    std::vector<VARIANTARG> values;
+    std::vector<DISPID> named;
+    for (std::size_t i = arguments.size(); i-- > 0;) {
+        values.push_back(arguments[i].value);
+        named.push_back(ids[i + 1]);
+    }
+    DISPPARAMS params{values.data(), named.data(), static_cast<UINT>(values.size()), static_cast<UINT>(named.size())};
+    return dispatch.Invoke(ids[0], IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+}
+
+VARIANT TextArgument(const Bstr& text) {
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_BSTR;
+    value.bstrVal = text.Get();
+    return value;
+}
+
+VARIANT TextPlace(BSTR* place) {
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_BYREF | VT_BSTR;
+    value.pbstrVal = place;
+    return value;
+}
+
+TEST_F(ControlTest, ACallerNamesTheArgumentsInAnyOrder) {
+    Load();
+    ComPtr<IDispatch> dispatch;
+    ASSERT_EQ(control_->QueryInterface(IID_IDispatch, dispatch.PutVoid()), S_OK);
+    const Bstr tag("CONSTANT-SPECIFICATION");
+    const Bstr group("Constants");
+    const Bstr name("Constant");
+    IDispatch& byName = *dispatch.Get();
+    ASSERT_EQ(CallByName(byName, "AddGrouping", {{"arTag", TextArgument(tag)}, {"groupName", TextArgument(group)}}),
+              S_OK);
+    ASSERT_EQ(CallByName(byName, "addnaming", {{"DisplayName", TextArgument(name)}, {"arTag", TextArgument(tag)}}),
+              S_OK);
+    ASSERT_EQ(control_->SerializeResultItems(), S_OK);
+    const DiffTreeNode& root = *control_->view().rootNode();
+    ASSERT_EQ(root.children().back()->sourceText(), "Constants");
+    EXPECT_EQ(root.children().back()->children().front()->changeText(), "Constant short-name: C1");
+
+    Bstr master, modified, directMaster, directModified;
+    ASSERT_EQ(CallByName(byName, "GetFileInfo",
+                         {{"filenameModified", TextPlace(modified.Put())},
+                          {"filenameMaster", TextPlace(master.Put())}}),
+              S_OK);
+    ASSERT_EQ(control_->GetFileInfo(directMaster.Put(), directModified.Put()), S_OK);
+    EXPECT_EQ(master.Utf8(), directMaster.Utf8());
+    EXPECT_EQ(modified.Utf8(), directModified.Utf8());
+    EXPECT_NE(master.Utf8(), modified.Utf8());
+
+    // A name the member has not stops the call before it runs.
+    EXPECT_EQ(CallByName(byName, "AddNaming", {{"displayName", TextArgument(name)}, {"tag", TextArgument(tag)}}),
+              DISP_E_UNKNOWNNAME);
+}
+
 TEST_F(ControlTest, EveryMemberIsFoundByNameWhateverTheCase) {
     ComPtr<IDispatch> dispatch;
     ASSERT_EQ(control_->QueryInterface(IID_IDispatch, dispatch.PutVoid()), S_OK);

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "com/guids.h"
@@ -77,10 +78,10 @@ struct InterfaceCase {
 };
 
 constexpr DispatchMember kEventMembers[] = {
-    {"OnContextMenu", kDispidOnContextMenu, DispatchKind::kMethod, nullptr},
-    {"OnLButtonDown", kDispidOnLButtonDown, DispatchKind::kMethod, nullptr},
-    {"OnLButtonDblClick", kDispidOnLButtonDblClick, DispatchKind::kMethod, nullptr},
-    {"OnContextMenu2", kDispidOnContextMenu2, DispatchKind::kMethod, nullptr},
+    {"OnContextMenu", kDispidOnContextMenu, DispatchKind::kMethod, nullptr, "pParams"},
+    {"OnLButtonDown", kDispidOnLButtonDown, DispatchKind::kMethod, nullptr, "pParams"},
+    {"OnLButtonDblClick", kDispidOnLButtonDblClick, DispatchKind::kMethod, nullptr, "pParams"},
+    {"OnContextMenu2", kDispidOnContextMenu2, DispatchKind::kMethod, nullptr, "pParams"},
 };
 
 std::vector<InterfaceCase> Interfaces() {
@@ -402,11 +403,22 @@ TEST_P(TypeLibraryTest, EveryDispatchMemberOfTheObjectsIsInTheirInterfaces) {
         ASSERT_EQ(library_->GetTypeInfoOfGuid(*c.mostDerived, info.Put()), S_OK);
         for (const DispatchMember& member : c.members) {
             SCOPED_TRACE(member.name);
-            const std::u16string name = Utf16FromUtf8(member.name);
-            MEMBERID id = DISPID_UNKNOWN;
-            LPOLESTR names[] = {reinterpret_cast<LPOLESTR>(const_cast<char16_t*>(name.c_str()))};
-            EXPECT_EQ(info->GetIDsOfNames(names, 1, &id), S_OK);
-            EXPECT_EQ(id, member.id);
+            // The member's name, then its parameters' names, which a put
+            // shares with the get before it.
+            std::vector<std::u16string> texts{Utf16FromUtf8(member.name)};
+            std::vector<MEMBERID> expected{member.id};
+            std::string_view parameters = member.parameters;
+            while (member.kind != DispatchKind::kPropertyPut && !parameters.empty()) {
+                const std::size_t comma = parameters.find(',');
+                texts.push_back(Utf16FromUtf8(parameters.substr(0, comma)));
+                expected.push_back(static_cast<MEMBERID>(expected.size() - 1));
+                parameters.remove_prefix(comma == std::string_view::npos ? parameters.size() : comma + 1);
+            }
+            std::vector<LPOLESTR> names;
+            for (std::u16string& text : texts) names.push_back(reinterpret_cast<LPOLESTR>(text.data()));
+            std::vector<MEMBERID> ids(names.size(), DISPID_UNKNOWN);
+            EXPECT_EQ(info->GetIDsOfNames(names.data(), static_cast<UINT>(names.size()), ids.data()), S_OK);
+            EXPECT_EQ(ids, expected);
         }
     }
 }
