@@ -471,16 +471,17 @@ TEST_P(TypeLibraryTest, CoclassesAreCreatableWithTheirDefaultAndSourceInterfaces
         const char* helpString;
         const char* defaultInterface;
         const char* defaultSource;  // empty for none
+        bool control;               // registered as a control
     };
     const Case cases[] = {
-        {&CLSID_TesselWnd, "TesselWnd", "TesselWnd Class", "ITesselWnd", "_ITesselWndEvents"},
-        {&CLSID_TesselWnd2, "TesselWnd2", "TesselWnd2 Class", "ITesselWnd2", ""},
-        {&CLSID_TesselWnd3, "TesselWnd3", "TesselWnd3 Class", "ITesselWnd3", "_ITesselWndEvents2"},
-        {&CLSID_TesselWnd4, "TesselWnd4", "TesselWnd4 Class", "ITesselWnd4", "_ITesselWndEvents2"},
-        {&CLSID_TesselWnd5, "TesselWnd5", "TesselWnd5 Class", "ITesselWnd5", "_ITesselWndEvents2"},
-        {&CLSID_TesselWnd6, "TesselWnd6", "TesselWnd6 Class", "ITesselWnd6", "_ITesselWndEvents2"},
-        {&CLSID_TesselWnd7, "TesselWnd7", "", "ITesselWnd7", "_ITesselWndEvents2"},
-        {&CLSID_NodeMergeResult, "NodeMergeResult", "NodeMergeResult Class", "INodeMergeResult", ""},
+        {&CLSID_TesselWnd, "TesselWnd", "TesselWnd Class", "ITesselWnd", "_ITesselWndEvents", true},
+        {&CLSID_TesselWnd2, "TesselWnd2", "TesselWnd2 Class", "ITesselWnd2", "", false},
+        {&CLSID_TesselWnd3, "TesselWnd3", "TesselWnd3 Class", "ITesselWnd3", "_ITesselWndEvents2", false},
+        {&CLSID_TesselWnd4, "TesselWnd4", "TesselWnd4 Class", "ITesselWnd4", "_ITesselWndEvents2", false},
+        {&CLSID_TesselWnd5, "TesselWnd5", "TesselWnd5 Class", "ITesselWnd5", "_ITesselWndEvents2", false},
+        {&CLSID_TesselWnd6, "TesselWnd6", "TesselWnd6 Class", "ITesselWnd6", "_ITesselWndEvents2", false},
+        {&CLSID_TesselWnd7, "TesselWnd7", "", "ITesselWnd7", "_ITesselWndEvents2", false},
+        {&CLSID_NodeMergeResult, "NodeMergeResult", "NodeMergeResult Class", "INodeMergeResult", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -490,6 +491,7 @@ TEST_P(TypeLibraryTest, CoclassesAreCreatableWithTheirDefaultAndSourceInterfaces
         const TypeAttributes attributes(*info.Get());
         ASSERT_TRUE(attributes);
         EXPECT_NE(attributes->wTypeFlags & TYPEFLAG_FCANCREATE, 0);
+        EXPECT_EQ((attributes->wTypeFlags & TYPEFLAG_FCONTROL) != 0, c.control);
         std::string defaultInterface;
         std::string defaultSource;
         for (UINT index = 0; index < attributes->cImplTypes; ++index) {
