@@ -1,7 +1,7 @@
 // The system's own ActiveX container (atl.dll): a child window of class
 // "AtlAxWin" whose text is a ProgID creates that control, activates it in
 // place and keeps it sized to the window. atl.dll ships with Windows and
-// with Wine; MinGW has its import library but no ATL headers, so the two
+// with Wine; MinGW has no ATL headers (and no import library for x86), so the two
 // entry points are declared here as atl.dll exports them.
 #pragma once
 

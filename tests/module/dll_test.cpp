@@ -4,7 +4,10 @@
 // code linked into this program.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "com/guids.h"
 #include "com/merge_result_interface.h"
@@ -69,6 +72,41 @@ TEST_F(DllTest, CarriesTheResourcesItsRegistrationNames) {
     EXPECT_EQ(bitmap.bmWidth, 16);
     EXPECT_EQ(bitmap.bmHeight, 16);
     EXPECT_EQ(bitmap.bmBitsPixel, 4);
+}
+
+// A text of a file's version resource, as installers read it; nullopt when
+// the file or the value is missing.
+std::optional<std::string> VersionText(const std::string& file, const char* name) {
+    const std::u16string path = Utf16FromUtf8(file);
+    const auto* widePath = reinterpret_cast<LPCWSTR>(path.c_str());
+    const DWORD size = GetFileVersionInfoSizeW(widePath, nullptr);
+    if (size == 0) return std::nullopt;
+    std::vector<char> block(size);
+    if (!GetFileVersionInfoW(widePath, 0, size, block.data())) return std::nullopt;
+    const std::u16string key = Utf16FromUtf8(std::string("\\StringFileInfo\\040904B0\\") + name);
+    void* value = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(block.data(), reinterpret_cast<LPCWSTR>(key.c_str()), &value, &length)) return std::nullopt;
+    const auto* text = static_cast<const char16_t*>(value);
+    return Utf8FromUtf16(std::u16string_view(text, length > 0 ? length - 1 : 0));
+}
+
+TEST_F(DllTest, TheDllAndTheToolCarryTheVersionOfTheBuild) {
+    const std::string dll = std::string(TESSEL_ARTEFACTS_DIR) + "/CATessel.dll";
+    const std::string tool = std::string(TESSEL_TOOL);
+    for (const std::string& file : {dll, tool}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(VersionText(file, "FileVersion"), TESSEL_VERSION);
+        EXPECT_EQ(VersionText(file, "ProductVersion"), TESSEL_VERSION);
+        EXPECT_EQ(VersionText(file, "ProductName"), "Tessel");
+        EXPECT_EQ(VersionText(file, "LegalCopyright"), "Copyright (C) Calvara");
+    }
+    EXPECT_EQ(VersionText(dll, "FileDescription"), "Tessel difference viewer control");
+    EXPECT_EQ(VersionText(dll, "OriginalFilename"), "CATessel.dll");
+    EXPECT_EQ(VersionText(tool, "OriginalFilename"), "tessel.exe");
+    // Only the DLL registers itself.
+    EXPECT_EQ(VersionText(dll, "OLESelfRegister"), "");
+    EXPECT_EQ(VersionText(tool, "OLESelfRegister"), std::nullopt);
 }
 
 TEST_F(DllTest, ServesTheControlAndTheMergeResultClassOnly) {

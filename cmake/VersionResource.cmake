@@ -1,0 +1,22 @@
+# tessel_version_resource(target file description [SELF_REGISTER]): gives a
+# Windows target a VERSIONINFO resource from the project's version. A DLL that
+# registers itself says so with "OLESelfRegister", which installers look for.
+function(tessel_version_resource target file description)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "SELF_REGISTER" "" "")
+  set(TESSEL_VERSION_FILE ${file})
+  get_filename_component(TESSEL_VERSION_NAME ${file} NAME_WE)
+  set(TESSEL_VERSION_DESCRIPTION ${description})
+  if(file MATCHES "\\.dll$")
+    set(TESSEL_VERSION_TYPE VFT_DLL)
+  else()
+    set(TESSEL_VERSION_TYPE VFT_APP)
+  endif()
+  if(arg_SELF_REGISTER)
+    set(TESSEL_VERSION_SELF_REGISTER "            VALUE \"OLESelfRegister\", \"\"")
+  else()
+    set(TESSEL_VERSION_SELF_REGISTER "")
+  endif()
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
+endfunction()
