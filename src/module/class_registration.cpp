@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "com/guids.h"
 #include "com/messages.h"
 #include "control/tessel_wnd.h"
 #include "module/registrar.h"
@@ -11,10 +12,25 @@
 namespace tessel {
 namespace {
 
-HRESULT UpdateFromScript(UINT script, bool registering, std::span<const Replacement> extra) {
+// "CLSID\{...}\InprocServer32" of the class.
+std::string InprocServerKey(const CLSID& clsid) {
+    char text[96];
+    std::snprintf(text, sizeof text, "CLSID\\{%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}\\InprocServer32",
+                  static_cast<unsigned long>(clsid.Data1), clsid.Data2, clsid.Data3, clsid.Data4[0], clsid.Data4[1],
+                  clsid.Data4[2], clsid.Data4[3], clsid.Data4[4], clsid.Data4[5], clsid.Data4[6], clsid.Data4[7]);
+    return text;
+}
+
+HRESULT UpdateFromScript(UINT script, const CLSID& clsid, bool registering, std::span<const Replacement> extra) {
     const std::optional<std::string> module = ModuleFileName();
     if (!module) return E_UNEXPECTED;
-    return UpdateRegistryFromResource(script, registering, extra, *module);
+    const Registry registry = Registry::System();
+    ScriptRun run = registering ? ScriptRun::kRegister : ScriptRun::kRemove;
+    // The build of the other bitness, registered in its own view, still uses
+    // the keys both views share: its ProgIDs and AppID.
+    if (!registering && registry.KeyExistsInOtherView(RegistryRoot::ClassesRoot, InprocServerKey(clsid)))
+        run = ScriptRun::kRemoveOwnView;
+    return UpdateRegistryFromResource(script, run, extra, *module, registry);
 }
 
 }  // namespace
@@ -23,9 +39,11 @@ HRESULT UpdateTesselWndRegistry(bool registering) {
     char status[32];
     std::snprintf(status, sizeof status, "%lu", static_cast<unsigned long>(ZTesselWnd::kMiscStatus));
     const Replacement extra[] = {{"OLEMISC", status}};
-    return UpdateFromScript(IDR_TESSELWND, registering, extra);
+    return UpdateFromScript(IDR_TESSELWND, CLSID_TesselWnd, registering, extra);
 }
 
-HRESULT UpdateNodeMergeResultRegistry(bool registering) { return UpdateFromScript(IDR_NODEMERGERESULT, registering, {}); }
+HRESULT UpdateNodeMergeResultRegistry(bool registering) {
+    return UpdateFromScript(IDR_NODEMERGERESULT, CLSID_NodeMergeResult, registering, {});
+}
 
 }  // namespace tessel

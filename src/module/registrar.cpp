@@ -1,5 +1,7 @@
 #include "module/registrar.h"
 
+#include <cctype>
+#include <string_view>
 #include <vector>
 
 #include "platform/resources.h"
@@ -26,11 +28,32 @@ HRESULT Register(const std::vector<ScriptEntry>& entries, const Registry& regist
     return S_OK;
 }
 
-HRESULT Unregister(const std::vector<ScriptEntry>& entries, const Registry& registry) {
+// Key names compare without regard to case; ours are ASCII.
+bool SameKeyName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+// A key that the 32-bit and the 64-bit registry views share: under
+// HKEY_CLASSES_ROOT only CLSID (and Interface) are a view's own; ProgIDs,
+// AppIDs and type libraries are the same keys in both.
+bool SharedBetweenViews(const ScriptEntry& entry) {
+    if (entry.root != RegistryRoot::ClassesRoot) return false;
+    const std::string_view top = std::string_view(entry.keyPath).substr(0, entry.keyPath.find('\\'));
+    return !SameKeyName(top, "CLSID") && !SameKeyName(top, "Interface");
+}
+
+HRESULT Unregister(const std::vector<ScriptEntry>& entries, const Registry& registry, bool ownViewOnly) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const ScriptEntry& entry = entries[i];
         HRESULT hr = S_OK;
-        if (entry.isValue) {
+        if (ownViewOnly && SharedBetweenViews(entry)) {
+            continue;
+        } else if (entry.isValue) {
             hr = registry.DeleteValue(entry.root, entry.keyPath, entry.valueName);
         } else if (entry.mark != KeyMark::NoRemove) {
             // Everything the script has below this key goes with it.
@@ -42,17 +65,23 @@ HRESULT Unregister(const std::vector<ScriptEntry>& entries, const Registry& regi
     return S_OK;
 }
 
+HRESULT RunScript(std::string_view script, ScriptRun run, std::span<const Replacement> replacements,
+                  const Registry& registry) {
+    std::vector<ScriptEntry> entries;
+    std::string error;
+    if (const HRESULT hr = ParseRegistryScript(script, replacements, entries, error); FAILED(hr)) return hr;
+    if (run == ScriptRun::kRegister) return Register(entries, registry);
+    return Unregister(entries, registry, run == ScriptRun::kRemoveOwnView);
+}
+
 }  // namespace
 
 HRESULT RunRegistryScript(std::string_view script, bool registering, std::span<const Replacement> replacements,
                           const Registry& registry) {
-    std::vector<ScriptEntry> entries;
-    std::string error;
-    if (const HRESULT hr = ParseRegistryScript(script, replacements, entries, error); FAILED(hr)) return hr;
-    return registering ? Register(entries, registry) : Unregister(entries, registry);
+    return RunScript(script, registering ? ScriptRun::kRegister : ScriptRun::kRemove, replacements, registry);
 }
 
-HRESULT RunModuleScript(std::string_view script, bool registering, std::span<const Replacement> extra,
+HRESULT RunModuleScript(std::string_view script, ScriptRun run, std::span<const Replacement> extra,
                         std::string_view modulePath, const Registry& registry) {
     // Values go into the script after its quotes are read, so the path needs
     // no escaping and "Module_Raw" is the same text.
@@ -60,7 +89,13 @@ HRESULT RunModuleScript(std::string_view script, bool registering, std::span<con
     replacements.push_back({"Module", modulePath});
     replacements.push_back({"Module_Raw", modulePath});
     replacements.push_back({"APPID", ""});
-    return RunRegistryScript(script, registering, replacements, registry);
+    return RunScript(script, run, replacements, registry);
+}
+
+HRESULT RunModuleScript(std::string_view script, bool registering, std::span<const Replacement> extra,
+                        std::string_view modulePath, const Registry& registry) {
+    return RunModuleScript(script, registering ? ScriptRun::kRegister : ScriptRun::kRemove, extra, modulePath,
+                           registry);
 }
 
 HRESULT UpdateRegistryFromResource(UINT scriptId, bool registering, std::span<const Replacement> extra,
@@ -70,11 +105,17 @@ HRESULT UpdateRegistryFromResource(UINT scriptId, bool registering, std::span<co
 
 HRESULT UpdateRegistryFromResource(UINT scriptId, bool registering, std::span<const Replacement> extra,
                                    std::string_view modulePath, const Registry& registry) {
+    return UpdateRegistryFromResource(scriptId, registering ? ScriptRun::kRegister : ScriptRun::kRemove, extra,
+                                      modulePath, registry);
+}
+
+HRESULT UpdateRegistryFromResource(UINT scriptId, ScriptRun run, std::span<const Replacement> extra,
+                                   std::string_view modulePath, const Registry& registry) {
     // ERROR_RESOURCE_NAME_NOT_FOUND, as the system's registrar answers.
     const HRESULT kNoSuchScript = HRESULT_FROM_WIN32(1814);
     const std::optional<std::string> script = LoadDataResource("REGISTRY", scriptId);
     if (!script) return kNoSuchScript;
-    return RunModuleScript(*script, registering, extra, modulePath, registry);
+    return RunModuleScript(*script, run, extra, modulePath, registry);
 }
 
 }  // namespace tessel

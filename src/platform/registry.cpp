@@ -41,6 +41,11 @@ bool Registry::KeyExists(RegistryRoot root, std::string_view path) const {
     return registry_store::KeyExists(systemRoot, systemPath);
 }
 
+bool Registry::KeyExistsInOtherView(RegistryRoot root, std::string_view path) const {
+    const auto [systemRoot, systemPath] = Resolve(root, path);
+    return registry_store::KeyExistsInOtherView(systemRoot, systemPath);
+}
+
 HRESULT Registry::SetValue(RegistryRoot root, std::string_view path, std::string_view name,
                            const RegistryValue& value) const {
     const auto [systemRoot, systemPath] = Resolve(root, path);

@@ -36,6 +36,9 @@ public:
     // Creates the key and any missing keys above it.
     HRESULT CreateKey(RegistryRoot root, std::string_view path) const;
     bool KeyExists(RegistryRoot root, std::string_view path) const;
+    // The key in the registry view of the other bitness, where a build of
+    // the other bitness registers; natively there is no other view.
+    bool KeyExistsInOtherView(RegistryRoot root, std::string_view path) const;
     // Creates the key too when it is missing.
     HRESULT SetValue(RegistryRoot root, std::string_view path, std::string_view name, const RegistryValue& value) const;
     // Nothing when the key or value is missing or of another type.

@@ -168,6 +168,22 @@ TEST_F(RegistrarTest, UnregisteringLeavesTheKeptKeysAndWhatIsNotOurs) {
     EXPECT_EQ(RegistryListing(TestRegistry()), Merged(others, kKeptKeys));
 }
 
+// With a build of the other bitness registered in its own view, removal
+// takes the classes' keys of this view (below CLSID) and leaves the ProgIDs
+// and the AppID, which both views share.
+TEST_F(RegistrarTest, RemovingFromTheOwnViewLeavesWhatBothViewsShare) {
+    RegisterBoth();
+    ASSERT_EQ(UpdateRegistryFromResource(IDR_TESSELWND, ScriptRun::kRemoveOwnView, kMiscStatus, kModule, TestRegistry()),
+              S_OK);
+    ASSERT_EQ(UpdateRegistryFromResource(IDR_NODEMERGERESULT, ScriptRun::kRemoveOwnView, {}, kModule, TestRegistry()),
+              S_OK);
+    Lines shared;
+    for (const std::string& line : kRegisteredKeys) {
+        if (line.rfind("HKCR\\CLSID\\", 0) != 0) shared.push_back(line);
+    }
+    EXPECT_EQ(RegistryListing(TestRegistry()), shared);
+}
+
 TEST_F(RegistrarTest, UnregisteringWhatWasNeverRegisteredSucceedsAndCreatesNothing) {
     UnregisterBoth();
     EXPECT_EQ(RegistryListing(TestRegistry()), Lines{});

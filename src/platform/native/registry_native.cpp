@@ -99,6 +99,8 @@ HRESULT CreateKey(RegistryRoot root, std::string_view path) {
     return S_OK;
 }
 
+bool KeyExistsInOtherView(RegistryRoot, std::string_view) { return false; }
+
 bool KeyExists(RegistryRoot root, std::string_view path) {
     Store& store = TheStore();
     const std::lock_guard lock(store.mutex);

@@ -59,6 +59,11 @@ HRESULT CreateKey(RegistryRoot root, std::string_view path) {
 
 bool KeyExists(RegistryRoot root, std::string_view path) { return OpenKey(root, path, KEY_READ) != nullptr; }
 
+bool KeyExistsInOtherView(RegistryRoot root, std::string_view path) {
+    constexpr REGSAM kOtherView = sizeof(void*) == 8 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
+    return OpenKey(root, path, KEY_READ | kOtherView) != nullptr;
+}
+
 HRESULT SetValue(RegistryRoot root, std::string_view path, std::string_view name, const RegistryValue& value) {
     LSTATUS status = ERROR_SUCCESS;
     const UniqueRegistryKey key = CreateOrOpen(root, path, KEY_SET_VALUE, status);
