@@ -3,6 +3,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/commands.h"
@@ -22,19 +23,36 @@ struct DiffArguments {
     bool timings = false;
 };
 
+std::filesystem::path PathOf(const std::string& name) { return std::u8string(name.begin(), name.end()); }
+
+// Whether the output names one of the inputs, under any name: writing it
+// would lose the file being compared.
+bool NamesAnInput(const DiffArguments& arguments) {
+    for (const std::string* input : {&arguments.master, &arguments.modified}) {
+        std::error_code error;
+        if (std::filesystem::equivalent(PathOf(arguments.output), PathOf(*input), error)) return true;
+    }
+    return false;
+}
+
 int RunDiff(const DiffArguments& arguments) {
     PhaseReport report(arguments.timings);
     if (arguments.output.empty()) {
         return RunComparison(
-            arguments.master, arguments.modified, arguments.settings,
+            "tessel diff", arguments.master, arguments.modified, arguments.settings,
             [](std::string_view block) { return WriteBytes(stdout, std::string(block)); }, report.clock());
+    }
+    if (NamesAnInput(arguments)) {
+        std::fprintf(stderr, "tessel diff: %s: is one of the files compared, and is not overwritten\n",
+                     arguments.output.c_str());
+        return kDiffTrouble;
     }
     // Opened with the first block, so that a comparison that fails before
     // it writes anything leaves no file behind.
-    const std::filesystem::path path(std::u8string(arguments.output.begin(), arguments.output.end()));
+    const std::filesystem::path path = PathOf(arguments.output);
     std::ofstream file;
     bool opened = false;
-    const int status = RunComparison(arguments.master, arguments.modified, arguments.settings,
+    const int status = RunComparison("tessel diff", arguments.master, arguments.modified, arguments.settings,
                                      [&](std::string_view block) {
                                          if (!opened) {
                                              file.open(path, std::ios::binary | std::ios::trunc);

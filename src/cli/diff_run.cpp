@@ -16,10 +16,25 @@ void AddDiffSettings(CLI::App& command, DiffSettings& settings, bool withIgnore)
     }
     command.add_option("--equal", settings.equal, "Equal elements in the result: all, context or none")
         ->check(CLI::IsMember({"all", "context", "none"}));
+    const auto checked = [](bool (compare::PairingRules::*add)(std::string_view), const char* form) {
+        return CLI::Validator(
+            [add, form](std::string& value) {
+                compare::PairingRules rules;
+                return (rules.*add)(value) ? std::string() : std::string("expected ") + form;
+            },
+            form);
+    };
+    command.add_option("--ordered", settings.orderedLists,
+                       "Pair the children of TAG (or of TAG inside PARENT) by position: their order counts (repeatable)")
+        ->allow_extra_args(false)
+        ->check(checked(&compare::PairingRules::AddOrdered, "TAG or PARENT/TAG"));
+    command.add_option("--key", settings.keys,
+                       "Pair elements of TAG without a short-name by the text of their CHILD (repeatable)")
+        ->allow_extra_args(false)
+        ->check(checked(&compare::PairingRules::AddKey, "TAG=CHILD"));
 }
 
-int RunComparison(const std::string& master, const std::string& modified, const DiffSettings& settings,
-                  const compare::ResultOutput::Sink& sink, PhaseClock* phases) {
+compare::CompareOptions CompareOptionsOf(const DiffSettings& settings) {
     compare::CompareOptions options;
     options.difference.useUuid = settings.useUuid;
     options.difference.numeric = settings.numeric;
@@ -27,6 +42,14 @@ int RunComparison(const std::string& master, const std::string& modified, const 
                                : settings.equal == "none" ? compare::EqualMode::kNone
                                                           : compare::EqualMode::kContext;
     options.ignoredTags = settings.ignoredTags;
+    for (const std::string& list : settings.orderedLists) options.pairing.AddOrdered(list);
+    for (const std::string& key : settings.keys) options.pairing.AddKey(key);
+    return options;
+}
+
+int RunComparison(const char* command, const std::string& master, const std::string& modified,
+                  const DiffSettings& settings, const compare::ResultOutput::Sink& sink, PhaseClock* phases) {
+    compare::CompareOptions options = CompareOptionsOf(settings);
     options.phases = phases;
     const compare::CompareReport report = compare::CompareFiles(master, modified, options, sink);
     switch (report.outcome) {
@@ -34,15 +57,16 @@ int RunComparison(const std::string& master, const std::string& modified, const 
     case compare::CompareOutcome::kDifferent: return kDiffDifferent;
     case compare::CompareOutcome::kFailed: break;
     }
-    std::fprintf(stderr, "tessel diff: %s\n", report.message.c_str());
+    std::fprintf(stderr, "%s: %s\n", command, report.message.c_str());
     return kDiffTrouble;
 }
 
-TemporaryResult::TemporaryResult(const std::string& master, const std::string& modified, const DiffSettings& settings) {
+TemporaryResult::TemporaryResult(const char* command, const std::string& master, const std::string& modified,
+                                 const DiffSettings& settings) {
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
     if (error) {
-        std::fprintf(stderr, "tessel diff: no folder for temporary files\n");
+        std::fprintf(stderr, "%s: no folder for temporary files\n", command);
         return;
     }
     std::random_device random;
@@ -51,10 +75,10 @@ TemporaryResult::TemporaryResult(const std::string& master, const std::string& m
     path_ = folder / name;
     std::ofstream file(path_, std::ios::binary | std::ios::trunc);
     if (!file) {
-        std::fprintf(stderr, "tessel diff: %s: cannot be written\n", fileName().c_str());
+        std::fprintf(stderr, "%s: %s: cannot be written\n", command, fileName().c_str());
         return;
     }
-    exitCode_ = RunComparison(master, modified, settings, [this, &file](std::string_view block) {
+    exitCode_ = RunComparison(command, master, modified, settings, [this, &file](std::string_view block) {
         written_ = true;
         file.write(block.data(), static_cast<std::streamsize>(block.size()));
         return static_cast<bool>(file);

@@ -1,7 +1,8 @@
 #include "compare/autosar_tree.h"
 
-#include <cstring>
+#include <algorithm>
 #include <functional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "compare/hashing.h"
@@ -23,12 +24,7 @@ std::string_view LocalName(std::string_view name) {
 
 std::uint64_t HashValue(std::string_view text, bool numeric) {
     if (numeric) {
-        if (const std::optional<NumericValue> number = ReadNumber(text)) {
-            const double value = number->AsDouble();
-            std::uint64_t bits;
-            std::memcpy(&bits, &value, sizeof bits);
-            return Mix(bits ^ 0x6E756D62657273ULL);
-        }
+        if (const std::optional<std::string> number = CanonicalNumber(text)) return Mix(HashText(*number) ^ 0x6E756D62657273ULL);
     }
     return HashText(text);
 }
@@ -57,6 +53,10 @@ public:
           definitionRefTag_(tree.tags_.Intern("DEFINITION-REF")),
           textTag_(tree.tags_.Intern("#text")) {
         for (const std::string& tag : options.ignoredTags) ignored_.insert(tree.tags_.Intern(tag));
+        for (const OrderedList& list : options.pairing.orderedLists)
+            orderedIn_[tree.tags_.Intern(list.tag)].push_back(list.parent.empty() ? kNoNode : tree.tags_.Intern(list.parent));
+        for (const PairingKey& key : options.pairing.keys)
+            keyChild_[tree.tags_.Intern(key.tag)] = tree.tags_.Intern(key.child);
     }
 
     void StartElement(std::string_view name, std::span<const ScanAttribute> attributes, std::size_t offset) override {
@@ -70,16 +70,20 @@ public:
             return;
         }
         const bool root = open_.empty();
+        std::uint32_t parentTag = kNoNode;
         if (!root) {
             Frame& parent = open_.back();
             FlushMixedText(parent);
             parent.hasElementChild = true;
+            parentTag = tree_.nodes_[parent.node].tag;
         } else {
             tree_.rootOffset_ = offset;
         }
         const std::uint32_t index = NewNode(NodeKind::kElement, tag);
         Frame frame;
         frame.node = index;
+        frame.ordered = Ordered(tag, parentTag);
+        tree_.nodes_[index].ordered = frame.ordered;
         open_.push_back(frame);
         for (const ScanAttribute& attribute : attributes) {
             // Namespace declarations and where the schema is carry nothing.
@@ -91,7 +95,7 @@ public:
             TreeNode& node = tree_.nodes_[child];
             node.hasValue = true;
             node.value = value;
-            node.hash = Mix(Mix(node.tag + 0x61747472ULL) ^ HashValue(attribute.value.text, options_.numeric));
+            node.hash = Mix(Mix(node.tag + 0x61747472ULL) ^ HashValue(attribute.value.text, Numeric(node.tag)));
             if (attributeName == "UUID") {
                 tree_.nodes_[index].hasUuid = true;
                 tree_.nodes_[index].uuid = value;
@@ -126,8 +130,8 @@ public:
             if (frame.hasText && !layout) tree_.nodes_[frame.node].value = frame.text;
         }
         TreeNode& node = tree_.nodes_[frame.node];
-        std::uint64_t hash = Mix(node.tag + 0x656C656DULL) ^ Mix(frame.childHashes + 0x6B696473ULL);
-        if (node.hasValue) hash ^= Mix(HashValue(tree_.Text(node.value), options_.numeric) + 0x76616C75ULL);
+        std::uint64_t hash = Mix(node.tag + 0x656C656DULL) ^ Mix(frame.childHashes + frame.orderedHashes + 0x6B696473ULL);
+        if (node.hasValue) hash ^= Mix(HashValue(tree_.Text(node.value), Numeric(node.tag)) + 0x76616C75ULL);
         if (node.hasShortName) hash ^= Mix(HashText(tree_.Text(node.shortName)) + 0x6E616D65ULL);
         node.hash = Mix(hash);
         if (open_.empty()) {
@@ -148,6 +152,13 @@ public:
             parentNode.hasDefinitionRef = true;
             parentNode.definitionRef = node.value;
         }
+        if (node.hasValue && !parentNode.hasKey) {
+            const auto key = keyChild_.find(parentNode.tag);
+            if (key != keyChild_.end() && key->second == node.tag) {
+                parentNode.hasKey = true;
+                parentNode.key = node.value;
+            }
+        }
         Link(parent, frame.node);
     }
 
@@ -156,6 +167,9 @@ private:
         std::uint32_t node = kNoNode;
         std::uint32_t lastChild = kNoNode;
         std::uint64_t childHashes = 0;
+        // Of the element children of an ordered list, in their order.
+        std::uint64_t orderedHashes = 0;
+        bool ordered = false;
         bool hasElementChild = false;
         bool hasText = false;
         TextRef text;
@@ -173,8 +187,28 @@ private:
         if (parent.lastChild == kNoNode) tree_.nodes_[parent.node].firstChild = child;
         else tree_.nodes_[parent.lastChild].nextSibling = child;
         parent.lastChild = child;
-        // A sum: the order of the children does not change the hash.
-        parent.childHashes += Mix(tree_.nodes_[child].hash);
+        const TreeNode& node = tree_.nodes_[child];
+        // A sum: the order of the children does not change the hash, but
+        // in an ordered list, that of its elements does.
+        if (parent.ordered && node.kind != NodeKind::kAttribute)
+            parent.orderedHashes = Mix(parent.orderedHashes + Mix(node.hash) + 0x6F72646572ULL);
+        else
+            parent.childHashes += Mix(node.hash);
+    }
+
+    bool Ordered(std::uint32_t tag, std::uint32_t parentTag) const {
+        const auto found = orderedIn_.find(tag);
+        if (found == orderedIn_.end()) return false;
+        return std::any_of(found->second.begin(), found->second.end(),
+                           [parentTag](std::uint32_t parent) { return parent == kNoNode || parent == parentTag; });
+    }
+
+    // Whether the texts of this tag compare as numbers: versions never do.
+    bool Numeric(std::uint32_t tag) {
+        if (!options_.numeric) return false;
+        if (tag >= versionTag_.size()) versionTag_.resize(tag + 1, -1);
+        if (versionTag_[tag] < 0) versionTag_[tag] = IsVersionTag(tree_.tags_.Tag(tag)) ? 1 : 0;
+        return versionTag_[tag] == 0;
     }
 
     TextRef Keep(ScanText text) {
@@ -196,7 +230,7 @@ private:
         TreeNode& node = tree_.nodes_[piece];
         node.hasValue = true;
         node.value = frame.text;
-        node.hash = Mix(Mix(textTag_ + 0x74657874ULL) ^ HashValue(text, options_.numeric));
+        node.hash = Mix(Mix(textTag_ + 0x74657874ULL) ^ HashValue(text, Numeric(textTag_)));
         Link(frame, piece);
     }
 
@@ -206,6 +240,11 @@ private:
     std::uint32_t definitionRefTag_;
     std::uint32_t textTag_;
     std::unordered_set<std::uint32_t> ignored_;
+    // Of a tag whose children are ordered: the parent tags it must stand
+    // in, kNoNode for any.
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> orderedIn_;
+    std::unordered_map<std::uint32_t, std::uint32_t> keyChild_;
+    std::vector<signed char> versionTag_;
     std::vector<Frame> open_;
     std::size_t skipDepth_ = 0;
 };

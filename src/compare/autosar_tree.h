@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "compare/pairing_rules.h"
 #include "compare/xml_scanner.h"
 
 namespace tessel::compare {
@@ -47,6 +48,7 @@ struct TreeNode {
     TextRef value;          // the text of a leaf element or the value of an attribute
     TextRef shortName;
     TextRef definitionRef;  // the text of the DEFINITION-REF child
+    TextRef key;            // the text of the child that the pairing rules name for its tag
     TextRef uuid;
     // Equal subtrees have equal hashes, whatever the order of their children.
     std::uint64_t hash = 0;
@@ -54,13 +56,17 @@ struct TreeNode {
     bool hasValue = false;
     bool hasShortName = false;
     bool hasDefinitionRef = false;
+    bool hasKey = false;
     bool hasUuid = false;
+    // Its element children pair by position, and their order counts.
+    bool ordered = false;
 };
 
 // How texts and elements count for the comparison.
 struct TreeOptions {
     bool numeric = false;
     std::vector<std::string> ignoredTags;
+    PairingRules pairing = PairingRules::Autosar();
 };
 
 class AutosarTree {
@@ -90,7 +96,8 @@ private:
     std::size_t rootOffset_ = 0;
 };
 
-// The hash of a leaf text as the options compare it.
+// The hash of a leaf text as the options compare it: numbers by their
+// value when numeric.
 std::uint64_t HashValue(std::string_view text, bool numeric);
 
 }  // namespace tessel::compare

@@ -46,7 +46,7 @@ std::optional<std::string> Load(Side& side, TagTable& tags, const CompareOptions
     side.document = std::move(*bytes);
     phase.Next("parse");
     side.tree.emplace(side.document, tags);
-    const TreeOptions treeOptions{options.difference.numeric, options.ignoredTags};
+    const TreeOptions treeOptions{options.difference.numeric, options.ignoredTags, options.pairing};
     if (const std::optional<ScanError> error = side.tree->Read(treeOptions))
         return side.name + ":" + std::to_string(error->line) + ": not well-formed: " + error->reason;
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "compare/difference_writer.h"
+#include "compare/pairing_rules.h"
 #include "compare/result_output.h"
 #include "platform/phase_clock.h"
 
@@ -15,6 +16,8 @@ struct CompareOptions {
     DifferenceOptions difference;
     // Every element of these tags is left out on both sides.
     std::vector<std::string> ignoredTags;
+    // Which lists are ordered and which elements pair by a key child.
+    PairingRules pairing = PairingRules::Autosar();
     // Where the phases go: read (both files), parse, match (the pairing of
     // the elements and the result's text), write (what the sink takes);
     // null for nowhere.

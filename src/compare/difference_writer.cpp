@@ -126,10 +126,9 @@ private:
         const std::string_view a = master_->Text(m.value);
         const std::string_view b = modified_.Text(n.value);
         if (a == b) return true;
-        if (!options_.numeric) return false;
-        const std::optional<NumericValue> x = ReadNumber(a);
-        const std::optional<NumericValue> y = ReadNumber(b);
-        return x && y && NumbersEqual(*x, *y);
+        if (!options_.numeric || IsVersionTag(modified_.Tag(n))) return false;
+        const std::optional<std::string> x = CanonicalNumber(a);
+        return x && *x == CanonicalNumber(b);
     }
 
     void Pair(const Work& work) {

@@ -1,0 +1,202 @@
+// tessel diff on small pairs, one for each way the comparison went wrong
+// or what its users asked for: the outcome, and the lines of the result
+// that show it (or that must not be there), with the options given as on
+// the command line. The same table runs natively and under Wine.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cli/diff_run.h"
+#include "compare/compare_files.h"
+
+namespace tessel {
+namespace {
+
+using compare::CompareOutcome;
+
+// An AUTOSAR file with these elements in one package.
+std::string Autosar(const std::string& elements, const std::string& rootAttributes = "") {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AUTOSAR xmlns=\"http://autosar.org/schema/r4.0\"" +
+           rootAttributes + ">\n<AR-PACKAGES><AR-PACKAGE><SHORT-NAME>P</SHORT-NAME><ELEMENTS>\n" + elements +
+           "\n</ELEMENTS></AR-PACKAGE></AR-PACKAGES></AUTOSAR>\n";
+}
+
+std::string Signal(const std::string& tag, const std::string& value) {
+    return "<SYSTEM-SIGNAL><SHORT-NAME>S</SHORT-NAME><" + tag + ">" + value + "</" + tag + "></SYSTEM-SIGNAL>";
+}
+
+std::string ArrayConstant(const std::vector<std::string>& values) {
+    std::string elements;
+    for (const std::string& value : values)
+        elements += "<NUMERICAL-VALUE-SPECIFICATION><VALUE>" + value + "</VALUE></NUMERICAL-VALUE-SPECIFICATION>";
+    return "<CONSTANT-SPECIFICATION><SHORT-NAME>C</SHORT-NAME><VALUE-SPEC><ARRAY-VALUE-SPECIFICATION><ELEMENTS>" +
+           elements + "</ELEMENTS></ARRAY-VALUE-SPECIFICATION></VALUE-SPEC></CONSTANT-SPECIFICATION>";
+}
+
+std::string Operation(const std::string& arguments) {
+    return "<CLIENT-SERVER-INTERFACE><SHORT-NAME>If</SHORT-NAME><OPERATIONS><CLIENT-SERVER-OPERATION>"
+           "<SHORT-NAME>Op</SHORT-NAME><ARGUMENTS>" +
+           arguments + "</ARGUMENTS></CLIENT-SERVER-OPERATION></OPERATIONS></CLIENT-SERVER-INTERFACE>";
+}
+
+std::string Argument(const char* name, const char* direction) {
+    return std::string("<ARGUMENT-DATA-PROTOTYPE><SHORT-NAME>") + name + "</SHORT-NAME><DIRECTION>" + direction +
+           "</DIRECTION></ARGUMENT-DATA-PROTOTYPE>";
+}
+
+std::string ComSpec(const char* element, const char* init) {
+    return std::string("<NONQUEUED-RECEIVER-COM-SPEC><DATA-ELEMENT-REF DEST=\"VARIABLE-DATA-PROTOTYPE\">/If/") +
+           element + "</DATA-ELEMENT-REF><INIT-VALUE><NUMERICAL-VALUE-SPECIFICATION><VALUE>" + init +
+           "</VALUE></NUMERICAL-VALUE-SPECIFICATION></INIT-VALUE></NONQUEUED-RECEIVER-COM-SPEC>";
+}
+
+std::string Swc(const std::string& comSpecs) {
+    return "<APPLICATION-SW-COMPONENT-TYPE><SHORT-NAME>Swc</SHORT-NAME><PORTS><R-PORT-PROTOTYPE>"
+           "<SHORT-NAME>R</SHORT-NAME><REQUIRED-COM-SPECS>" +
+           comSpecs + "</REQUIRED-COM-SPECS></R-PORT-PROTOTYPE></PORTS></APPLICATION-SW-COMPONENT-TYPE>";
+}
+
+std::string Sdg(const std::string& content) {
+    return "<SYSTEM-SIGNAL><SHORT-NAME>S</SHORT-NAME><ADMIN-DATA><SDGS><SDG GID=\"g\">" + content +
+           "</SDG></SDGS></ADMIN-DATA></SYSTEM-SIGNAL>";
+}
+
+std::string Keyed(const char* reference, const char* value) {
+    return std::string("<SIGNAL-USE><USE-REF>/") + reference + "</USE-REF><WEIGHT>" + value + "</WEIGHT></SIGNAL-USE>";
+}
+
+struct FaultCase {
+    const char* name;
+    std::string master;
+    std::string modified;
+    cli::DiffSettings settings;
+    CompareOutcome outcome;
+    std::vector<std::string> present;
+    std::vector<std::string> absent = {};
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+cli::DiffSettings Numeric() {
+    cli::DiffSettings settings;
+    settings.numeric = true;
+    return settings;
+}
+
+cli::DiffSettings UseUuid() {
+    cli::DiffSettings settings;
+    settings.useUuid = true;
+    return settings;
+}
+
+cli::DiffSettings Ordered(std::string list) {
+    cli::DiffSettings settings;
+    settings.orderedLists = {std::move(list)};
+    return settings;
+}
+
+cli::DiffSettings Key(std::string key) {
+    cli::DiffSettings settings;
+    settings.keys = {std::move(key)};
+    return settings;
+}
+
+const std::vector<FaultCase>& Cases() {
+    static const std::vector<FaultCase> cases = {
+        // Integers exactly, decimals as decimals, versions as text.
+        {"IntegersBeyondADoubleDiffer", Autosar(Signal("INIT-VALUE", "9007199254740993")),
+         Autosar(Signal("INIT-VALUE", "9007199254740992")), Numeric(), CompareOutcome::kDifferent,
+         {"<CHANGED type=\"INIT-VALUE\"><OLD>9007199254740993</OLD><NEW>9007199254740992</NEW></CHANGED>"}},
+        {"HexadecimalIntegersOf64BitsDiffer", Autosar(Signal("INIT-VALUE", "0xFFFFFFFFFFFFFFFF")),
+         Autosar(Signal("INIT-VALUE", "0xFFFFFFFFFFFFFFFE")), Numeric(), CompareOutcome::kDifferent,
+         {"<CHANGED type=\"INIT-VALUE\"><OLD>0xFFFFFFFFFFFFFFFF</OLD><NEW>0xFFFFFFFFFFFFFFFE</NEW></CHANGED>"}},
+        {"AHexadecimalIntegerEqualsItsDecimal", Autosar(Signal("INIT-VALUE", "0xFFFFFFFFFFFFFFFF")),
+         Autosar(Signal("INIT-VALUE", "18446744073709551615")), Numeric(), CompareOutcome::kEqual, {"<NO_CHANGES/>"}},
+        {"DecimalsCompareAsDecimals", Autosar(Signal("FACTOR", "1.10")), Autosar(Signal("FACTOR", "1.1")), Numeric(),
+         CompareOutcome::kEqual, {"<NO_CHANGES/>"}},
+        {"VersionsAreNoNumbers", Autosar(Signal("SW-VERSION", "1.10")), Autosar(Signal("SW-VERSION", "1.1")), Numeric(),
+         CompareOutcome::kDifferent, {"<CHANGED type=\"SW-VERSION\"><OLD>1.10</OLD><NEW>1.1</NEW></CHANGED>"}},
+        {"ANumberOutOfRangeComparesAsText", Autosar(Signal("INIT-VALUE", "1e400")), Autosar(Signal("INIT-VALUE", "0")),
+         Numeric(), CompareOutcome::kDifferent, {"<CHANGED type=\"INIT-VALUE\"><OLD>1e400</OLD><NEW>0</NEW></CHANGED>"}},
+        // A UUID pairs one tag only.
+        {"AUuidPairsOnlyElementsOfOneTag",
+         Autosar("<SENDER-RECEIVER-INTERFACE UUID=\"u1\"><SHORT-NAME>I</SHORT-NAME></SENDER-RECEIVER-INTERFACE>"),
+         Autosar("<CLIENT-SERVER-INTERFACE UUID=\"u1\"><SHORT-NAME>I</SHORT-NAME></CLIENT-SERVER-INTERFACE>"), UseUuid(),
+         CompareOutcome::kDifferent,
+         {"<REMOVED type=\"SENDER-RECEIVER-INTERFACE\" short-name=\"I\"",
+          "<ADDED type=\"CLIENT-SERVER-INTERFACE\" short-name=\"I\""},
+         {"<CHANGED type=\"CLIENT-SERVER-INTERFACE\""}},
+        {"AUuidPairsARenamedElementOfItsTag",
+         Autosar("<CLIENT-SERVER-INTERFACE UUID=\"u1\"><SHORT-NAME>I</SHORT-NAME></CLIENT-SERVER-INTERFACE>"),
+         Autosar("<CLIENT-SERVER-INTERFACE UUID=\"u1\"><SHORT-NAME>J</SHORT-NAME></CLIENT-SERVER-INTERFACE>"), UseUuid(),
+         CompareOutcome::kDifferent, {"<CHANGED type=\"SHORT-NAME\"><OLD>I</OLD><NEW>J</NEW></CHANGED>"}},
+        // Order that carries meaning.
+        {"AnArrayConstantReversedDiffers", Autosar(ArrayConstant({"1", "2", "3", "4"})),
+         Autosar(ArrayConstant({"4", "3", "2", "1"})), {}, CompareOutcome::kDifferent,
+         {"<CHANGED type=\"VALUE\"><OLD>1</OLD><NEW>4</NEW></CHANGED>",
+          "<CHANGED type=\"VALUE\"><OLD>2</OLD><NEW>3</NEW></CHANGED>",
+          "<CHANGED type=\"VALUE\"><OLD>4</OLD><NEW>1</NEW></CHANGED>"}},
+        {"AnArrayElementOfAnotherKindIsRemovedAndAdded", Autosar(ArrayConstant({"1"})),
+         Autosar("<CONSTANT-SPECIFICATION><SHORT-NAME>C</SHORT-NAME><VALUE-SPEC><ARRAY-VALUE-SPECIFICATION><ELEMENTS>"
+                 "<TEXT-VALUE-SPECIFICATION><VALUE>1</VALUE></TEXT-VALUE-SPECIFICATION>"
+                 "</ELEMENTS></ARRAY-VALUE-SPECIFICATION></VALUE-SPEC></CONSTANT-SPECIFICATION>"),
+         {}, CompareOutcome::kDifferent,
+         {"<REMOVED type=\"NUMERICAL-VALUE-SPECIFICATION\">", "<ADDED type=\"TEXT-VALUE-SPECIFICATION\">"}},
+        {"SwappedOperationArgumentsDiffer", Autosar(Operation(Argument("a", "IN") + Argument("b", "OUT"))),
+         Autosar(Operation(Argument("b", "OUT") + Argument("a", "IN"))), {}, CompareOutcome::kDifferent,
+         {"<CHANGED type=\"SHORT-NAME\"><OLD>a</OLD><NEW>b</NEW></CHANGED>",
+          "<CHANGED type=\"DIRECTION\"><OLD>IN</OLD><NEW>OUT</NEW></CHANGED>"}},
+        {"SwappedComSpecsPairByTheirDataElement", Autosar(Swc(ComSpec("A", "1") + ComSpec("B", "2"))),
+         Autosar(Swc(ComSpec("B", "20") + ComSpec("A", "10"))), {}, CompareOutcome::kDifferent,
+         {"<CHANGED type=\"VALUE\"><OLD>1</OLD><NEW>10</NEW></CHANGED>",
+          "<CHANGED type=\"VALUE\"><OLD>2</OLD><NEW>20</NEW></CHANGED>"},
+         {"<CHANGED type=\"DATA-ELEMENT-REF\""}},
+        {"SwappedComSpecsAloneAreEqual", Autosar(Swc(ComSpec("A", "1") + ComSpec("B", "2"))),
+         Autosar(Swc(ComSpec("B", "2") + ComSpec("A", "1"))), {}, CompareOutcome::kEqual, {"<NO_CHANGES/>"}},
+        {"ReorderedUnorderedListsAreEqual", Autosar(Sdg("<SD>1</SD><SD>2</SD>")), Autosar(Sdg("<SD>2</SD><SD>1</SD>")),
+         {}, CompareOutcome::kEqual, {"<NO_CHANGES/>"}},
+        {"OrderedAddsAList", Autosar(Sdg("<SD>1</SD><SD>2</SD>")), Autosar(Sdg("<SD>2</SD><SD>1</SD>")),
+         Ordered("SDG"), CompareOutcome::kDifferent,
+         {"<CHANGED type=\"SD\"><OLD>1</OLD><NEW>2</NEW></CHANGED>",
+          "<CHANGED type=\"SD\"><OLD>2</OLD><NEW>1</NEW></CHANGED>"}},
+        {"OrderedInsideAParentOnly", Autosar(Sdg("<SD>1</SD><SD>2</SD>")), Autosar(Sdg("<SD>2</SD><SD>1</SD>")),
+         Ordered("ADMIN-DATA/SDG"), CompareOutcome::kEqual, {"<NO_CHANGES/>"}},
+        {"KeyAddsAKey", Autosar(Keyed("a", "1") + Keyed("b", "2")), Autosar(Keyed("b", "20") + Keyed("a", "10")),
+         Key("SIGNAL-USE=USE-REF"), CompareOutcome::kDifferent,
+         {"<CHANGED type=\"WEIGHT\"><OLD>1</OLD><NEW>10</NEW></CHANGED>",
+          "<CHANGED type=\"WEIGHT\"><OLD>2</OLD><NEW>20</NEW></CHANGED>"},
+         {"<CHANGED type=\"USE-REF\""}},
+    };
+    return cases;
+}
+
+class DiffFaultTest : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(DiffFaultTest, ShowsWhatChanged) {
+    const FaultCase& c = GetParam();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const std::filesystem::path master = folder / (std::string("diff-fault-") + c.name + "-master.arxml");
+    const std::filesystem::path modified = folder / (std::string("diff-fault-") + c.name + "-modified.arxml");
+    std::ofstream(master, std::ios::binary) << c.master;
+    std::ofstream(modified, std::ios::binary) << c.modified;
+    std::string result;
+    const compare::CompareReport report = compare::CompareFiles(
+        master.string(), modified.string(), cli::CompareOptionsOf(c.settings), [&result](std::string_view block) {
+            result.append(block);
+            return true;
+        });
+    std::filesystem::remove(master);
+    std::filesystem::remove(modified);
+    EXPECT_EQ(report.outcome, c.outcome) << report.message << "\n" << result;
+    for (const std::string& line : c.present) EXPECT_NE(result.find(line), std::string::npos) << line << "\n" << result;
+    for (const std::string& line : c.absent) EXPECT_EQ(result.find(line), std::string::npos) << line << "\n" << result;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, DiffFaultTest, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tessel
