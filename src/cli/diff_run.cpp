@@ -14,7 +14,9 @@ void AddDiffSettings(CLI::App& command, DiffSettings& settings, bool withIgnore)
         command.add_option("--ignore", settings.ignoredTags, "Leave every element of TAG out of the comparison (repeatable)")
             ->allow_extra_args(false);
     }
-    command.add_option("--equal", settings.equal, "Equal elements in the result: all, context or none")
+    command.add_option("--equal", settings.equal,
+                       "Equal elements in the result: all; context (the default: at most 3 equal siblings before "
+                       "and after each change, equal objects by name only); or none")
         ->check(CLI::IsMember({"all", "context", "none"}));
     const auto checked = [](bool (compare::PairingRules::*add)(std::string_view), const char* form) {
         return CLI::Validator(

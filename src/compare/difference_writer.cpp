@@ -1,5 +1,6 @@
 #include "compare/difference_writer.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -140,7 +141,8 @@ private:
         }
         Open(Element::kChanged, modified_, work.modified, work.parentTag);
         out_.Raw(">");
-        if (!ValuesEqual(m, n)) {
+        const bool valueChanged = !ValuesEqual(m, n);
+        if (valueChanged) {
             if (m.hasValue) Value("OLD", master_->Text(m.value));
             if (n.hasValue) Value("NEW", modified_.Text(n.value));
         }
@@ -159,6 +161,9 @@ private:
                 children_.push_back({Step::kPair, Element::kChanged, pair.master, pair.modified, n.tag});
             }
         }
+        // A change of the element's own value or name comes before its
+        // children.
+        if (options_.equal == EqualMode::kContext) KeepContext(valueChanged || renamed);
         const bool hasChildren = renamed || !children_.empty();
         EndStartTag(Element::kChanged, hasChildren);
         if (renamed) {
@@ -171,6 +176,33 @@ private:
         if (!hasChildren) return;
         work_.push_back({Step::kClose, Element::kChanged});
         work_.insert(work_.end(), children_.rbegin(), children_.rend());
+    }
+
+    bool Differs(const Work& work) const {
+        return work.step != Step::kPair || master_->Node(work.master).hash != modified_.Node(work.modified).hash;
+    }
+
+    // Leaves out of children_ the equal siblings further than
+    // kContextSiblings from every sibling that differs, and from the start
+    // when changedBefore.
+    void KeepContext(bool changedBefore) {
+        const std::size_t count = children_.size();
+        constexpr std::size_t kFar = kContextSiblings + 1;
+        near_.assign(count, kFar);
+        std::size_t distance = changedBefore ? 0 : kFar;
+        for (std::size_t i = 0; i < count; ++i) {
+            distance = Differs(children_[i]) ? 0 : std::min(distance + 1, kFar);
+            near_[i] = distance;
+        }
+        distance = kFar;
+        for (std::size_t i = count; i-- > 0;) {
+            distance = Differs(children_[i]) ? 0 : std::min(distance + 1, kFar);
+            near_[i] = std::min(near_[i], distance);
+        }
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            if (near_[i] <= kContextSiblings) children_[kept++] = children_[i];
+        children_.resize(kept);
     }
 
     // An added or removed element with everything below it.
@@ -229,6 +261,7 @@ private:
     std::size_t depth_ = 1;
     std::vector<Work> work_;
     std::vector<Work> children_;
+    std::vector<std::size_t> near_;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // found: one walk over the matched pairs with an explicit stack.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "compare/autosar_tree.h"
@@ -12,9 +13,14 @@ namespace tessel::compare {
 // Which equal elements the result carries.
 enum class EqualMode {
     kAll,      // every equal element with its whole content
-    kContext,  // inside a changed object its other content; an equal object by name only
+    kContext,  // around each change kContextSiblings equal siblings each side; an equal object by name only
     kNone,     // none
 };
+
+// In kContext, how many equal siblings stand at most before and after each
+// sibling that differs: one change among very many equal elements stays a
+// small result.
+inline constexpr std::size_t kContextSiblings = 3;
 
 struct DifferenceOptions {
     bool useUuid = false;

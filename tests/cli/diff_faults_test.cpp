@@ -24,8 +24,8 @@ std::string Autosar(const std::string& elements, const std::string& rootAttribut
            "\n</ELEMENTS></AR-PACKAGE></AR-PACKAGES></AUTOSAR>\n";
 }
 
-std::string Signal(const std::string& tag, const std::string& value) {
-    return "<SYSTEM-SIGNAL><SHORT-NAME>S</SHORT-NAME><" + tag + ">" + value + "</" + tag + "></SYSTEM-SIGNAL>";
+std::string Signal(const std::string& tag, const std::string& value, const std::string& name = "S") {
+    return "<SYSTEM-SIGNAL><SHORT-NAME>" + name + "</SHORT-NAME><" + tag + ">" + value + "</" + tag + "></SYSTEM-SIGNAL>";
 }
 
 std::string ArrayConstant(const std::vector<std::string>& values) {
@@ -66,6 +66,14 @@ std::string Sdg(const std::string& content) {
 
 std::string Keyed(const char* reference, const char* value) {
     return std::string("<SIGNAL-USE><USE-REF>/") + reference + "</USE-REF><WEIGHT>" + value + "</WEIGHT></SIGNAL-USE>";
+}
+
+// Signals S0 to S10, the one named changed with a length of its own.
+std::string Signals(int changed) {
+    std::string signals;
+    for (int i = 0; i <= 10; ++i)
+        signals += Signal("LENGTH", i == changed ? "99" : "8", "S" + std::to_string(i));
+    return signals;
 }
 
 struct FaultCase {
@@ -164,6 +172,13 @@ const std::vector<FaultCase>& Cases() {
           "<CHANGED type=\"SD\"><OLD>2</OLD><NEW>1</NEW></CHANGED>"}},
         {"OrderedInsideAParentOnly", Autosar(Sdg("<SD>1</SD><SD>2</SD>")), Autosar(Sdg("<SD>2</SD><SD>1</SD>")),
          Ordered("ADMIN-DATA/SDG"), CompareOutcome::kEqual, {"<NO_CHANGES/>"}},
+        // The context of a change is a few equal siblings each side.
+        {"ContextIsThreeEqualSiblingsEachSide", Autosar(Signals(-1)), Autosar(Signals(5)), {},
+         CompareOutcome::kDifferent,
+         {"<EQUAL type=\"SYSTEM-SIGNAL\" short-name=\"S2\"", "<EQUAL type=\"SYSTEM-SIGNAL\" short-name=\"S4\"",
+          "<CHANGED type=\"LENGTH\"><OLD>8</OLD><NEW>99</NEW></CHANGED>",
+          "<EQUAL type=\"SYSTEM-SIGNAL\" short-name=\"S6\"", "<EQUAL type=\"SYSTEM-SIGNAL\" short-name=\"S8\""},
+         {"short-name=\"S1\"", "short-name=\"S9\""}},
         {"KeyAddsAKey", Autosar(Keyed("a", "1") + Keyed("b", "2")), Autosar(Keyed("b", "20") + Keyed("a", "10")),
          Key("SIGNAL-USE=USE-REF"), CompareOutcome::kDifferent,
          {"<CHANGED type=\"WEIGHT\"><OLD>1</OLD><NEW>10</NEW></CHANGED>",
@@ -193,6 +208,32 @@ TEST_P(DiffFaultTest, ShowsWhatChanged) {
     EXPECT_EQ(report.outcome, c.outcome) << report.message << "\n" << result;
     for (const std::string& line : c.present) EXPECT_NE(result.find(line), std::string::npos) << line << "\n" << result;
     for (const std::string& line : c.absent) EXPECT_EQ(result.find(line), std::string::npos) << line << "\n" << result;
+}
+
+// One changed value among very many equal ones in one container: the
+// result stays smaller than the two files.
+TEST(DiffContextTest, AResultIsNeverLargerThanBothFiles) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const std::filesystem::path master = folder / "diff-context-master.arxml";
+    const std::filesystem::path modified = folder / "diff-context-modified.arxml";
+    std::string values;
+    // Eight bytes a value: the 3751st value's digit changes.
+    for (int i = 0; i < 20000; ++i) values += "<V>" + std::to_string(i % 10) + "</V>";
+    const std::string masterText = Autosar("<X><SW-VALUES-PHYS>" + values + "</SW-VALUES-PHYS></X>");
+    const std::string modifiedText = Autosar("<X><SW-VALUES-PHYS>" + values.replace(8 * 3750 + 3, 1, "7") + "</SW-VALUES-PHYS></X>");
+    std::ofstream(master, std::ios::binary) << masterText;
+    std::ofstream(modified, std::ios::binary) << modifiedText;
+    std::string result;
+    const compare::CompareReport report = compare::CompareFiles(
+        master.string(), modified.string(), cli::CompareOptionsOf({}), [&result](std::string_view block) {
+            result.append(block);
+            return true;
+        });
+    std::filesystem::remove(master);
+    std::filesystem::remove(modified);
+    EXPECT_EQ(report.outcome, CompareOutcome::kDifferent) << report.message;
+    EXPECT_LT(result.size(), masterText.size() + modifiedText.size());
+    EXPECT_NE(result.find("<CHANGED type=\"V\">"), std::string::npos) << result;
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, DiffFaultTest, testing::ValuesIn(Cases()),
