@@ -11,8 +11,17 @@ void AddDiffSettings(CLI::App& command, DiffSettings& settings, bool withIgnore)
     command.add_flag("--use-uuid", settings.useUuid, "Match elements that both carry a UUID by it first");
     command.add_flag("--numeric", settings.numeric, "Compare texts that read as numbers by their value");
     if (withIgnore) {
-        command.add_option("--ignore", settings.ignoredTags, "Leave every element of TAG out of the comparison (repeatable)")
-            ->allow_extra_args(false);
+        command
+            .add_option("--ignore", settings.ignored,
+                        "Leave out of the comparison every element of TAG, every attribute @NAME, or the elements "
+                        "at a PATH such as /AUTOSAR/AR-PACKAGES/AR-PACKAGE[Tmp] (repeatable)")
+            ->allow_extra_args(false)
+            ->check(CLI::Validator(
+                [](std::string& value) {
+                    compare::IgnoreRules rules;
+                    return rules.Add(value) ? std::string() : std::string("expected TAG, @NAME or PATH");
+                },
+                "TAG, @NAME or PATH"));
     }
     command.add_option("--equal", settings.equal,
                        "Equal elements in the result: all; context (the default: at most 3 equal siblings before "
@@ -43,7 +52,7 @@ compare::CompareOptions CompareOptionsOf(const DiffSettings& settings) {
     options.difference.equal = settings.equal == "all"    ? compare::EqualMode::kAll
                                : settings.equal == "none" ? compare::EqualMode::kNone
                                                           : compare::EqualMode::kContext;
-    options.ignoredTags = settings.ignoredTags;
+    options.ignored = settings.ignored;
     for (const std::string& list : settings.orderedLists) options.pairing.AddOrdered(list);
     for (const std::string& key : settings.keys) options.pairing.AddKey(key);
     return options;

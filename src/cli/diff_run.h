@@ -20,7 +20,8 @@ inline constexpr int kDiffTrouble = 2;
 struct DiffSettings {
     bool useUuid = false;
     bool numeric = false;
-    std::vector<std::string> ignoredTags;
+    // Tags, "@" and attribute names, and paths to leave out.
+    std::vector<std::string> ignored;
     std::string equal = "context";
     // "TAG" or "PARENT/TAG", and "TAG=CHILD": added to AUTOSAR's own.
     std::vector<std::string> orderedLists;

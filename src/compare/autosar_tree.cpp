@@ -52,7 +52,8 @@ public:
           shortNameTag_(tree.tags_.Intern("SHORT-NAME")),
           definitionRefTag_(tree.tags_.Intern("DEFINITION-REF")),
           textTag_(tree.tags_.Intern("#text")) {
-        for (const std::string& tag : options.ignoredTags) ignored_.insert(tree.tags_.Intern(tag));
+        for (const std::string& tag : options.ignored.tags) ignored_.insert(tree.tags_.Intern(tag));
+        for (const std::string& name : options.ignored.attributes) ignoredAttributes_.insert(tree.tags_.Intern(name));
         for (const OrderedList& list : options.pairing.orderedLists)
             orderedIn_[tree.tags_.Intern(list.tag)].push_back(list.parent.empty() ? kNoNode : tree.tags_.Intern(list.parent));
         for (const PairingKey& key : options.pairing.keys)
@@ -86,12 +87,14 @@ public:
         tree_.nodes_[index].ordered = frame.ordered;
         open_.push_back(frame);
         for (const ScanAttribute& attribute : attributes) {
-            // Namespace declarations and where the schema is carry nothing.
+            // Namespace declarations carry nothing; where the schema is, on
+            // the root, tells the AUTOSAR release and counts.
             if (attribute.name == "xmlns" || attribute.name.starts_with("xmlns:")) continue;
             const std::string_view attributeName = LocalName(attribute.name);
-            if (root && (attributeName == "schemaLocation" || attributeName == "noNamespaceSchemaLocation")) continue;
+            const std::uint32_t attributeTag = tree_.tags_.Intern(attributeName);
+            if (ignoredAttributes_.contains(attributeTag)) continue;
             const TextRef value = Keep(attribute.value);
-            const std::uint32_t child = NewNode(NodeKind::kAttribute, tree_.tags_.Intern(attributeName));
+            const std::uint32_t child = NewNode(NodeKind::kAttribute, attributeTag);
             TreeNode& node = tree_.nodes_[child];
             node.hasValue = true;
             node.value = value;
@@ -136,6 +139,12 @@ public:
         node.hash = Mix(hash);
         if (open_.empty()) {
             tree_.root_ = frame.node;
+            return;
+        }
+        // An element at an ignored path goes with all of its content, which
+        // are the newest nodes.
+        if (AtIgnoredPath(node)) {
+            tree_.nodes_.resize(frame.node);
             return;
         }
         Frame& parent = open_.back();
@@ -196,6 +205,22 @@ private:
             parent.childHashes += Mix(node.hash);
     }
 
+    // Whether the element that just ended, its ancestors open, stands at an
+    // ignored path; the short-names of the ancestors are those read before it.
+    bool AtIgnoredPath(const TreeNode& node) const {
+        const auto matches = [this](const PathStep& step, const TreeNode& at) {
+            if (tree_.tags_.Tag(at.tag) != step.tag) return false;
+            return !step.hasShortName || (at.hasShortName && tree_.Text(at.shortName) == step.shortName);
+        };
+        for (const std::vector<PathStep>& path : options_.ignored.paths) {
+            if (path.size() != open_.size() + 1 || !matches(path.back(), node)) continue;
+            bool all = true;
+            for (std::size_t i = 0; all && i < open_.size(); ++i) all = matches(path[i], tree_.nodes_[open_[i].node]);
+            if (all) return true;
+        }
+        return false;
+    }
+
     bool Ordered(std::uint32_t tag, std::uint32_t parentTag) const {
         const auto found = orderedIn_.find(tag);
         if (found == orderedIn_.end()) return false;
@@ -240,6 +265,7 @@ private:
     std::uint32_t definitionRefTag_;
     std::uint32_t textTag_;
     std::unordered_set<std::uint32_t> ignored_;
+    std::unordered_set<std::uint32_t> ignoredAttributes_;
     // Of a tag whose children are ordered: the parent tags it must stand
     // in, kNoNode for any.
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> orderedIn_;

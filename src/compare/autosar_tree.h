@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "compare/ignore_rules.h"
 #include "compare/pairing_rules.h"
 #include "compare/xml_scanner.h"
 
@@ -65,7 +66,7 @@ struct TreeNode {
 // How texts and elements count for the comparison.
 struct TreeOptions {
     bool numeric = false;
-    std::vector<std::string> ignoredTags;
+    IgnoreRules ignored;
     PairingRules pairing = PairingRules::Autosar();
 };
 

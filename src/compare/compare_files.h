@@ -14,8 +14,9 @@ namespace tessel::compare {
 
 struct CompareOptions {
     DifferenceOptions difference;
-    // Every element of these tags is left out on both sides.
-    std::vector<std::string> ignoredTags;
+    // What is left out on both sides, as IgnoreRules::Add takes it: tags,
+    // "@" and attribute names, and paths.
+    std::vector<std::string> ignored;
     // Which lists are ordered and which elements pair by a key child.
     PairingRules pairing = PairingRules::Autosar();
     // Where the phases go: read (both files), parse, match (the pairing of

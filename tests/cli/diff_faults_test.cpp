@@ -100,6 +100,24 @@ cli::DiffSettings UseUuid() {
     return settings;
 }
 
+cli::DiffSettings Ignoring(std::vector<std::string> rules) {
+    cli::DiffSettings settings;
+    settings.ignored = std::move(rules);
+    return settings;
+}
+
+std::string Package(const char* name, const std::string& elements) {
+    return std::string("<AR-PACKAGE><SHORT-NAME>") + name + "</SHORT-NAME><ELEMENTS>" + elements +
+           "</ELEMENTS></AR-PACKAGE>";
+}
+
+// An AUTOSAR file of these top-level packages.
+std::string Packages(const std::string& packages) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AUTOSAR xmlns=\"http://autosar.org/schema/r4.0\">"
+           "<AR-PACKAGES>" +
+           packages + "</AR-PACKAGES></AUTOSAR>\n";
+}
+
 cli::DiffSettings Ordered(std::string list) {
     cli::DiffSettings settings;
     settings.orderedLists = {std::move(list)};
@@ -179,6 +197,40 @@ const std::vector<FaultCase>& Cases() {
           "<CHANGED type=\"LENGTH\"><OLD>8</OLD><NEW>99</NEW></CHANGED>",
           "<EQUAL type=\"SYSTEM-SIGNAL\" short-name=\"S6\"", "<EQUAL type=\"SYSTEM-SIGNAL\" short-name=\"S8\""},
          {"short-name=\"S1\"", "short-name=\"S9\""}},
+        // Attributes and paths left out.
+        {"IgnoredAttributesChangeNothing",
+         Autosar("<SYSTEM-SIGNAL UUID=\"a\" T=\"2026-01-01\"><SHORT-NAME>S</SHORT-NAME></SYSTEM-SIGNAL>"),
+         Autosar("<SYSTEM-SIGNAL UUID=\"b\" T=\"2026-12-31\"><SHORT-NAME>S</SHORT-NAME></SYSTEM-SIGNAL>"),
+         Ignoring({"@UUID", "@T"}), CompareOutcome::kEqual,
+         {"<ELEMENT-FILTER>@UUID @T</ELEMENT-FILTER>", "<NO_CHANGES/>"}},
+        {"AnAttributeNotIgnoredStillCounts",
+         Autosar("<SYSTEM-SIGNAL UUID=\"a\" T=\"1\"><SHORT-NAME>S</SHORT-NAME></SYSTEM-SIGNAL>"),
+         Autosar("<SYSTEM-SIGNAL UUID=\"b\" T=\"2\"><SHORT-NAME>S</SHORT-NAME></SYSTEM-SIGNAL>"), Ignoring({"@UUID"}),
+         CompareOutcome::kDifferent, {"<CHANGED type=\"T\" node-type=\"ATTRIBUTE\"><OLD>1</OLD><NEW>2</NEW></CHANGED>"},
+         {"type=\"UUID\""}},
+        {"AnIgnoredPathIsLeftOut",
+         Packages(Package("Tmp", Signal("LENGTH", "1")) + Package("Keep", Signal("LENGTH", "1"))),
+         Packages(Package("Tmp", Signal("LENGTH", "2")) + Package("Keep", Signal("LENGTH", "3"))),
+         Ignoring({"/AUTOSAR/AR-PACKAGES/AR-PACKAGE[Tmp]"}), CompareOutcome::kDifferent,
+         {"<CHANGED type=\"AR-PACKAGE\" short-name=\"Keep\"", "<OLD>1</OLD><NEW>3</NEW>",
+          "<ELEMENT-FILTER>/AUTOSAR/AR-PACKAGES/AR-PACKAGE[Tmp]</ELEMENT-FILTER>"},
+         {"short-name=\"Tmp\""}},
+        {"APathWithoutAShortNameLeavesOutEveryElementThere",
+         Packages(Package("A", Signal("LENGTH", "1")) + Package("B", Signal("LENGTH", "1"))),
+         Packages(Package("A", Signal("LENGTH", "2")) + Package("B", Signal("LENGTH", "3"))),
+         Ignoring({"/AUTOSAR/AR-PACKAGES/AR-PACKAGE/ELEMENTS/SYSTEM-SIGNAL"}), CompareOutcome::kEqual,
+         {"<NO_CHANGES/>"}},
+        // The schema's release.
+        {"ARootsSchemaLocationIsOneAttribute",
+         Autosar("", " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\"http://autosar.org/schema/r4.0 AUTOSAR_4-3-0.xsd\""),
+         Autosar("", " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\"http://autosar.org/schema/r4.0 AUTOSAR_00046.xsd\""),
+         {}, CompareOutcome::kDifferent,
+         {"  <CHANGED type=\"AUTOSAR\">\n    <CHANGED type=\"schemaLocation\" node-type=\"ATTRIBUTE\"><OLD>http://autosar.org/schema/r4.0 "
+          "AUTOSAR_4-3-0.xsd</OLD><NEW>http://autosar.org/schema/r4.0 AUTOSAR_00046.xsd</NEW></CHANGED>\n"}},
+        {"AnIgnoredSchemaLocationChangesNothing",
+         Autosar("", " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\"http://autosar.org/schema/r4.0 AUTOSAR_4-3-0.xsd\""),
+         Autosar("", " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\"http://autosar.org/schema/r4.0 AUTOSAR_00046.xsd\""),
+         Ignoring({"@schemaLocation"}), CompareOutcome::kEqual, {"<NO_CHANGES/>"}},
         {"KeyAddsAKey", Autosar(Keyed("a", "1") + Keyed("b", "2")), Autosar(Keyed("b", "20") + Keyed("a", "10")),
          Key("SIGNAL-USE=USE-REF"), CompareOutcome::kDifferent,
          {"<CHANGED type=\"WEIGHT\"><OLD>1</OLD><NEW>10</NEW></CHANGED>",
