@@ -59,10 +59,12 @@ compare::CompareOptions CompareOptionsOf(const DiffSettings& settings) {
 }
 
 int RunComparison(const char* command, const std::string& master, const std::string& modified,
-                  const DiffSettings& settings, const compare::ResultOutput::Sink& sink, PhaseClock* phases) {
+                  const DiffSettings& settings, const compare::ResultOutput::Sink& sink, PhaseClock* phases,
+                  compare::DifferenceCounts* counts) {
     compare::CompareOptions options = CompareOptionsOf(settings);
     options.phases = phases;
-    const compare::CompareReport report = compare::CompareFiles(master, modified, options, sink);
+    compare::CompareReport report = compare::CompareFiles(master, modified, options, sink);
+    if (counts != nullptr) *counts = std::move(report.counts);
     switch (report.outcome) {
     case compare::CompareOutcome::kEqual: return kDiffEqual;
     case compare::CompareOutcome::kDifferent: return kDiffDifferent;

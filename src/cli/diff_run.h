@@ -36,12 +36,12 @@ void AddDiffSettings(CLI::App& command, DiffSettings& settings, bool withIgnore)
 // The comparison's options of the settings.
 compare::CompareOptions CompareOptionsOf(const DiffSettings& settings);
 
-// Compares the two files into sink, its phases timed on phases when given;
-// a failure's message goes to standard error behind the command's name
-// ("tessel diff"). The exit code.
+// Compares the two files into sink, its phases timed on phases and what
+// differs counted on counts when given; a failure's message goes to
+// standard error behind the command's name ("tessel diff"). The exit code.
 int RunComparison(const char* command, const std::string& master, const std::string& modified,
                   const DiffSettings& settings, const compare::ResultOutput::Sink& sink,
-                  PhaseClock* phases = nullptr);
+                  PhaseClock* phases = nullptr, compare::DifferenceCounts* counts = nullptr);
 
 // Two AUTOSAR files compared into a temporary result file, which goes again
 // with the object.

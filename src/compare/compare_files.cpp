@@ -124,8 +124,8 @@ CompareReport CompareFiles(const std::string& masterFile, const std::string& mod
         WriteEqual(*modified.tree, options.difference, out);
         report = {CompareOutcome::kEqual, {}};
     } else {
-        WriteChanged(*master.tree, *modified.tree, options.difference, out);
-        report = {CompareOutcome::kDifferent, {}};
+        report.outcome = CompareOutcome::kDifferent;
+        WriteChanged(*master.tree, *modified.tree, options.difference, out, &report.counts);
     }
     out.Raw("</RESULT>\n");
     if (!out.Flush()) return {CompareOutcome::kFailed, "the result cannot be written"};

@@ -35,6 +35,7 @@ enum class CompareOutcome {
 struct CompareReport {
     CompareOutcome outcome = CompareOutcome::kFailed;
     std::string message;
+    DifferenceCounts counts;
 };
 
 // The text of FILTER-EQUAL-ELEMENTS for a mode.

@@ -30,6 +30,8 @@ struct Work {
     std::uint32_t master = kNoNode;
     std::uint32_t modified = kNoNode;
     std::uint32_t parentTag = kNoNode;
+    // The top-level package it stands in, for the counts.
+    std::uint32_t package = kNoNode;
 };
 
 std::string_view LastPart(std::string_view reference) {
@@ -40,8 +42,8 @@ std::string_view LastPart(std::string_view reference) {
 class DifferenceWriter {
 public:
     DifferenceWriter(const AutosarTree* master, const AutosarTree& modified, const DifferenceOptions& options,
-                     ResultOutput& out)
-        : master_(master), modified_(modified), options_(options), out_(out) {
+                     ResultOutput& out, DifferenceCounts* counts = nullptr)
+        : master_(master), modified_(modified), options_(options), out_(out), counts_(counts) {
         if (master != nullptr) matcher_.emplace(*master, modified, options.useUuid);
     }
 
@@ -153,17 +155,21 @@ private:
                              (m.hasShortName && master_->Text(m.shortName) != modified_.Text(n.shortName));
         for (const ChildPair& pair : pairs) {
             if (pair.master == kNoNode) {
-                children_.push_back({Step::kAdded, Element::kAdded, kNoNode, pair.modified, n.tag});
+                children_.push_back({Step::kAdded, Element::kAdded, kNoNode, pair.modified, n.tag,
+                                     PackageOf(work, modified_, pair.modified)});
             } else if (pair.modified == kNoNode) {
-                children_.push_back({Step::kRemoved, Element::kRemoved, pair.master, kNoNode, m.tag});
+                children_.push_back({Step::kRemoved, Element::kRemoved, pair.master, kNoNode, m.tag,
+                                     PackageOf(work, *master_, pair.master)});
             } else if (options_.equal != EqualMode::kNone ||
                        master_->Node(pair.master).hash != modified_.Node(pair.modified).hash) {
-                children_.push_back({Step::kPair, Element::kChanged, pair.master, pair.modified, n.tag});
+                children_.push_back({Step::kPair, Element::kChanged, pair.master, pair.modified, n.tag,
+                                     PackageOf(work, modified_, pair.modified)});
             }
         }
         // A change of the element's own value or name comes before its
         // children.
         if (options_.equal == EqualMode::kContext) KeepContext(valueChanged || renamed);
+        if (counts_ != nullptr) Count(work, renamed || valueChanged);
         const bool hasChildren = renamed || !children_.empty();
         EndStartTag(Element::kChanged, hasChildren);
         if (renamed) {
@@ -176,6 +182,32 @@ private:
         if (!hasChildren) return;
         work_.push_back({Step::kClose, Element::kChanged});
         work_.insert(work_.end(), children_.rbegin(), children_.rend());
+    }
+
+    // The package a child of the element of parent stands in: the parent's,
+    // or the child itself when it is a package below AR-PACKAGES.
+    std::uint32_t PackageOf(const Work& parent, const AutosarTree& tree, std::uint32_t child) {
+        if (parent.package != kNoNode || counts_ == nullptr) return parent.package;
+        const TreeNode& node = tree.Node(child);
+        if (!node.hasShortName || tree.Tag(node) != "AR-PACKAGE" || parent.modified == kNoNode ||
+            modified_.Tag(modified_.Node(parent.modified)) != "AR-PACKAGES")
+            return kNoNode;
+        packages_.push_back(tree.Text(node.shortName));
+        return static_cast<std::uint32_t>(packages_.size() - 1);
+    }
+
+    // The element's own change and its added and removed children.
+    void Count(const Work& work, bool changed) {
+        const auto package = [this](std::uint32_t index) {
+            return index == kNoNode ? DifferenceCounts::kOutsidePackages : packages_[index];
+        };
+        if (changed) counts_->Add(Change::kChanged, modified_.Tag(modified_.Node(work.modified)), package(work.package));
+        for (const Work& child : children_) {
+            if (child.step == Step::kAdded)
+                counts_->Add(Change::kAdded, modified_.Tag(modified_.Node(child.modified)), package(child.package));
+            else if (child.step == Step::kRemoved)
+                counts_->Add(Change::kRemoved, master_->Tag(master_->Node(child.master)), package(child.package));
+        }
     }
 
     bool Differs(const Work& work) const {
@@ -257,6 +289,8 @@ private:
     const AutosarTree& modified_;
     const DifferenceOptions& options_;
     ResultOutput& out_;
+    DifferenceCounts* counts_;
+    std::vector<std::string_view> packages_;
     std::optional<ChildMatcher> matcher_;
     std::size_t depth_ = 1;
     std::vector<Work> work_;
@@ -267,8 +301,8 @@ private:
 }  // namespace
 
 void WriteChanged(const AutosarTree& master, const AutosarTree& modified, const DifferenceOptions& options,
-                  ResultOutput& out) {
-    DifferenceWriter writer(&master, modified, options, out);
+                  ResultOutput& out, DifferenceCounts* counts) {
+    DifferenceWriter writer(&master, modified, options, out, counts);
     writer.Run({Step::kPair, Element::kChanged, master.root(), modified.root()});
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "compare/autosar_tree.h"
+#include "compare/difference_counts.h"
 #include "compare/result_output.h"
 
 namespace tessel::compare {
@@ -29,9 +30,10 @@ struct DifferenceOptions {
 };
 
 // Writes CHANGED for the two document elements, at depth 1, with everything
-// that differs below them. The trees must differ.
+// that differs below them, counted on counts when given. The trees must
+// differ.
 void WriteChanged(const AutosarTree& master, const AutosarTree& modified, const DifferenceOptions& options,
-                  ResultOutput& out);
+                  ResultOutput& out, DifferenceCounts* counts = nullptr);
 
 // Writes the modified tree as EQUAL, as options.equal says, at depth 1.
 void WriteEqual(const AutosarTree& modified, const DifferenceOptions& options, ResultOutput& out);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/diff_run.h"
+#include "cli/diff_stat.h"
 #include "compare/compare_files.h"
 
 namespace tessel {
@@ -286,6 +287,35 @@ TEST(DiffContextTest, AResultIsNeverLargerThanBothFiles) {
     EXPECT_EQ(report.outcome, CompareOutcome::kDifferent) << report.message;
     EXPECT_LT(result.size(), masterText.size() + modifiedText.size());
     EXPECT_NE(result.find("<CHANGED type=\"V\">"), std::string::npos) << result;
+}
+
+// --stat: an added or removed element counts once, a changed one where its
+// own value changed; by tag and by the package below AR-PACKAGES.
+TEST(DiffStatTest, CountsByTagAndByPackage) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const std::filesystem::path master = folder / "diff-stat-master.arxml";
+    const std::filesystem::path modified = folder / "diff-stat-modified.arxml";
+    std::ofstream(master, std::ios::binary)
+        << Packages(Package("A", Signal("LENGTH", "1")) + Package("B", Signal("LENGTH", "1", "Old")));
+    std::ofstream(modified, std::ios::binary)
+        << Packages(Package("A", Signal("LENGTH", "2")) + Package("B", Signal("LENGTH", "1", "New")) +
+                    Package("C", Signal("LENGTH", "1")));
+    const compare::CompareReport report = compare::CompareFiles(
+        master.string(), modified.string(), cli::CompareOptionsOf({}), [](std::string_view) { return true; });
+    std::filesystem::remove(master);
+    std::filesystem::remove(modified);
+    EXPECT_EQ(cli::StatText(report.counts),
+              "   added  removed  changed  tag\n"
+              "       1        0        0  AR-PACKAGE\n"
+              "       0        0        1  LENGTH\n"
+              "       1        1        0  SYSTEM-SIGNAL\n"
+              "\n"
+              "   added  removed  changed  package\n"
+              "       0        0        1  A\n"
+              "       1        1        0  B\n"
+              "       1        0        0  C\n"
+              "\n"
+              "2 added, 1 removed, 1 changed\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, DiffFaultTest, testing::ValuesIn(Cases()),
