@@ -8,8 +8,9 @@
 namespace tessel::cli {
 
 void AddDiffSettings(CLI::App& command, DiffSettings& settings, bool withIgnore) {
-    command.add_flag("--use-uuid", settings.useUuid, "Match elements that both carry a UUID by it first");
-    command.add_flag("--numeric", settings.numeric, "Compare texts that read as numbers by their value");
+    command.add_flag("--use-uuid", settings.useUuid, "Match elements of one tag that both carry a UUID by it first");
+    command.add_flag("--numeric", settings.numeric,
+                     "Compare texts that read as numbers by their exact value (versions stay texts)");
     if (withIgnore) {
         command
             .add_option("--ignore", settings.ignored,

@@ -1,36 +1,34 @@
 #include "compare/ignore_rules.h"
 
+#include "compare/rule_name.h"
+
 namespace tessel::compare {
 namespace {
-
-bool IsName(std::string_view text) {
-    return !text.empty() && text.find_first_of("/=[]@ \t\n\r") == std::string_view::npos;
-}
 
 // "TAG" or "TAG[SHORT-NAME]".
 bool ReadStep(std::string_view text, PathStep& step) {
     const std::size_t bracket = text.find('[');
     if (bracket == std::string_view::npos) {
         step.tag = text;
-        return IsName(text);
+        return IsRuleName(text);
     }
     if (!text.ends_with(']')) return false;
     step.tag = text.substr(0, bracket);
     step.hasShortName = true;
     step.shortName = text.substr(bracket + 1, text.size() - bracket - 2);
-    return IsName(step.tag) && IsName(step.shortName);
+    return IsRuleName(step.tag) && IsRuleName(step.shortName);
 }
 
 }  // namespace
 
 bool IgnoreRules::Add(std::string_view rule) {
     if (rule.starts_with('@')) {
-        if (!IsName(rule.substr(1))) return false;
+        if (!IsRuleName(rule.substr(1))) return false;
         attributes.emplace_back(rule.substr(1));
         return true;
     }
     if (!rule.starts_with('/')) {
-        if (!IsName(rule)) return false;
+        if (!IsRuleName(rule)) return false;
         tags.emplace_back(rule);
         return true;
     }

@@ -2,14 +2,9 @@
 
 #include <algorithm>
 
+#include "compare/rule_name.h"
+
 namespace tessel::compare {
-namespace {
-
-bool IsTag(std::string_view text) {
-    return !text.empty() && text.find_first_of("/=[]@ \t\n\r") == std::string_view::npos;
-}
-
-}  // namespace
 
 PairingRules PairingRules::Autosar() {
     PairingRules rules;
@@ -52,7 +47,7 @@ bool PairingRules::AddOrdered(std::string_view rule) {
     const std::size_t slash = rule.find('/');
     const std::string_view parent = slash == std::string_view::npos ? std::string_view() : rule.substr(0, slash);
     const std::string_view tag = slash == std::string_view::npos ? rule : rule.substr(slash + 1);
-    if (!IsTag(tag) || (slash != std::string_view::npos && !IsTag(parent))) return false;
+    if (!IsRuleName(tag) || (slash != std::string_view::npos && !IsRuleName(parent))) return false;
     orderedLists.push_back({std::string(parent), std::string(tag)});
     return true;
 }
@@ -62,7 +57,7 @@ bool PairingRules::AddKey(std::string_view rule) {
     if (equals == std::string_view::npos) return false;
     const std::string_view tag = rule.substr(0, equals);
     const std::string_view child = rule.substr(equals + 1);
-    if (!IsTag(tag) || !IsTag(child)) return false;
+    if (!IsRuleName(tag) || !IsRuleName(child)) return false;
     std::erase_if(keys, [tag](const PairingKey& key) { return key.tag == tag; });
     keys.push_back({std::string(tag), std::string(child)});
     return true;
