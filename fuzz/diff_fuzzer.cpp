@@ -47,8 +47,8 @@ compare::CompareOptions OptionsOf(unsigned char bits) {
     constexpr compare::EqualMode kModes[] = {compare::EqualMode::kContext, compare::EqualMode::kAll,
                                              compare::EqualMode::kNone, compare::EqualMode::kContext};
     options.difference.equal = kModes[(bits >> 2) & 3];
-    if ((bits & 16) != 0) options.ignored = {"ADMIN-DATA", "@UUID", "/AUTOSAR/AR-PACKAGES/AR-PACKAGE[Tmp]"};
-    if ((bits & 32) != 0) options.ignored.emplace_back("SHORT-NAME");
+    if ((bits & 16) != 0) options.ignoredTags = {"ADMIN-DATA", "@UUID", "/AUTOSAR/AR-PACKAGES/AR-PACKAGE[Tmp]"};
+    if ((bits & 32) != 0) options.ignoredTags.emplace_back("SHORT-NAME");
     if ((bits & 64) != 0) {
         options.pairing.AddOrdered("ELEMENTS");
         options.pairing.AddOrdered("ECUC-CONTAINER-VALUE/PARAMETER-VALUES");

@@ -34,7 +34,7 @@ int RunBrowse(const BrowseArguments& arguments) {
     std::string title = arguments.fileName;
     if (!arguments.modifiedFile.empty()) {
         const PhaseScope comparison(report.clock(), "comparison");
-        compared.emplace("tessel browse", arguments.fileName, arguments.modifiedFile, arguments.diffSettings);
+        compared.emplace(arguments.fileName, arguments.modifiedFile, arguments.diffSettings, "tessel browse");
         if (!compared->shown()) return kDiffTrouble;
         title += " : " + arguments.modifiedFile;
     }

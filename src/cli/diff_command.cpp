@@ -41,7 +41,7 @@ int WriteResult(const DiffArguments& arguments, PhaseClock* phases, compare::Dif
     if (arguments.output.empty()) {
         // With --stat the counts take the place of the result.
         return RunComparison(
-            "tessel diff", arguments.master, arguments.modified, arguments.settings,
+            arguments.master, arguments.modified, arguments.settings,
             [&arguments](std::string_view block) {
                 return arguments.stat || WriteBytes(stdout, std::string(block));
             },
@@ -57,7 +57,7 @@ int WriteResult(const DiffArguments& arguments, PhaseClock* phases, compare::Dif
     const std::filesystem::path path = PathOf(arguments.output);
     std::ofstream file;
     bool opened = false;
-    const int status = RunComparison("tessel diff", arguments.master, arguments.modified, arguments.settings,
+    const int status = RunComparison(arguments.master, arguments.modified, arguments.settings,
                                      [&](std::string_view block) {
                                          if (!opened) {
                                              file.open(path, std::ios::binary | std::ios::trunc);

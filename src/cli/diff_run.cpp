@@ -5,6 +5,8 @@
 #include <random>
 #include <system_error>
 
+#include "compare/ignore_rules.h"
+
 namespace tessel::cli {
 
 void AddDiffSettings(CLI::App& command, DiffSettings& settings, bool withIgnore) {
@@ -13,7 +15,7 @@ void AddDiffSettings(CLI::App& command, DiffSettings& settings, bool withIgnore)
                      "Compare texts that read as numbers by their exact value (versions stay texts)");
     if (withIgnore) {
         command
-            .add_option("--ignore", settings.ignored,
+            .add_option("--ignore", settings.ignoredTags,
                         "Leave out of the comparison every element of TAG, every attribute @NAME, or the elements "
                         "at a PATH such as /AUTOSAR/AR-PACKAGES/AR-PACKAGE[Tmp] (repeatable)")
             ->allow_extra_args(false)
@@ -53,15 +55,15 @@ compare::CompareOptions CompareOptionsOf(const DiffSettings& settings) {
     options.difference.equal = settings.equal == "all"    ? compare::EqualMode::kAll
                                : settings.equal == "none" ? compare::EqualMode::kNone
                                                           : compare::EqualMode::kContext;
-    options.ignored = settings.ignored;
+    options.ignoredTags = settings.ignoredTags;
     for (const std::string& list : settings.orderedLists) options.pairing.AddOrdered(list);
     for (const std::string& key : settings.keys) options.pairing.AddKey(key);
     return options;
 }
 
-int RunComparison(const char* command, const std::string& master, const std::string& modified,
-                  const DiffSettings& settings, const compare::ResultOutput::Sink& sink, PhaseClock* phases,
-                  compare::DifferenceCounts* counts) {
+int RunComparison(const std::string& master, const std::string& modified, const DiffSettings& settings,
+                  const compare::ResultOutput::Sink& sink, PhaseClock* phases, compare::DifferenceCounts* counts,
+                  const char* command) {
     compare::CompareOptions options = CompareOptionsOf(settings);
     options.phases = phases;
     compare::CompareReport report = compare::CompareFiles(master, modified, options, sink);
@@ -75,8 +77,8 @@ int RunComparison(const char* command, const std::string& master, const std::str
     return kDiffTrouble;
 }
 
-TemporaryResult::TemporaryResult(const char* command, const std::string& master, const std::string& modified,
-                                 const DiffSettings& settings) {
+TemporaryResult::TemporaryResult(const std::string& master, const std::string& modified, const DiffSettings& settings,
+                                 const char* command) {
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
     if (error) {
@@ -92,11 +94,14 @@ TemporaryResult::TemporaryResult(const char* command, const std::string& master,
         std::fprintf(stderr, "%s: %s: cannot be written\n", command, fileName().c_str());
         return;
     }
-    exitCode_ = RunComparison(command, master, modified, settings, [this, &file](std::string_view block) {
-        written_ = true;
-        file.write(block.data(), static_cast<std::streamsize>(block.size()));
-        return static_cast<bool>(file);
-    });
+    exitCode_ = RunComparison(
+        master, modified, settings,
+        [this, &file](std::string_view block) {
+            written_ = true;
+            file.write(block.data(), static_cast<std::streamsize>(block.size()));
+            return static_cast<bool>(file);
+        },
+        nullptr, nullptr, command);
     file.close();
     if (!file) written_ = false;
 }

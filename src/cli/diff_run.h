@@ -21,7 +21,7 @@ struct DiffSettings {
     bool useUuid = false;
     bool numeric = false;
     // Tags, "@" and attribute names, and paths to leave out.
-    std::vector<std::string> ignored;
+    std::vector<std::string> ignoredTags;
     std::string equal = "context";
     // "TAG" or "PARENT/TAG", and "TAG=CHILD": added to AUTOSAR's own.
     std::vector<std::string> orderedLists;
@@ -39,16 +39,16 @@ compare::CompareOptions CompareOptionsOf(const DiffSettings& settings);
 // Compares the two files into sink, its phases timed on phases and what
 // differs counted on counts when given; a failure's message goes to
 // standard error behind the command's name ("tessel diff"). The exit code.
-int RunComparison(const char* command, const std::string& master, const std::string& modified,
-                  const DiffSettings& settings, const compare::ResultOutput::Sink& sink,
-                  PhaseClock* phases = nullptr, compare::DifferenceCounts* counts = nullptr);
+int RunComparison(const std::string& master, const std::string& modified, const DiffSettings& settings,
+                  const compare::ResultOutput::Sink& sink, PhaseClock* phases = nullptr,
+                  compare::DifferenceCounts* counts = nullptr, const char* command = "tessel diff");
 
 // Two AUTOSAR files compared into a temporary result file, which goes again
 // with the object.
 class TemporaryResult {
 public:
-    TemporaryResult(const char* command, const std::string& master, const std::string& modified,
-                    const DiffSettings& settings);
+    TemporaryResult(const std::string& master, const std::string& modified, const DiffSettings& settings,
+                    const char* command);
     ~TemporaryResult();
     TemporaryResult(const TemporaryResult&) = delete;
     TemporaryResult& operator=(const TemporaryResult&) = delete;

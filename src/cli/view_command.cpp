@@ -109,7 +109,7 @@ int RunView(const ViewArguments& arguments) {
     std::optional<TemporaryResult> compared;
     if (!arguments.modifiedFile.empty()) {
         const PhaseScope comparison(options.phases, "comparison");
-        compared.emplace("tessel view", arguments.fileName, arguments.modifiedFile, arguments.diffSettings);
+        compared.emplace(arguments.fileName, arguments.modifiedFile, arguments.diffSettings, "tessel view");
         if (!compared->shown()) return kDiffTrouble;
     }
     DiffView view;

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "compare/hashing.h"
+#include "compare/ignore_rules.h"
 #include "compare/numeric_value.h"
 
 namespace tessel::compare {
@@ -52,8 +53,9 @@ public:
           shortNameTag_(tree.tags_.Intern("SHORT-NAME")),
           definitionRefTag_(tree.tags_.Intern("DEFINITION-REF")),
           textTag_(tree.tags_.Intern("#text")) {
-        for (const std::string& tag : options.ignored.tags) ignored_.insert(tree.tags_.Intern(tag));
-        for (const std::string& name : options.ignored.attributes) ignoredAttributes_.insert(tree.tags_.Intern(name));
+        for (const std::string& rule : options.ignoredTags) ignoreRules_.Add(rule);
+        for (const std::string& tag : ignoreRules_.tags) ignored_.insert(tree.tags_.Intern(tag));
+        for (const std::string& name : ignoreRules_.attributes) ignoredAttributes_.insert(tree.tags_.Intern(name));
         for (const OrderedList& list : options.pairing.orderedLists)
             orderedIn_[tree.tags_.Intern(list.tag)].push_back(list.parent.empty() ? kNoNode : tree.tags_.Intern(list.parent));
         for (const PairingKey& key : options.pairing.keys)
@@ -212,7 +214,7 @@ private:
             if (tree_.tags_.Tag(at.tag) != step.tag) return false;
             return !step.hasShortName || (at.hasShortName && tree_.Text(at.shortName) == step.shortName);
         };
-        for (const std::vector<PathStep>& path : options_.ignored.paths) {
+        for (const std::vector<PathStep>& path : ignoreRules_.paths) {
             if (path.size() != open_.size() + 1 || !matches(path.back(), node)) continue;
             bool all = true;
             for (std::size_t i = 0; all && i < open_.size(); ++i) all = matches(path[i], tree_.nodes_[open_[i].node]);
@@ -264,6 +266,7 @@ private:
     std::uint32_t shortNameTag_;
     std::uint32_t definitionRefTag_;
     std::uint32_t textTag_;
+    IgnoreRules ignoreRules_;
     std::unordered_set<std::uint32_t> ignored_;
     std::unordered_set<std::uint32_t> ignoredAttributes_;
     // Of a tag whose children are ordered: the parent tags it must stand

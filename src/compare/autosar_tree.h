@@ -12,7 +12,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "compare/ignore_rules.h"
 #include "compare/pairing_rules.h"
 #include "compare/xml_scanner.h"
 
@@ -51,7 +50,8 @@ struct TreeNode {
     TextRef definitionRef;  // the text of the DEFINITION-REF child
     TextRef key;            // the text of the child that the pairing rules name for its tag
     TextRef uuid;
-    // Equal subtrees have equal hashes, whatever the order of their children.
+    // Equal subtrees have equal hashes, whatever the order of their
+    // children, but for the elements of an ordered list.
     std::uint64_t hash = 0;
     NodeKind kind = NodeKind::kElement;
     bool hasValue = false;
@@ -66,7 +66,8 @@ struct TreeNode {
 // How texts and elements count for the comparison.
 struct TreeOptions {
     bool numeric = false;
-    IgnoreRules ignored;
+    // As IgnoreRules::Add takes them.
+    std::vector<std::string> ignoredTags;
     PairingRules pairing = PairingRules::Autosar();
 };
 

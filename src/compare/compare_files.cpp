@@ -46,8 +46,7 @@ std::optional<std::string> Load(Side& side, TagTable& tags, const CompareOptions
     side.document = std::move(*bytes);
     phase.Next("parse");
     side.tree.emplace(side.document, tags);
-    TreeOptions treeOptions{options.difference.numeric, {}, options.pairing};
-    for (const std::string& rule : options.ignored) treeOptions.ignored.Add(rule);
+    const TreeOptions treeOptions{options.difference.numeric, options.ignoredTags, options.pairing};
     if (const std::optional<ScanError> error = side.tree->Read(treeOptions))
         return side.name + ":" + std::to_string(error->line) + ": not well-formed: " + error->reason;
     return std::nullopt;
@@ -79,7 +78,7 @@ void WriteHeader(ResultOutput& out, const Side& master, const Side& modified, co
     out.Raw(options.difference.useUuid ? "1" : "0");
     out.Raw("</USE-UUID>\n    <ELEMENT-FILTER>");
     std::string filter;
-    for (const std::string& rule : options.ignored) filter += (filter.empty() ? "" : " ") + rule;
+    for (const std::string& rule : options.ignoredTags) filter += (filter.empty() ? "" : " ") + rule;
     out.Text(filter.empty() ? "none" : filter);
     out.Raw("</ELEMENT-FILTER>\n    <FILTER-EQUAL-ELEMENTS>");
     out.Raw(EqualModeName(options.difference.equal));

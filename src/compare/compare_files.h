@@ -16,7 +16,7 @@ struct CompareOptions {
     DifferenceOptions difference;
     // What is left out on both sides, as IgnoreRules::Add takes it: tags,
     // "@" and attribute names, and paths.
-    std::vector<std::string> ignored;
+    std::vector<std::string> ignoredTags;
     // Which lists are ordered and which elements pair by a key child.
     PairingRules pairing = PairingRules::Autosar();
     // Where the phases go: read (both files), parse, match (the pairing of

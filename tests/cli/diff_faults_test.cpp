@@ -103,7 +103,7 @@ cli::DiffSettings UseUuid() {
 
 cli::DiffSettings Ignoring(std::vector<std::string> rules) {
     cli::DiffSettings settings;
-    settings.ignored = std::move(rules);
+    settings.ignoredTags = std::move(rules);
     return settings;
 }
 

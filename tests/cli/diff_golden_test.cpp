@@ -68,7 +68,7 @@ compare::CompareOptions UseUuid() {
 
 compare::CompareOptions Ignoring(std::vector<std::string> tags) {
     compare::CompareOptions options = Options();
-    options.ignored = std::move(tags);
+    options.ignoredTags = std::move(tags);
     return options;
 }
 
