@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "compare/hashing.h"
@@ -56,10 +55,18 @@ public:
         for (const std::string& rule : options.ignoredTags) ignoreRules_.Add(rule);
         for (const std::string& tag : ignoreRules_.tags) ignored_.insert(tree.tags_.Intern(tag));
         for (const std::string& name : ignoreRules_.attributes) ignoredAttributes_.insert(tree.tags_.Intern(name));
-        for (const OrderedList& list : options.pairing.orderedLists)
-            orderedIn_[tree.tags_.Intern(list.tag)].push_back(list.parent.empty() ? kNoNode : tree.tags_.Intern(list.parent));
-        for (const PairingKey& key : options.pairing.keys)
-            keyChild_[tree.tags_.Intern(key.tag)] = tree.tags_.Intern(key.child);
+        for (const OrderedList& list : options.pairing.orderedLists) {
+            const std::uint32_t tag = tree.tags_.Intern(list.tag);
+            const std::uint32_t parent = list.parent.empty() ? kNoNode : tree.tags_.Intern(list.parent);
+            if (orderedIn_.size() <= tag) orderedIn_.resize(tag + 1);
+            orderedIn_[tag].push_back(parent);
+        }
+        for (const PairingKey& key : options.pairing.keys) {
+            const std::uint32_t tag = tree.tags_.Intern(key.tag);
+            const std::uint32_t child = tree.tags_.Intern(key.child);
+            if (keyChild_.size() <= tag) keyChild_.resize(tag + 1, kNoNode);
+            keyChild_[tag] = child;
+        }
     }
 
     void StartElement(std::string_view name, std::span<const ScanAttribute> attributes, std::size_t offset) override {
@@ -163,12 +170,10 @@ public:
             parentNode.hasDefinitionRef = true;
             parentNode.definitionRef = node.value;
         }
-        if (node.hasValue && !parentNode.hasKey) {
-            const auto key = keyChild_.find(parentNode.tag);
-            if (key != keyChild_.end() && key->second == node.tag) {
-                parentNode.hasKey = true;
-                parentNode.key = node.value;
-            }
+        if (node.hasValue && !parentNode.hasKey && parentNode.tag < keyChild_.size() &&
+            keyChild_[parentNode.tag] == node.tag) {
+            parentNode.hasKey = true;
+            parentNode.key = node.value;
         }
         Link(parent, frame.node);
     }
@@ -224,9 +229,9 @@ private:
     }
 
     bool Ordered(std::uint32_t tag, std::uint32_t parentTag) const {
-        const auto found = orderedIn_.find(tag);
-        if (found == orderedIn_.end()) return false;
-        return std::any_of(found->second.begin(), found->second.end(),
+        if (tag >= orderedIn_.size()) return false;
+        const std::vector<std::uint32_t>& parents = orderedIn_[tag];
+        return std::any_of(parents.begin(), parents.end(),
                            [parentTag](std::uint32_t parent) { return parent == kNoNode || parent == parentTag; });
     }
 
@@ -269,10 +274,11 @@ private:
     IgnoreRules ignoreRules_;
     std::unordered_set<std::uint32_t> ignored_;
     std::unordered_set<std::uint32_t> ignoredAttributes_;
-    // Of a tag whose children are ordered: the parent tags it must stand
-    // in, kNoNode for any.
-    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> orderedIn_;
-    std::unordered_map<std::uint32_t, std::uint32_t> keyChild_;
+    // By tag, none for a tag beyond the end: of an ordered list the parent
+    // tags it must stand in, kNoNode for any; of a keyed element its key
+    // child's tag.
+    std::vector<std::vector<std::uint32_t>> orderedIn_;
+    std::vector<std::uint32_t> keyChild_;
     std::vector<signed char> versionTag_;
     std::vector<Frame> open_;
     std::size_t skipDepth_ = 0;
