@@ -38,6 +38,13 @@ std::uint32_t TagTable::Intern(std::string_view tag) {
     return id;
 }
 
+void AutosarTree::AdoptTags(TagTable& tags) {
+    std::vector<std::uint32_t> ids(tags_->size());
+    for (std::uint32_t id = 0; id < ids.size(); ++id) ids[id] = tags.Intern(tags_->Tag(id));
+    for (TreeNode& node : nodes_) node.tag = ids[node.tag];
+    tags_ = &tags;
+}
+
 std::string_view AutosarTree::Text(TextRef text) const {
     if ((text.offset & TextRef::kArenaBit) != 0)
         return std::string_view(arena_).substr(text.offset & ~TextRef::kArenaBit, text.length);
@@ -49,21 +56,21 @@ class TreeBuilder final : public ScanHandler {
 public:
     TreeBuilder(AutosarTree& tree, const TreeOptions& options)
         : tree_(tree), options_(options),
-          shortNameTag_(tree.tags_.Intern("SHORT-NAME")),
-          definitionRefTag_(tree.tags_.Intern("DEFINITION-REF")),
-          textTag_(tree.tags_.Intern("#text")) {
+          shortNameTag_(tree.tags_->Intern("SHORT-NAME")),
+          definitionRefTag_(tree.tags_->Intern("DEFINITION-REF")),
+          textTag_(tree.tags_->Intern("#text")) {
         for (const std::string& rule : options.ignoredTags) ignoreRules_.Add(rule);
-        for (const std::string& tag : ignoreRules_.tags) ignored_.insert(tree.tags_.Intern(tag));
-        for (const std::string& name : ignoreRules_.attributes) ignoredAttributes_.insert(tree.tags_.Intern(name));
+        for (const std::string& tag : ignoreRules_.tags) ignored_.insert(tree.tags_->Intern(tag));
+        for (const std::string& name : ignoreRules_.attributes) ignoredAttributes_.insert(tree.tags_->Intern(name));
         for (const OrderedList& list : options.pairing.orderedLists) {
-            const std::uint32_t tag = tree.tags_.Intern(list.tag);
-            const std::uint32_t parent = list.parent.empty() ? kNoNode : tree.tags_.Intern(list.parent);
+            const std::uint32_t tag = tree.tags_->Intern(list.tag);
+            const std::uint32_t parent = list.parent.empty() ? kNoNode : tree.tags_->Intern(list.parent);
             if (orderedIn_.size() <= tag) orderedIn_.resize(tag + 1);
             orderedIn_[tag].push_back(parent);
         }
         for (const PairingKey& key : options.pairing.keys) {
-            const std::uint32_t tag = tree.tags_.Intern(key.tag);
-            const std::uint32_t child = tree.tags_.Intern(key.child);
+            const std::uint32_t tag = tree.tags_->Intern(key.tag);
+            const std::uint32_t child = tree.tags_->Intern(key.child);
             if (keyChild_.size() <= tag) keyChild_.resize(tag + 1, kNoNode);
             keyChild_[tag] = child;
         }
@@ -74,7 +81,7 @@ public:
             ++skipDepth_;
             return;
         }
-        const std::uint32_t tag = tree_.tags_.Intern(LocalName(name));
+        const std::uint32_t tag = tree_.tags_->Intern(LocalName(name));
         if (ignored_.contains(tag)) {
             skipDepth_ = 1;
             return;
@@ -100,14 +107,14 @@ public:
             // the root, tells the AUTOSAR release and counts.
             if (attribute.name == "xmlns" || attribute.name.starts_with("xmlns:")) continue;
             const std::string_view attributeName = LocalName(attribute.name);
-            const std::uint32_t attributeTag = tree_.tags_.Intern(attributeName);
+            const std::uint32_t attributeTag = tree_.tags_->Intern(attributeName);
             if (ignoredAttributes_.contains(attributeTag)) continue;
             const TextRef value = Keep(attribute.value);
             const std::uint32_t child = NewNode(NodeKind::kAttribute, attributeTag);
             TreeNode& node = tree_.nodes_[child];
             node.hasValue = true;
             node.value = value;
-            node.hash = Mix(Mix(node.tag + 0x61747472ULL) ^ HashValue(attribute.value.text, Numeric(node.tag)));
+            node.hash = Mix(Mix(TagHash(node.tag) + 0x61747472ULL) ^ HashValue(attribute.value.text, Numeric(node.tag)));
             if (attributeName == "UUID") {
                 tree_.nodes_[index].hasUuid = true;
                 tree_.nodes_[index].uuid = value;
@@ -142,7 +149,7 @@ public:
             if (frame.hasText && !layout) tree_.nodes_[frame.node].value = frame.text;
         }
         TreeNode& node = tree_.nodes_[frame.node];
-        std::uint64_t hash = Mix(node.tag + 0x656C656DULL) ^ Mix(frame.childHashes + frame.orderedHashes + 0x6B696473ULL);
+        std::uint64_t hash = Mix(TagHash(node.tag) + 0x656C656DULL) ^ Mix(frame.childHashes + frame.orderedHashes + 0x6B696473ULL);
         if (node.hasValue) hash ^= Mix(HashValue(tree_.Text(node.value), Numeric(node.tag)) + 0x76616C75ULL);
         if (node.hasShortName) hash ^= Mix(HashText(tree_.Text(node.shortName)) + 0x6E616D65ULL);
         node.hash = Mix(hash);
@@ -168,12 +175,12 @@ public:
         }
         if (node.tag == definitionRefTag_ && node.hasValue) {
             parentNode.hasDefinitionRef = true;
+            parentNode.hasKey = false;
             parentNode.definitionRef = node.value;
-        }
-        if (node.hasValue && !parentNode.hasKey && parentNode.tag < keyChild_.size() &&
-            keyChild_[parentNode.tag] == node.tag) {
+        } else if (node.hasValue && !parentNode.hasKey && !parentNode.hasDefinitionRef &&
+                   parentNode.tag < keyChild_.size() && keyChild_[parentNode.tag] == node.tag) {
             parentNode.hasKey = true;
-            parentNode.key = node.value;
+            parentNode.definitionRef = node.value;
         }
         Link(parent, frame.node);
     }
@@ -216,7 +223,7 @@ private:
     // ignored path; the short-names of the ancestors are those read before it.
     bool AtIgnoredPath(const TreeNode& node) const {
         const auto matches = [this](const PathStep& step, const TreeNode& at) {
-            if (tree_.tags_.Tag(at.tag) != step.tag) return false;
+            if (tree_.tags_->Tag(at.tag) != step.tag) return false;
             return !step.hasShortName || (at.hasShortName && tree_.Text(at.shortName) == step.shortName);
         };
         for (const std::vector<PathStep>& path : ignoreRules_.paths) {
@@ -235,11 +242,19 @@ private:
                            [parentTag](std::uint32_t parent) { return parent == kNoNode || parent == parentTag; });
     }
 
+    // A tag's part of a hash: of its name, not of its number, so that trees
+    // with tag tables of their own hash alike.
+    std::uint64_t TagHash(std::uint32_t tag) {
+        if (tag >= tagHashes_.size()) tagHashes_.resize(tag + 1, 0);
+        if (tagHashes_[tag] == 0) tagHashes_[tag] = HashText(tree_.tags_->Tag(tag));
+        return tagHashes_[tag];
+    }
+
     // Whether the texts of this tag compare as numbers: versions never do.
     bool Numeric(std::uint32_t tag) {
         if (!options_.numeric) return false;
         if (tag >= versionTag_.size()) versionTag_.resize(tag + 1, -1);
-        if (versionTag_[tag] < 0) versionTag_[tag] = IsVersionTag(tree_.tags_.Tag(tag)) ? 1 : 0;
+        if (versionTag_[tag] < 0) versionTag_[tag] = IsVersionTag(tree_.tags_->Tag(tag)) ? 1 : 0;
         return versionTag_[tag] == 0;
     }
 
@@ -262,7 +277,7 @@ private:
         TreeNode& node = tree_.nodes_[piece];
         node.hasValue = true;
         node.value = frame.text;
-        node.hash = Mix(Mix(textTag_ + 0x74657874ULL) ^ HashValue(text, Numeric(textTag_)));
+        node.hash = Mix(Mix(TagHash(textTag_) + 0x74657874ULL) ^ HashValue(text, Numeric(textTag_)));
         Link(frame, piece);
     }
 
@@ -280,6 +295,7 @@ private:
     std::vector<std::vector<std::uint32_t>> orderedIn_;
     std::vector<std::uint32_t> keyChild_;
     std::vector<signed char> versionTag_;
+    std::vector<std::uint64_t> tagHashes_;
     std::vector<Frame> open_;
     std::size_t skipDepth_ = 0;
 };
@@ -287,6 +303,10 @@ private:
 std::optional<ScanError> AutosarTree::Read(const TreeOptions& options) {
     // Texts are kept as 31-bit offsets.
     if (document_.size() >= TextRef::kArenaBit) return ScanError{1, "a file of 2 GB or more, too large to compare"};
+    // Room for more nodes than AUTOSAR files hold (one in 60 bytes or so),
+    // so that the array is not moved while it grows: room never used is
+    // never touched and takes no memory, a move takes both arrays at once.
+    nodes_.reserve(document_.size() / 40 + 16);
     TreeBuilder builder(*this, options);
     return ScanXml(document_, builder);
 }

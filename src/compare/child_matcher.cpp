@@ -18,7 +18,7 @@ std::uint64_t KeyOf(const AutosarTree& tree, const TreeNode& node, bool byUuid) 
     if (byUuid) key ^= Mix(HashText(tree.Text(node.uuid)) + 0x75756964ULL);
     else if (node.hasShortName) key ^= Mix(HashText(tree.Text(node.shortName)) + 0x73686F7274ULL);
     else if (node.hasDefinitionRef) key ^= Mix(HashText(tree.Text(node.definitionRef)) + 0x646566ULL);
-    else if (node.hasKey) key ^= Mix(HashText(tree.Text(node.key)) + 0x6B6579ULL);
+    else if (node.hasKey) key ^= Mix(HashText(tree.Text(node.definitionRef)) + 0x6B6579ULL);
     return key;
 }
 
