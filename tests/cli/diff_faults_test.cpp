@@ -85,6 +85,8 @@ struct FaultCase {
     CompareOutcome outcome;
     std::vector<std::string> present;
     std::vector<std::string> absent = {};
+    // Of a failure: what its message says behind the file's name.
+    std::string message = {};
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
@@ -232,6 +234,17 @@ const std::vector<FaultCase>& Cases() {
          Autosar("", " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\"http://autosar.org/schema/r4.0 AUTOSAR_4-3-0.xsd\""),
          Autosar("", " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\"http://autosar.org/schema/r4.0 AUTOSAR_00046.xsd\""),
          Ignoring({"@schemaLocation"}), CompareOutcome::kEqual, {"<NO_CHANGES/>"}},
+        // Files a namespace-aware reader refuses, and files in another
+        // encoding, named by it.
+        {"AnUndeclaredPrefixIsAnError", Autosar("<p:SYSTEM-SIGNAL><SHORT-NAME>S</SHORT-NAME></p:SYSTEM-SIGNAL>"),
+         Autosar(""), {}, CompareOutcome::kFailed, {}, {},
+         ":4: not well-formed: the namespace prefix \"p\" without a declaration"},
+        {"AUtf16FileIsNamedByItsEncoding", std::string("\xFF\xFE<\0A\0U\0T\0O\0S\0A\0R\0/\0>\0", 20), Autosar(""), {},
+         CompareOutcome::kFailed, {}, {}, ":1: not well-formed: the encoding UTF-16LE, where only UTF-8 is read"},
+        {"ALatin1FileIsNamedByItsEncoding",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<AUTOSAR><X>\xE9</X></AUTOSAR>\n", Autosar(""), {},
+         CompareOutcome::kFailed, {}, {},
+         ":1: not well-formed: the encoding \"ISO-8859-1\", where only UTF-8 is read"},
         {"KeyAddsAKey", Autosar(Keyed("a", "1") + Keyed("b", "2")), Autosar(Keyed("b", "20") + Keyed("a", "10")),
          Key("SIGNAL-USE=USE-REF"), CompareOutcome::kDifferent,
          {"<CHANGED type=\"WEIGHT\"><OLD>1</OLD><NEW>10</NEW></CHANGED>",
@@ -259,6 +272,7 @@ TEST_P(DiffFaultTest, ShowsWhatChanged) {
     std::filesystem::remove(master);
     std::filesystem::remove(modified);
     EXPECT_EQ(report.outcome, c.outcome) << report.message << "\n" << result;
+    if (c.outcome == CompareOutcome::kFailed) EXPECT_EQ(report.message, master.string() + c.message);
     for (const std::string& line : c.present) EXPECT_NE(result.find(line), std::string::npos) << line << "\n" << result;
     for (const std::string& line : c.absent) EXPECT_EQ(result.find(line), std::string::npos) << line << "\n" << result;
 }
