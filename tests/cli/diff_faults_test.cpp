@@ -254,25 +254,41 @@ const std::vector<FaultCase>& Cases() {
     return cases;
 }
 
+// The two texts compared as files named after name, and the result.
+struct Compared {
+    compare::CompareReport report;
+    std::string result;
+    // The master's file name.
+    std::string master;
+};
+
+Compared CompareTexts(const std::string& name, const std::string& master, const std::string& modified,
+                      const cli::DiffSettings& settings) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const std::filesystem::path masterFile = folder / ("diff-" + name + "-master.arxml");
+    const std::filesystem::path modifiedFile = folder / ("diff-" + name + "-modified.arxml");
+    std::ofstream(masterFile, std::ios::binary) << master;
+    std::ofstream(modifiedFile, std::ios::binary) << modified;
+    Compared compared;
+    compared.master = masterFile.string();
+    compared.report = compare::CompareFiles(masterFile.string(), modifiedFile.string(), cli::CompareOptionsOf(settings),
+                                            [&compared](std::string_view block) {
+                                                compared.result.append(block);
+                                                return true;
+                                            });
+    std::filesystem::remove(masterFile);
+    std::filesystem::remove(modifiedFile);
+    return compared;
+}
+
 class DiffFaultTest : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(DiffFaultTest, ShowsWhatChanged) {
     const FaultCase& c = GetParam();
-    const std::filesystem::path folder = std::filesystem::temp_directory_path();
-    const std::filesystem::path master = folder / (std::string("diff-fault-") + c.name + "-master.arxml");
-    const std::filesystem::path modified = folder / (std::string("diff-fault-") + c.name + "-modified.arxml");
-    std::ofstream(master, std::ios::binary) << c.master;
-    std::ofstream(modified, std::ios::binary) << c.modified;
-    std::string result;
-    const compare::CompareReport report = compare::CompareFiles(
-        master.string(), modified.string(), cli::CompareOptionsOf(c.settings), [&result](std::string_view block) {
-            result.append(block);
-            return true;
-        });
-    std::filesystem::remove(master);
-    std::filesystem::remove(modified);
-    EXPECT_EQ(report.outcome, c.outcome) << report.message << "\n" << result;
-    if (c.outcome == CompareOutcome::kFailed) EXPECT_EQ(report.message, master.string() + c.message);
+    const Compared compared = CompareTexts(c.name, c.master, c.modified, c.settings);
+    const std::string& result = compared.result;
+    EXPECT_EQ(compared.report.outcome, c.outcome) << compared.report.message << "\n" << result;
+    if (c.outcome == CompareOutcome::kFailed) EXPECT_EQ(compared.report.message, compared.master + c.message);
     for (const std::string& line : c.present) EXPECT_NE(result.find(line), std::string::npos) << line << "\n" << result;
     for (const std::string& line : c.absent) EXPECT_EQ(result.find(line), std::string::npos) << line << "\n" << result;
 }
@@ -280,45 +296,26 @@ TEST_P(DiffFaultTest, ShowsWhatChanged) {
 // One changed value among very many equal ones in one container: the
 // result stays smaller than the two files.
 TEST(DiffContextTest, AResultIsNeverLargerThanBothFiles) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path();
-    const std::filesystem::path master = folder / "diff-context-master.arxml";
-    const std::filesystem::path modified = folder / "diff-context-modified.arxml";
     std::string values;
     // Eight bytes a value: the 3751st value's digit changes.
     for (int i = 0; i < 20000; ++i) values += "<V>" + std::to_string(i % 10) + "</V>";
-    const std::string masterText = Autosar("<X><SW-VALUES-PHYS>" + values + "</SW-VALUES-PHYS></X>");
-    const std::string modifiedText = Autosar("<X><SW-VALUES-PHYS>" + values.replace(8 * 3750 + 3, 1, "7") + "</SW-VALUES-PHYS></X>");
-    std::ofstream(master, std::ios::binary) << masterText;
-    std::ofstream(modified, std::ios::binary) << modifiedText;
-    std::string result;
-    const compare::CompareReport report = compare::CompareFiles(
-        master.string(), modified.string(), cli::CompareOptionsOf({}), [&result](std::string_view block) {
-            result.append(block);
-            return true;
-        });
-    std::filesystem::remove(master);
-    std::filesystem::remove(modified);
-    EXPECT_EQ(report.outcome, CompareOutcome::kDifferent) << report.message;
-    EXPECT_LT(result.size(), masterText.size() + modifiedText.size());
-    EXPECT_NE(result.find("<CHANGED type=\"V\">"), std::string::npos) << result;
+    const std::string master = Autosar("<X><SW-VALUES-PHYS>" + values + "</SW-VALUES-PHYS></X>");
+    const std::string modified = Autosar("<X><SW-VALUES-PHYS>" + values.replace(8 * 3750 + 3, 1, "7") + "</SW-VALUES-PHYS></X>");
+    const Compared compared = CompareTexts("context", master, modified, {});
+    EXPECT_EQ(compared.report.outcome, CompareOutcome::kDifferent) << compared.report.message;
+    EXPECT_LT(compared.result.size(), master.size() + modified.size());
+    EXPECT_NE(compared.result.find("<CHANGED type=\"V\">"), std::string::npos) << compared.result;
 }
 
 // --stat: an added or removed element counts once, a changed one where its
 // own value changed; by tag and by the package below AR-PACKAGES.
 TEST(DiffStatTest, CountsByTagAndByPackage) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path();
-    const std::filesystem::path master = folder / "diff-stat-master.arxml";
-    const std::filesystem::path modified = folder / "diff-stat-modified.arxml";
-    std::ofstream(master, std::ios::binary)
-        << Packages(Package("A", Signal("LENGTH", "1")) + Package("B", Signal("LENGTH", "1", "Old")));
-    std::ofstream(modified, std::ios::binary)
-        << Packages(Package("A", Signal("LENGTH", "2")) + Package("B", Signal("LENGTH", "1", "New")) +
-                    Package("C", Signal("LENGTH", "1")));
-    const compare::CompareReport report = compare::CompareFiles(
-        master.string(), modified.string(), cli::CompareOptionsOf({}), [](std::string_view) { return true; });
-    std::filesystem::remove(master);
-    std::filesystem::remove(modified);
-    EXPECT_EQ(cli::StatText(report.counts),
+    const Compared compared = CompareTexts(
+        "stat", Packages(Package("A", Signal("LENGTH", "1")) + Package("B", Signal("LENGTH", "1", "Old"))),
+        Packages(Package("A", Signal("LENGTH", "2")) + Package("B", Signal("LENGTH", "1", "New")) +
+                 Package("C", Signal("LENGTH", "1"))),
+        {});
+    EXPECT_EQ(cli::StatText(compared.report.counts),
               "   added  removed  changed  tag\n"
               "       1        0        0  AR-PACKAGE\n"
               "       0        0        1  LENGTH\n"
