@@ -39,7 +39,8 @@ void AddDiffSettings(CLI::App& command, DiffSettings& settings, bool withIgnore)
             form);
     };
     command.add_option("--ordered", settings.orderedLists,
-                       "Pair the children of TAG (or of TAG inside PARENT) by position: their order counts (repeatable)")
+                       "Pair the children of TAG (or of TAG inside PARENT) by position: their order counts "
+                       "(repeatable)")
         ->allow_extra_args(false)
         ->check(checked(&compare::PairingRules::AddOrdered, "TAG or PARENT/TAG"));
     command.add_option("--key", settings.keys,

@@ -24,7 +24,8 @@ std::string_view LocalName(std::string_view name) {
 
 std::uint64_t HashValue(std::string_view text, bool numeric) {
     if (numeric) {
-        if (const std::optional<std::string> number = CanonicalNumber(text)) return Mix(HashText(*number) ^ 0x6E756D62657273ULL);
+        if (const std::optional<std::string> number = CanonicalNumber(text))
+            return Mix(HashText(*number) ^ 0x6E756D62657273ULL);
     }
     return HashText(text);
 }
@@ -114,7 +115,8 @@ public:
             TreeNode& node = tree_.nodes_[child];
             node.hasValue = true;
             node.value = value;
-            node.hash = Mix(Mix(TagHash(node.tag) + 0x61747472ULL) ^ HashValue(attribute.value.text, Numeric(node.tag)));
+            node.hash =
+                Mix(Mix(TagHash(node.tag) + 0x61747472ULL) ^ HashValue(attribute.value.text, Numeric(node.tag)));
             if (attributeName == "UUID") {
                 tree_.nodes_[index].hasUuid = true;
                 tree_.nodes_[index].uuid = value;
@@ -149,7 +151,8 @@ public:
             if (frame.hasText && !layout) tree_.nodes_[frame.node].value = frame.text;
         }
         TreeNode& node = tree_.nodes_[frame.node];
-        std::uint64_t hash = Mix(TagHash(node.tag) + 0x656C656DULL) ^ Mix(frame.childHashes + frame.orderedHashes + 0x6B696473ULL);
+        std::uint64_t hash =
+            Mix(TagHash(node.tag) + 0x656C656DULL) ^ Mix(frame.childHashes + frame.orderedHashes + 0x6B696473ULL);
         if (node.hasValue) hash ^= Mix(HashValue(tree_.Text(node.value), Numeric(node.tag)) + 0x76616C75ULL);
         if (node.hasShortName) hash ^= Mix(HashText(tree_.Text(node.shortName)) + 0x6E616D65ULL);
         node.hash = Mix(hash);

@@ -11,8 +11,9 @@ namespace {
 // An element child of an ordered list that has no partner at its place.
 constexpr std::uint32_t kUnpaired = kNoNode - 1;
 
-// The identity of a child among its siblings. A UUID pairs only elements of one tag: one that names an element of
-// another tag is a removal and an addition.
+// The identity of a child among its siblings. A UUID pairs only elements
+// of one tag: one that names an element of another tag is a removal and an
+// addition.
 std::uint64_t KeyOf(const AutosarTree& tree, const TreeNode& node, bool byUuid) {
     std::uint64_t key = Mix((static_cast<std::uint64_t>(node.kind) << 32) + node.tag);
     if (byUuid) key ^= Mix(HashText(tree.Text(node.uuid)) + 0x75756964ULL);
@@ -67,7 +68,8 @@ const std::vector<ChildPair>& ChildMatcher::Match(std::uint32_t masterNode, std:
 void ChildMatcher::PairByPosition() {
     std::uint32_t i = 0;
     std::uint32_t j = 0;
-    const auto nextElement = [](const AutosarTree& tree, const std::vector<std::uint32_t>& children, std::uint32_t& at) {
+    const auto nextElement = [](const AutosarTree& tree, const std::vector<std::uint32_t>& children,
+                                std::uint32_t& at) {
         while (at < children.size() && tree.Node(children[at]).kind == NodeKind::kAttribute) ++at;
         return at < children.size();
     };

@@ -201,7 +201,8 @@ private:
         const auto package = [this](std::uint32_t index) {
             return index == kNoNode ? DifferenceCounts::kOutsidePackages : packages_[index];
         };
-        if (changed) counts_->Add(Change::kChanged, modified_.Tag(modified_.Node(work.modified)), package(work.package));
+        if (changed)
+            counts_->Add(Change::kChanged, modified_.Tag(modified_.Node(work.modified)), package(work.package));
         for (const Work& child : children_) {
             if (child.step == Step::kAdded)
                 counts_->Add(Change::kAdded, modified_.Tag(modified_.Node(child.modified)), package(child.package));

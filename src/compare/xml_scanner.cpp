@@ -80,12 +80,11 @@ void CheckCharacters(std::string_view document) {
 // The encoding of a document in two or four bytes a character, told by its
 // byte order mark or by how its "<?" stands; null for any other.
 const char* WideEncoding(std::string_view document) {
-    if (document.starts_with(std::string_view("\xFF\xFE\0\0", 4)) || document.starts_with(std::string_view("<\0\0\0", 4)))
-        return "UTF-32LE";
-    if (document.starts_with(std::string_view("\0\0\xFE\xFF", 4)) || document.starts_with(std::string_view("\0\0\0<", 4)))
-        return "UTF-32BE";
-    if (document.starts_with("\xFF\xFE") || document.starts_with(std::string_view("<\0?\0", 4))) return "UTF-16LE";
-    if (document.starts_with("\xFE\xFF") || document.starts_with(std::string_view("\0<\0?", 4))) return "UTF-16BE";
+    const auto starts = [document](const char (&bytes)[5]) { return document.starts_with(std::string_view(bytes, 4)); };
+    if (starts("\xFF\xFE\0\0") || starts("<\0\0\0")) return "UTF-32LE";
+    if (starts("\0\0\xFE\xFF") || starts("\0\0\0<")) return "UTF-32BE";
+    if (document.starts_with("\xFF\xFE") || starts("<\0?\0")) return "UTF-16LE";
+    if (document.starts_with("\xFE\xFF") || starts("\0<\0?")) return "UTF-16BE";
     return nullptr;
 }
 
