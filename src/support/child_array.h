@@ -50,7 +50,7 @@ public:
     Ptr& back() { return data()[size_ - 1]; }
 
     // push_back and pop_back are named as std::vector's, for the walks that
-    // take either (result/destroy_subtree.h). When the memory must grow and
+    // take either (support/destroy_subtree.h). When the memory must grow and
     // cannot, push_back changes nothing and child stays with the caller.
     Ptr& push_back(Ptr&& child) {
         if (size_ >= Capacity()) Grow();

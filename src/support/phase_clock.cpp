@@ -1,4 +1,4 @@
-#include "platform/phase_clock.h"
+#include "support/phase_clock.h"
 
 namespace tessel {
 

@@ -1,9 +1,9 @@
-#include "cli/browse_screen.h"
+#include "cli/browse/browse_screen.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "cli/check_format.h"
+#include "cli/output/check_format.h"
 
 namespace tessel::cli {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/browse_session.h"
+#include "cli/browse/browse_session.h"
 
 namespace tessel::cli {
 

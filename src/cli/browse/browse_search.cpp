@@ -1,4 +1,4 @@
-#include "cli/browse_search.h"
+#include "cli/browse/browse_search.h"
 
 #include <algorithm>
 #include <cctype>

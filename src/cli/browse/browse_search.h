@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/tree_view.h"
+#include "platform/windows/tree_view.h"
 
 namespace tessel::cli {
 

@@ -1,4 +1,4 @@
-#include "cli/browse_session.h"
+#include "cli/browse/browse_session.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "cli/browse_search.h"
-#include "cli/script_input.h"
+#include "cli/browse/browse_search.h"
+#include "cli/script/script_input.h"
 #include "com/guids.h"
 #include "com/merge_result_interface.h"
-#include "platform/bstr.h"
-#include "platform/clipboard.h"
+#include "platform/automation/bstr.h"
+#include "platform/windows/clipboard.h"
 
 namespace tessel::cli {
 namespace {

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "cli/script_target.h"
+#include "cli/hosting/script_target.h"
 #include "com/tessel_wnd_interface.h"
-#include "platform/com_ptr.h"
+#include "platform/automation/com_ptr.h"
 
 namespace tessel::cli {
 

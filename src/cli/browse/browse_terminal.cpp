@@ -1,4 +1,4 @@
-#include "cli/browse_terminal.h"
+#include "cli/browse/browse_terminal.h"
 
 #include <curses.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/browse_screen.h"
+#include "cli/browse/browse_screen.h"
 
 namespace tessel::cli {
 namespace {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "cli/browse_session.h"
+#include "cli/browse/browse_session.h"
 
 namespace tessel::cli {
 

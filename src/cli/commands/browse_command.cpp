@@ -3,13 +3,13 @@
 #include <optional>
 #include <string>
 
-#include "cli/browse_session.h"
-#include "cli/browse_terminal.h"
-#include "cli/check_format.h"
-#include "cli/commands.h"
-#include "cli/diff_run.h"
-#include "cli/timings_report.h"
-#include "platform/process.h"
+#include "cli/browse/browse_session.h"
+#include "cli/browse/browse_terminal.h"
+#include "cli/output/check_format.h"
+#include "cli/commands/commands.h"
+#include "cli/commands/diff_run.h"
+#include "cli/output/timings_report.h"
+#include "platform/system/process.h"
 
 namespace tessel::cli {
 namespace {

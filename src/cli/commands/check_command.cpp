@@ -1,9 +1,9 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/check_format.h"
-#include "cli/commands.h"
-#include "cli/timings_report.h"
+#include "cli/output/check_format.h"
+#include "cli/commands/commands.h"
+#include "cli/output/timings_report.h"
 #include "control/diff_view.h"
 #include "result/diff_result_loader.h"
 

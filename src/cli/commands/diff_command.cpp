@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/commands.h"
-#include "cli/diff_run.h"
-#include "cli/timings_report.h"
+#include "cli/commands/commands.h"
+#include "cli/commands/diff_run.h"
+#include "cli/output/timings_report.h"
 #include "compare/compare_files.h"
-#include "platform/process.h"
+#include "platform/system/process.h"
 
 namespace tessel::cli {
 namespace {

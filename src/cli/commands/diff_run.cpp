@@ -1,4 +1,4 @@
-#include "cli/diff_run.h"
+#include "cli/commands/diff_run.h"
 
 #include <cstdio>
 #include <fstream>

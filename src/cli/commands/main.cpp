@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/commands.h"
-#include "platform/process.h"
+#include "cli/commands/commands.h"
+#include "platform/system/process.h"
 
 int main(int argc, char** argv) {
     const tessel::ComApartment apartment;

@@ -4,12 +4,12 @@
 #include <sstream>
 #include <string>
 
-#include "cli/commands.h"
-#include "cli/script_host.h"
-#include "cli/script_target.h"
-#include "cli/timings_report.h"
-#include "platform/ole_container.h"
-#include "platform/process.h"
+#include "cli/commands/commands.h"
+#include "cli/script/script_host.h"
+#include "cli/hosting/script_target.h"
+#include "cli/output/timings_report.h"
+#include "com/ole/ole_container.h"
+#include "platform/system/process.h"
 
 namespace tessel::cli {
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/show_result.h"
+#include "cli/commands/show_result.h"
 
 #include "tree/tree_rows.h"
 

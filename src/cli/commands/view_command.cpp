@@ -6,16 +6,16 @@
 #include <utility>
 #include <vector>
 
-#include "cli/check_format.h"
-#include "cli/commands.h"
-#include "cli/diff_run.h"
-#include "cli/show_result.h"
-#include "cli/text_output.h"
-#include "cli/timings_report.h"
-#include "cli/tree_print.h"
-#include "platform/process.h"
+#include "cli/output/check_format.h"
+#include "cli/commands/commands.h"
+#include "cli/commands/diff_run.h"
+#include "cli/commands/show_result.h"
+#include "cli/output/text_output.h"
+#include "cli/output/timings_report.h"
+#include "cli/output/tree_print.h"
+#include "platform/system/process.h"
 #include "tree/text_export.h"
-#include "tree/tree_walk.h"
+#include "support/tree_walk.h"
 
 namespace tessel::cli {
 namespace {

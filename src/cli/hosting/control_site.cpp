@@ -1,4 +1,4 @@
-#include "cli/control_site.h"
+#include "cli/hosting/control_site.h"
 
 #include <utility>
 

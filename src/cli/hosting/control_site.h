@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "control/tessel_wnd.h"
-#include "platform/host_window.h"
-#include "platform/ole_container.h"
+#include "platform/windows/host_window.h"
+#include "com/ole/ole_container.h"
 
 namespace tessel::cli {
 

@@ -1,4 +1,4 @@
-#include "cli/script_target.h"
+#include "cli/hosting/script_target.h"
 
 #include <utility>
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <optional>
 
-#include "cli/control_site.h"
-#include "platform/tree_view.h"
+#include "cli/hosting/control_site.h"
+#include "platform/windows/tree_view.h"
 
 namespace tessel::cli {
 

@@ -1,11 +1,11 @@
-#include "cli/check_format.h"
+#include "cli/output/check_format.h"
 
 #include <array>
 #include <cstdio>
 #include <vector>
 
-#include "platform/bstr.h"
-#include "platform/com_ptr.h"
+#include "platform/automation/bstr.h"
+#include "platform/automation/com_ptr.h"
 
 namespace tessel::cli {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "cli/text_output.h"
-#include "platform/com.h"
+#include "cli/output/text_output.h"
+#include "platform/automation/com.h"
 #include "result/diff_result_item.h"
 #include "result/diff_result_loader.h"
 

@@ -1,6 +1,6 @@
-#include "cli/text_output.h"
+#include "cli/output/text_output.h"
 
-#include "platform/process.h"
+#include "platform/system/process.h"
 
 namespace tessel::cli {
 

@@ -1,9 +1,9 @@
-#include "cli/timings_report.h"
+#include "cli/output/timings_report.h"
 
 #include <cstdio>
 #include <string>
 
-#include "platform/process.h"
+#include "platform/system/process.h"
 
 namespace tessel::cli {
 

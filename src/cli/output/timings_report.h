@@ -16,7 +16,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/phase_clock.h"
+#include "support/phase_clock.h"
 
 namespace tessel::cli {
 

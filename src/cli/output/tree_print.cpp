@@ -1,11 +1,11 @@
-#include "cli/tree_print.h"
+#include "cli/output/tree_print.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <functional>
 
-#include "cli/check_format.h"
+#include "cli/output/check_format.h"
 #include "tree/diff_tree_node.h"
 
 namespace tessel::cli {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/text_output.h"
-#include "platform/tree_view.h"
+#include "cli/output/text_output.h"
+#include "platform/windows/tree_view.h"
 #include "tree/tree_rows.h"
 
 namespace tessel::cli {

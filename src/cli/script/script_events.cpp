@@ -1,4 +1,4 @@
-#include "cli/script_events.h"
+#include "cli/script/script_events.h"
 
 #include <charconv>
 #include <cstdint>
@@ -6,12 +6,12 @@
 #include <span>
 #include <utility>
 
-#include "cli/check_format.h"
-#include "cli/script_tokens.h"
+#include "cli/output/check_format.h"
+#include "cli/script/script_tokens.h"
 #include "com/com_object.h"
 #include "com/guids.h"
 #include "com/tessel_wnd_events.h"
-#include "platform/bstr.h"
+#include "platform/automation/bstr.h"
 
 namespace tessel::cli {
 namespace {

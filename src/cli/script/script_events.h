@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/com_ptr.h"
+#include "platform/automation/com_ptr.h"
 
 namespace tessel::cli {
 

@@ -1,4 +1,4 @@
-#include "cli/script_host.h"
+#include "cli/script/script_host.h"
 
 #include <chrono>
 #include <cstdio>
@@ -6,16 +6,16 @@
 #include <deque>
 #include <vector>
 
-#include "cli/check_format.h"
-#include "cli/script_input.h"
-#include "cli/script_methods.h"
-#include "cli/script_tokens.h"
-#include "cli/timings_report.h"
-#include "cli/tree_print.h"
+#include "cli/output/check_format.h"
+#include "cli/script/script_input.h"
+#include "cli/script/script_methods.h"
+#include "cli/script/script_tokens.h"
+#include "cli/output/timings_report.h"
+#include "cli/output/tree_print.h"
 #include "com/guids.h"
-#include "platform/bstr.h"
-#include "platform/clipboard.h"
-#include "platform/system_colours.h"
+#include "platform/automation/bstr.h"
+#include "platform/windows/clipboard.h"
+#include "platform/windows/system_colours.h"
 
 namespace tessel::cli {
 namespace {

@@ -11,7 +11,7 @@
 // "tessel view --dump" prints them, at the control's real size, with the
 // colours of its custom drawing), resize W H, layout, clipboard,
 // screenshot FILE.bmp, and advise, unadvise N and on EVENT LINE for the
-// control's events (cli/script_events.h).
+// control's events (cli/script/script_events.h).
 #pragma once
 
 #include <istream>
@@ -20,8 +20,8 @@
 #include <string>
 #include <string_view>
 
-#include "cli/script_events.h"
-#include "cli/script_target.h"
+#include "cli/script/script_events.h"
+#include "cli/hosting/script_target.h"
 
 namespace tessel::cli {
 
@@ -43,7 +43,7 @@ public:
     int Run(std::istream& script);
     // From then on Run prints how long each line that is not blank or a
     // comment took, named by its number and first word, and the peak memory
-    // at the end, on standard error (cli/timings_report.h).
+    // at the end, on standard error (cli/output/timings_report.h).
     void TimeEachLine() { timeLines_ = true; }
 
 private:

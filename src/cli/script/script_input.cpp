@@ -1,4 +1,4 @@
-#include "cli/script_input.h"
+#include "cli/script/script_input.h"
 
 #include <algorithm>
 #include <array>

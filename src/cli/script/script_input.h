@@ -24,8 +24,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/script_tokens.h"
-#include "platform/tree_view.h"
+#include "cli/script/script_tokens.h"
+#include "platform/windows/tree_view.h"
 
 namespace tessel::cli {
 

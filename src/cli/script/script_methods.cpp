@@ -1,4 +1,4 @@
-#include "cli/script_methods.h"
+#include "cli/script/script_methods.h"
 
 #include <utility>
 

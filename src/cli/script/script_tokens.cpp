@@ -1,4 +1,4 @@
-#include "cli/script_tokens.h"
+#include "cli/script/script_tokens.h"
 
 #include <charconv>
 

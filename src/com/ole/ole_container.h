@@ -8,8 +8,8 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/com.h"
-#include "platform/host_window.h"
+#include "platform/automation/com.h"
+#include "platform/windows/host_window.h"
 
 namespace tessel {
 

@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "platform/com.h"
-#include "platform/host_window.h"
+#include "platform/automation/com.h"
+#include "platform/windows/host_window.h"
 
 namespace tessel {
 

@@ -7,7 +7,7 @@
 #include <new>
 #include <utility>
 
-#include "platform/com.h"
+#include "platform/automation/com.h"
 
 namespace tessel {
 

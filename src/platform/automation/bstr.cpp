@@ -1,6 +1,6 @@
-#include "platform/bstr.h"
+#include "platform/automation/bstr.h"
 
-#include "platform/text.h"
+#include "platform/system/text.h"
 
 namespace tessel {
 

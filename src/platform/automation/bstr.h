@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/com.h"
+#include "platform/automation/com.h"
 
 namespace tessel {
 

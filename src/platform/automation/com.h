@@ -11,5 +11,5 @@
 #include <oleauto.h>
 #include <olectl.h>
 #else
-#include "platform/native/com_native.h"
+#include "platform/automation/native/com_native.h"
 #endif

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "platform/com.h"
+#include "platform/automation/com.h"
 
 namespace tessel {
 

@@ -4,7 +4,7 @@
 // there is no type library.
 #pragma once
 
-#include "platform/com.h"
+#include "platform/automation/com.h"
 
 namespace tessel {
 

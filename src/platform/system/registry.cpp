@@ -1,6 +1,6 @@
-#include "platform/registry.h"
+#include "platform/system/registry.h"
 
-#include "platform/registry_store.h"
+#include "platform/system/registry_store.h"
 
 namespace tessel {
 

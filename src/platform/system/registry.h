@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/com.h"
+#include "platform/automation/com.h"
 
 namespace tessel {
 

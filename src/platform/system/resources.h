@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/com.h"
+#include "platform/automation/com.h"
 
 namespace tessel {
 

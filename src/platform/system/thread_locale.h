@@ -3,7 +3,7 @@
 // texts that must not depend on the user who runs it. Nothing natively.
 #pragma once
 
-#include "platform/com.h"
+#include "platform/automation/com.h"
 
 namespace tessel {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host_window.h"
+#include "platform/windows/host_window.h"
 
 namespace tessel {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/com.h"
+#include "platform/automation/com.h"
 
 #ifndef _WIN32
 // Natively a window is known by an opaque handle too, so that the control

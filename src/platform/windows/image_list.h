@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/com.h"
+#include "platform/automation/com.h"
 
 namespace tessel {
 

@@ -1,4 +1,4 @@
-#include "platform/input_scope.h"
+#include "platform/windows/input_scope.h"
 
 #include <utility>
 #include <vector>

@@ -3,7 +3,7 @@
 // prefix reports, so that both builds answer the same.
 #pragma once
 
-#include "platform/com.h"
+#include "platform/automation/com.h"
 
 #ifndef _WIN32
 #define COLOR_WINDOW 5

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/com.h"
-#include "platform/host_window.h"
-#include "platform/window_messages.h"
+#include "platform/automation/com.h"
+#include "platform/windows/host_window.h"
+#include "platform/windows/window_messages.h"
 
 #ifdef _WIN32
 #include <commctrl.h>

@@ -3,7 +3,7 @@
 // defined here, so that the same message reaches the same code on both.
 #pragma once
 
-#include "platform/com.h"
+#include "platform/automation/com.h"
 
 #ifndef _WIN32
 #include <cstdint>

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/com.h"
-#include "platform/phase_clock.h"
+#include "platform/automation/com.h"
+#include "support/phase_clock.h"
 
 namespace tessel::xml {
 

@@ -1,5 +1,5 @@
 // Natively there is no OLE to activate anything through.
-#include "platform/ole_container.h"
+#include "com/ole/ole_container.h"
 
 namespace tessel {
 

@@ -1,4 +1,4 @@
-#include "platform/ole_embedding.h"
+#include "com/ole/ole_embedding.h"
 
 namespace tessel {
 namespace {

@@ -1,10 +1,10 @@
-#include "platform/ole_container.h"
+#include "com/ole/ole_container.h"
 
 #include <utility>
 
-#include "platform/boundary.h"
-#include "platform/com_ptr.h"
-#include "platform/text.h"
+#include "platform/automation/boundary.h"
+#include "platform/automation/com_ptr.h"
+#include "platform/system/text.h"
 
 #include <oleidl.h>
 

@@ -1,4 +1,4 @@
-#include "platform/win32/ole_embedding_win32.h"
+#include "com/ole/win32/ole_embedding_win32.h"
 
 #include <cstring>
 #include <utility>

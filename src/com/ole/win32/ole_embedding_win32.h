@@ -11,9 +11,9 @@
 
 #include <optional>
 
-#include "platform/boundary.h"
-#include "platform/com_ptr.h"
-#include "platform/ole_embedding.h"
+#include "platform/automation/boundary.h"
+#include "platform/automation/com_ptr.h"
+#include "com/ole/ole_embedding.h"
 
 #include <ocidl.h>
 

@@ -1,7 +1,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "platform/win32/ole_embedding_win32.h"
+#include "com/ole/win32/ole_embedding_win32.h"
 
 namespace tessel {
 namespace {

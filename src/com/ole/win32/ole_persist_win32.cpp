@@ -1,6 +1,6 @@
 #include <cstdint>
 
-#include "platform/win32/ole_embedding_win32.h"
+#include "com/ole/win32/ole_embedding_win32.h"
 
 namespace tessel {
 namespace {

@@ -1,8 +1,8 @@
 #include <memory>
 #include <type_traits>
 
-#include "platform/win32/handles_win32.h"
-#include "platform/win32/ole_embedding_win32.h"
+#include "platform/windows/win32/handles_win32.h"
+#include "com/ole/win32/ole_embedding_win32.h"
 
 namespace tessel {
 namespace {

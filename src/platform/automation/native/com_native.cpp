@@ -1,4 +1,4 @@
-#include "platform/native/com_native.h"
+#include "platform/automation/native/com_native.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "platform/type_library.h"
+#include "platform/automation/type_library.h"
 
 namespace tessel {
 

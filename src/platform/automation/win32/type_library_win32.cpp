@@ -1,12 +1,12 @@
-#include "platform/type_library.h"
+#include "platform/automation/type_library.h"
 
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/com_ptr.h"
-#include "platform/win32/handles_win32.h"
+#include "platform/automation/com_ptr.h"
+#include "platform/windows/win32/handles_win32.h"
 
 namespace tessel {
 namespace {

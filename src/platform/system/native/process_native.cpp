@@ -2,7 +2,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "platform/process.h"
+#include "platform/system/process.h"
 
 namespace tessel {
 

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/native/memory_registry.h"
-#include "platform/registry_store.h"
+#include "platform/system/native/memory_registry.h"
+#include "platform/system/registry_store.h"
 
 namespace tessel {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <span>
 
-#include "platform/com.h"
+#include "platform/automation/com.h"
 
 namespace tessel {
 

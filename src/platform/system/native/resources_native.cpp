@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/native/resource_table.h"
-#include "platform/resources.h"
+#include "platform/system/native/resource_table.h"
+#include "platform/system/resources.h"
 
 namespace tessel {
 

@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "platform/shell_folders.h"
+#include "platform/system/shell_folders.h"
 
 namespace tessel {
 

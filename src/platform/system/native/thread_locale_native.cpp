@@ -1,4 +1,4 @@
-#include "platform/thread_locale.h"
+#include "platform/system/thread_locale.h"
 
 namespace tessel {
 

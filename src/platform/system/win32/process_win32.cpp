@@ -1,9 +1,9 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "platform/com.h"
-#include "platform/process.h"
-#include "platform/text.h"
+#include "platform/automation/com.h"
+#include "platform/system/process.h"
+#include "platform/system/text.h"
 
 #include <psapi.h>
 #include <shellapi.h>

@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry_store.h"
-#include "platform/text.h"
-#include "platform/win32/handles_win32.h"
+#include "platform/system/registry_store.h"
+#include "platform/system/text.h"
+#include "platform/windows/win32/handles_win32.h"
 
 namespace tessel::registry_store {
 namespace {

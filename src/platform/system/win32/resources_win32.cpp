@@ -1,11 +1,11 @@
-#include "platform/resources.h"
+#include "platform/system/resources.h"
 
 #include <atomic>
 #include <mutex>
 #include <string_view>
 
-#include "platform/text.h"
-#include "platform/win32/handles_win32.h"
+#include "platform/system/text.h"
+#include "platform/windows/win32/handles_win32.h"
 
 namespace tessel {
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/shell_folders.h"
+#include "platform/system/shell_folders.h"
 
 #include <shlobj.h>
 
-#include "platform/text.h"
+#include "platform/system/text.h"
 
 namespace tessel {
 

@@ -1,6 +1,6 @@
 // Natively someone else's tree view is a headless view of the process: the
 // wrapper hands it every call, and the view answers as the window would.
-#include "platform/native/headless_tree_view.h"
+#include "platform/windows/native/headless_tree_view.h"
 
 namespace tessel {
 namespace {

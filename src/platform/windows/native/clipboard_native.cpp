@@ -2,8 +2,8 @@
 // as Windows keeps CF_UNICODETEXT, so that readers see the same text.
 #include <mutex>
 
-#include "platform/clipboard.h"
-#include "platform/text.h"
+#include "platform/windows/clipboard.h"
+#include "platform/system/text.h"
 
 namespace tessel {
 namespace {

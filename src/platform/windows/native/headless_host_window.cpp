@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "platform/host_window.h"
-#include "platform/image_list.h"
-#include "platform/input_scope.h"
-#include "platform/window_messages.h"
+#include "platform/windows/host_window.h"
+#include "platform/windows/image_list.h"
+#include "platform/windows/input_scope.h"
+#include "platform/windows/window_messages.h"
 
 namespace tessel {
 namespace {

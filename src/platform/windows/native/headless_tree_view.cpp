@@ -1,13 +1,13 @@
-#include "platform/native/headless_tree_view.h"
+#include "platform/windows/native/headless_tree_view.h"
 
 #include <algorithm>
 #include <new>
 #include <unordered_set>
 #include <vector>
 
-#include "platform/image_list.h"
-#include "platform/input_scope.h"
-#include "platform/system_colours.h"
+#include "platform/windows/image_list.h"
+#include "platform/windows/input_scope.h"
+#include "platform/windows/system_colours.h"
 
 namespace tessel {
 namespace {

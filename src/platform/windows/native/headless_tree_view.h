@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tree_view.h"
+#include "platform/windows/tree_view.h"
 
 namespace tessel {
 

@@ -2,10 +2,10 @@
 #include <memory>
 #include <type_traits>
 
-#include "platform/clipboard.h"
-#include "platform/com.h"
-#include "platform/text.h"
-#include "platform/win32/handles_win32.h"
+#include "platform/windows/clipboard.h"
+#include "platform/automation/com.h"
+#include "platform/system/text.h"
+#include "platform/windows/win32/handles_win32.h"
 
 namespace tessel {
 namespace {

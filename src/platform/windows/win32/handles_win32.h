@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/com.h"
+#include "platform/automation/com.h"
 
 #include <commctrl.h>
 

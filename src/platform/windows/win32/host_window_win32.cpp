@@ -1,10 +1,10 @@
 #include <algorithm>
 
-#include "platform/host_window.h"
-#include "platform/input_scope.h"
-#include "platform/text.h"
-#include "platform/win32/handles_win32.h"
-#include "platform/win32/tree_view_win32.h"
+#include "platform/windows/host_window.h"
+#include "platform/windows/input_scope.h"
+#include "platform/system/text.h"
+#include "platform/windows/win32/handles_win32.h"
+#include "platform/windows/win32/tree_view_win32.h"
 
 namespace tessel {
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/image_list.h"
-#include "platform/win32/handles_win32.h"
-#include "platform/win32/tree_view_win32.h"
+#include "platform/windows/image_list.h"
+#include "platform/windows/win32/handles_win32.h"
+#include "platform/windows/win32/tree_view_win32.h"
 
 namespace tessel {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/system_colours.h"
+#include "platform/windows/system_colours.h"
 
 namespace tessel {
 

@@ -1,16 +1,16 @@
-#include "platform/tree_view.h"
+#include "platform/windows/tree_view.h"
 
 #include <algorithm>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
 
-#include "platform/host_window.h"
-#include "platform/image_list.h"
-#include "platform/input_scope.h"
-#include "platform/text.h"
-#include "platform/win32/handles_win32.h"
-#include "platform/win32/tree_view_win32.h"
+#include "platform/windows/host_window.h"
+#include "platform/windows/image_list.h"
+#include "platform/windows/input_scope.h"
+#include "platform/system/text.h"
+#include "platform/windows/win32/handles_win32.h"
+#include "platform/windows/win32/tree_view_win32.h"
 
 namespace tessel {
 namespace {

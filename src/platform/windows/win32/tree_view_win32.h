@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/com.h"
+#include "platform/automation/com.h"
 
 #include <commctrl.h>
 

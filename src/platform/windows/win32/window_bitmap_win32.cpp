@@ -1,9 +1,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/host_window.h"
-#include "platform/text.h"
-#include "platform/win32/handles_win32.h"
+#include "platform/windows/host_window.h"
+#include "platform/system/text.h"
+#include "platform/windows/win32/handles_win32.h"
 
 namespace tessel {
 namespace {

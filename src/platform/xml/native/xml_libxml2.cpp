@@ -45,7 +45,7 @@
 #include <new>
 #include <string>
 
-#include "platform/xml.h"
+#include "platform/xml/xml.h"
 
 namespace tessel::xml {
 namespace {

@@ -7,7 +7,7 @@
 // VARIANT_TRUE and errorCode 0, and keeps its doctype node. So a load that
 // MSXML accepted is refused here when the document has a doctype, with
 // XmlLite's code for a prohibited DTD.
-#include "platform/xml.h"
+#include "platform/xml/xml.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,9 +23,9 @@
 
 #include <msxml2.h>
 
-#include "platform/bstr.h"
-#include "platform/com_ptr.h"
-#include "platform/text.h"
+#include "platform/automation/bstr.h"
+#include "platform/automation/com_ptr.h"
+#include "platform/system/text.h"
 
 namespace tessel::xml {
 namespace {
