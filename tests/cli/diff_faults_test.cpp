@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/diff_run.h"
-#include "cli/diff_stat.h"
+#include "cli/commands/diff_run.h"
+#include "cli/output/diff_stat.h"
 #include "compare/compare_files.h"
 
 namespace tessel {
