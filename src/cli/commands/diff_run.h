@@ -44,11 +44,11 @@ int RunComparison(const std::string& master, const std::string& modified, const 
                   compare::DifferenceCounts* counts = nullptr, const char* command = "tessel diff");
 
 // Two AUTOSAR files compared into a temporary result file, which goes again
-// with the object.
+// with the object; messages go behind the command's name.
 class TemporaryResult {
 public:
     TemporaryResult(const std::string& master, const std::string& modified, const DiffSettings& settings,
-                    const char* command);
+                    const char* command = "tessel diff");
     ~TemporaryResult();
     TemporaryResult(const TemporaryResult&) = delete;
     TemporaryResult& operator=(const TemporaryResult&) = delete;
