@@ -77,6 +77,20 @@ std::string Signals(int changed) {
     return signals;
 }
 
+std::string Struct(const char* first, const char* second) {
+    return std::string("<IMPLEMENTATION-DATA-TYPE><SHORT-NAME>T</SHORT-NAME><CATEGORY>STRUCTURE</CATEGORY><SUB-ELEMENTS>") +
+           "<IMPLEMENTATION-DATA-TYPE-ELEMENT><SHORT-NAME>" + first + "</SHORT-NAME></IMPLEMENTATION-DATA-TYPE-ELEMENT>" +
+           "<IMPLEMENTATION-DATA-TYPE-ELEMENT><SHORT-NAME>" + second + "</SHORT-NAME></IMPLEMENTATION-DATA-TYPE-ELEMENT>" +
+           "</SUB-ELEMENTS></IMPLEMENTATION-DATA-TYPE>";
+}
+
+std::string Rational(const char* first, const char* second) {
+    return std::string("<COMPU-METHOD><SHORT-NAME>M</SHORT-NAME><COMPU-PHYS-TO-INTERNAL><COMPU-SCALES><COMPU-SCALE>") +
+           "<COMPU-RATIONAL-COEFFS><COMPU-NUMERATOR><V>" + first + "</V><V>" + second +
+           "</V></COMPU-NUMERATOR></COMPU-RATIONAL-COEFFS></COMPU-SCALE></COMPU-SCALES></COMPU-PHYS-TO-INTERNAL>"
+           "</COMPU-METHOD>";
+}
+
 struct FaultCase {
     const char* name;
     std::string master;
@@ -178,6 +192,13 @@ const std::vector<FaultCase>& Cases() {
          Autosar(Operation(Argument("b", "OUT") + Argument("a", "IN"))), {}, CompareOutcome::kDifferent,
          {"<CHANGED type=\"SHORT-NAME\"><OLD>a</OLD><NEW>b</NEW></CHANGED>",
           "<CHANGED type=\"DIRECTION\"><OLD>IN</OLD><NEW>OUT</NEW></CHANGED>"}},
+        {"SwappedStructureMembersDiffer", Autosar(Struct("x", "y")), Autosar(Struct("y", "x")), {},
+         CompareOutcome::kDifferent,
+         {"<CHANGED type=\"SHORT-NAME\"><OLD>x</OLD><NEW>y</NEW></CHANGED>",
+          "<CHANGED type=\"SHORT-NAME\"><OLD>y</OLD><NEW>x</NEW></CHANGED>"}},
+        {"SwappedCoefficientsDiffer", Autosar(Rational("0", "1")), Autosar(Rational("1", "0")), {},
+         CompareOutcome::kDifferent,
+         {"<CHANGED type=\"V\"><OLD>0</OLD><NEW>1</NEW></CHANGED>", "<CHANGED type=\"V\"><OLD>1</OLD><NEW>0</NEW></CHANGED>"}},
         {"SwappedComSpecsPairByTheirDataElement", Autosar(Swc(ComSpec("A", "1") + ComSpec("B", "2"))),
          Autosar(Swc(ComSpec("B", "20") + ComSpec("A", "10"))), {}, CompareOutcome::kDifferent,
          {"<CHANGED type=\"VALUE\"><OLD>1</OLD><NEW>10</NEW></CHANGED>",
