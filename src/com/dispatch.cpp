@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/boundary.h"
+#include "platform/automation/boundary.h"
 
 namespace tessel {
 

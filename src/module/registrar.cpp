@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/resources.h"
+#include "platform/system/resources.h"
 
 namespace tessel {
 namespace {

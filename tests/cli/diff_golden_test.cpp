@@ -11,8 +11,8 @@
 #include <regex>
 #include <sstream>
 
-#include "cli/show_result.h"
-#include "cli/tree_print.h"
+#include "cli/commands/show_result.h"
+#include "cli/output/tree_print.h"
 #include "compare/compare_files.h"
 #include "support/fixtures.h"
 
@@ -81,7 +81,8 @@ std::vector<DiffCase> Cases() {
         {"renamed", "renamed", Options(), CompareOutcome::kDifferent},
         {"duplicate-definition-refs", "duplicate-definition-refs", Options(), CompareOutcome::kDifferent},
         {"attribute", "attribute", Options(), CompareOutcome::kDifferent},
-        {"namespaces-comments", "namespaces-comments", Options(), CompareOutcome::kEqual},
+        // The two name different releases of the schema.
+        {"namespaces-comments", "namespaces-comments", Ignoring({"@schemaLocation"}), CompareOutcome::kEqual},
         {"numeric", "numeric", Numeric(), CompareOutcome::kEqual},
         {"numeric-as-text", "numeric", Options(), CompareOutcome::kDifferent},
         {"ignore", "ignore", Ignoring({"REQUIRED-INTERFACE-TREF", "PROVIDED-INTERFACE-TREF"}), CompareOutcome::kEqual},

@@ -2,7 +2,7 @@
 // of that class named by a ProgID creates, sites and activates the control.
 #pragma once
 
-#include "platform/com.h"
+#include "platform/automation/com.h"
 
 namespace tessel::test {
 
