@@ -21,29 +21,33 @@ std::string InprocServerKey(const CLSID& clsid) {
     return text;
 }
 
-HRESULT UpdateFromScript(UINT script, const CLSID& clsid, bool registering, std::span<const Replacement> extra) {
+HRESULT UpdateFromScript(UINT script, const CLSID& clsid, bool registering, std::span<const Replacement> extra,
+                         const Registry& registry) {
     const std::optional<std::string> module = ModuleFileName();
     if (!module) return E_UNEXPECTED;
-    const Registry registry = Registry::System();
     ScriptRun run = registering ? ScriptRun::kRegister : ScriptRun::kRemove;
     // The build of the other bitness, registered in its own view, still uses
-    // the keys both views share: its ProgIDs and AppID.
-    if (!registering && registry.KeyExistsInOtherView(RegistryRoot::ClassesRoot, InprocServerKey(clsid)))
-        run = ScriptRun::kRemoveOwnView;
+    // the keys both views share: its ProgIDs and AppID. Where the views are
+    // one key (a user's classes under Wine), the other view names this file.
+    if (!registering) {
+        const std::optional<RegistryValue> other =
+            registry.QueryValueInOtherView(RegistryRoot::ClassesRoot, InprocServerKey(clsid), "");
+        if (other && *other != RegistryValue(*module)) run = ScriptRun::kRemoveOwnView;
+    }
     return UpdateRegistryFromResource(script, run, extra, *module, registry);
 }
 
 }  // namespace
 
-HRESULT UpdateTesselWndRegistry(bool registering) {
+HRESULT UpdateTesselWndRegistry(bool registering, const Registry& registry) {
     char status[32];
     std::snprintf(status, sizeof status, "%lu", static_cast<unsigned long>(ZTesselWnd::kMiscStatus));
     const Replacement extra[] = {{"OLEMISC", status}};
-    return UpdateFromScript(IDR_TESSELWND, CLSID_TesselWnd, registering, extra);
+    return UpdateFromScript(IDR_TESSELWND, CLSID_TesselWnd, registering, extra, registry);
 }
 
-HRESULT UpdateNodeMergeResultRegistry(bool registering) {
-    return UpdateFromScript(IDR_NODEMERGERESULT, CLSID_NodeMergeResult, registering, {});
+HRESULT UpdateNodeMergeResultRegistry(bool registering, const Registry& registry) {
+    return UpdateFromScript(IDR_NODEMERGERESULT, CLSID_NodeMergeResult, registering, {}, registry);
 }
 
 }  // namespace tessel

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "platform/automation/com.h"
+#include "platform/system/registry.h"
 
 namespace tessel {
 
-// Script 104, with OLEMISC the control's misc status in decimal.
-HRESULT UpdateTesselWndRegistry(bool registering);
+// Script 104, with OLEMISC the control's misc status in decimal, into the
+// registry given (the system's, or a user's own classes).
+HRESULT UpdateTesselWndRegistry(bool registering, const Registry& registry);
 // Script 105, without replacements of its own.
-HRESULT UpdateNodeMergeResultRegistry(bool registering);
+HRESULT UpdateNodeMergeResultRegistry(bool registering, const Registry& registry);
 
 }  // namespace tessel

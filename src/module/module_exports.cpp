@@ -1,5 +1,9 @@
 // The DLL's entry point and its four exports (named in CATessel.def).
+#include <string>
+
 #include "module/tessel_module.h"
+#include "platform/automation/boundary.h"
+#include "platform/system/text.h"
 #include "platform/system/resources.h"
 
 using tessel::TesselModule;
@@ -33,5 +37,14 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out) {
 STDAPI DllRegisterServer() { return TesselModule::Instance().RegisterServer(); }
 
 STDAPI DllUnregisterServer() { return TesselModule::Instance().UnregisterServer(); }
+
+// regsvr32 /n /i:user (and /u /n /i:user) for users without administrator rights.
+STDAPI DllInstall(BOOL install, LPCWSTR commandLine) {
+    return tessel::GuardBoundary([&] {
+        std::string narrow;
+        if (commandLine != nullptr) narrow = tessel::Utf8FromUtf16(reinterpret_cast<const char16_t*>(commandLine));
+        return TesselModule::Instance().Install(install != FALSE, narrow);
+    });
+}
 
 }  // extern "C"

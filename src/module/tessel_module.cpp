@@ -1,5 +1,7 @@
 #include "module/tessel_module.h"
 
+#include <cctype>
+
 #include "com/com_object.h"
 #include "com/guids.h"
 #include "control/tessel_wnd.h"
@@ -68,20 +70,27 @@ HRESULT TesselModule::GetClassObject(REFCLSID clsid, REFIID iid, void** out) {
 
 HRESULT TesselModule::CanUnloadNow() const { return ModuleCanUnload() ? S_OK : S_FALSE; }
 
-HRESULT TesselModule::RegisterServer() {
-    const SystemDefaultLocaleScope locale;
-    for (const ClassEntry& entry : Classes()) {
-        if (const HRESULT hr = entry.updateRegistry(true); FAILED(hr)) return hr;
+HRESULT TesselModule::RegisterServer() { return UpdateServer(true, false); }
+
+HRESULT TesselModule::UnregisterServer() { return UpdateServer(false, false); }
+
+HRESULT TesselModule::Install(bool install, std::string_view commandLine) {
+    if (commandLine.empty()) return UpdateServer(install, false);
+    constexpr std::string_view kUser = "user";
+    if (commandLine.size() != kUser.size()) return E_INVALIDARG;
+    for (std::size_t i = 0; i < kUser.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(commandLine[i])) != kUser[i]) return E_INVALIDARG;
     }
-    return RegisterModuleTypeLibrary();
+    return UpdateServer(install, true);
 }
 
-HRESULT TesselModule::UnregisterServer() {
+HRESULT TesselModule::UpdateServer(bool registering, bool perUser) {
     const SystemDefaultLocaleScope locale;
+    const Registry registry = perUser ? Registry::PerUser() : Registry::System();
     for (const ClassEntry& entry : Classes()) {
-        if (const HRESULT hr = entry.updateRegistry(false); FAILED(hr)) return hr;
+        if (const HRESULT hr = entry.updateRegistry(registering, registry); FAILED(hr)) return hr;
     }
-    return UnregisterModuleTypeLibrary();
+    return registering ? RegisterModuleTypeLibrary(perUser) : UnregisterModuleTypeLibrary(perUser);
 }
 
 }  // namespace tessel

@@ -6,10 +6,12 @@
 
 #include <array>
 #include <atomic>
+#include <string_view>
 
 #include "com/class_factory.h"
 #include "platform/automation/com.h"
 #include "platform/automation/com_ptr.h"
+#include "platform/system/registry.h"
 
 namespace tessel {
 
@@ -17,7 +19,7 @@ namespace tessel {
 // the class's registry script, registering or removing) and its instances.
 struct ClassEntry {
     const CLSID* clsid;
-    HRESULT (*updateRegistry)(bool registering);
+    HRESULT (*updateRegistry)(bool registering, const Registry& registry);
     InstanceCreator createInstance;
 };
 
@@ -43,11 +45,18 @@ public:
     HRESULT RegisterServer();
     // The same in removal mode.
     HRESULT UnregisterServer();
+    // DllInstall: with "user" (in any case) registers or removes the same
+    // keys in the user's own classes and the type library for the user, for
+    // users without administrator rights; without a command line as
+    // RegisterServer and UnregisterServer do. Another command line answers
+    // E_INVALIDARG.
+    HRESULT Install(bool install, std::string_view commandLine);
 
     static const std::array<ClassEntry, kClassCount>& Classes();
 
 private:
     TesselModule() = default;
+    HRESULT UpdateServer(bool registering, bool perUser);
 
     // No lock: End runs in DllMain, where waiting for one could hang the
     // loader. A factory slot holds the cache's reference of its factory.

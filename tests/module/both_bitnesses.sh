@@ -89,6 +89,8 @@ unregistered() {
 }
 unregistered 32 64
 unregistered 64 32
+# The x64 build's prefix as its own suite left it: that build alone registered.
+wine "$regsvr32" /s /u "$dll32" || fail "the x86 DLL does not unregister at the end"
 
 if [[ $failures -ne 0 ]]; then
     echo "$failures checks failed; outputs in $out"

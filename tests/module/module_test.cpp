@@ -10,6 +10,7 @@
 #include "com/module_count.h"
 #include "com/tessel_wnd_interface.h"
 #include "module/tessel_module.h"
+#include "platform/system/registry.h"
 #include "platform/automation/com_ptr.h"
 
 namespace tessel {
@@ -129,6 +130,44 @@ TEST_F(ModuleTest, AnAggregatingHostGetsTheInnerUnknownOnly) {
     EXPECT_EQ(factory->CreateInstance(outer.Get(), IID_IUnknown, inner.PutVoid()), S_OK);
     EXPECT_NE(inner.Get(), nullptr);
     EXPECT_EQ(factory->CreateInstance(nullptr, IID_ITesselWnd, nullptr), E_POINTER);
+}
+
+// regsvr32 /n /i:user: the classes land in the user's own classes alone (in
+// the registry in memory; under Wine the registration test tries it).
+#ifndef _WIN32
+TEST_F(ModuleTest, InstallingForTheUserWritesTheUsersClassesOnly) {
+    const Registry system = Registry::System();
+    const std::string control = "CLSID\\{E7EA232B-F3D8-4986-90AC-7F07B653E3AF}\\InprocServer32";
+    const std::string userControl = "Software\\Classes\\" + control;
+    ASSERT_FALSE(system.KeyExists(RegistryRoot::ClassesRoot, control));
+    ASSERT_FALSE(system.KeyExists(RegistryRoot::CurrentUser, userControl));
+
+    ASSERT_EQ(module().Install(true, "User"), S_OK);
+    EXPECT_TRUE(system.KeyExists(RegistryRoot::CurrentUser, userControl));
+    EXPECT_TRUE(system.KeyExists(RegistryRoot::CurrentUser, "Software\\Classes\\Calvara.Tessel.TesselWnd\\CLSID"));
+    EXPECT_TRUE(system.KeyExists(RegistryRoot::CurrentUser,
+                                 "Software\\Classes\\CLSID\\{15705F49-3C1A-4452-A28F-63BCACAEB3FA}\\InprocServer32"));
+    EXPECT_TRUE(system.KeyExists(RegistryRoot::CurrentUser,
+                                 "Software\\Classes\\Component Categories\\{8C9900EE-6A99-483b-930A-034B80F7A281}"));
+    EXPECT_FALSE(system.KeyExists(RegistryRoot::ClassesRoot, control));
+    EXPECT_FALSE(system.KeyExists(RegistryRoot::LocalMachine,
+                                  "Software\\Classes\\Component Categories\\{8C9900EE-6A99-483b-930A-034B80F7A281}"));
+
+    ASSERT_EQ(module().Install(false, "user"), S_OK);
+    EXPECT_FALSE(system.KeyExists(RegistryRoot::CurrentUser, userControl));
+    EXPECT_FALSE(system.KeyExists(RegistryRoot::CurrentUser, "Software\\Classes\\Calvara.Tessel.TesselWnd"));
+}
+#endif
+
+TEST_F(ModuleTest, InstallTakesNoOtherCommandLine) {
+    const auto userProgId = [] {
+        return Registry::System().KeyExists(RegistryRoot::CurrentUser, "Software\\Classes\\Calvara.Tessel.TesselWnd");
+    };
+    const bool before = userProgId();
+    for (const char* commandLine : {"machine", "users", "use", " user"}) {
+        EXPECT_EQ(module().Install(true, commandLine), E_INVALIDARG) << commandLine;
+    }
+    EXPECT_EQ(userProgId(), before);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "com/guids.h"
 #include "platform/automation/com.h"
+#include "platform/automation/com_ptr.h"
 #include "platform/system/text.h"
 
 namespace tessel {
@@ -198,6 +200,37 @@ TEST(RegistrationTest, Regsvr32RegistersAndUnregistersExactlyOurKeys) {
     EXPECT_TRUE(Exists(HKEY_LOCAL_MACHINE, kCategory));
     EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, "Interface\\{855E02AF-016B-4631-A1ED-8CCBA0E6BACE}"));
 
+    ASSERT_EQ(Regsvr32(L""), 0);
+}
+
+// regsvr32 /n /i:user, as a user without administrator rights registers:
+// the same keys below HKCU\\Software\\Classes, through which the control is
+// created with nothing registered for the machine; /u /n /i:user removes them.
+TEST(RegistrationTest, Regsvr32InstallsAndRemovesForTheUser) {
+    const std::string user = "Software\\Classes\\";
+    const std::string module = DllPath();
+    ASSERT_EQ(Regsvr32(L"/u"), 0);
+    ASSERT_EQ(Regsvr32(L"/n /i:user"), 0);
+    const std::vector<std::string> control = Listing(HKEY_CURRENT_USER, user + kControl);
+    EXPECT_NE(std::find(control.begin(), control.end(), Default(user + kControl + "\\InprocServer32") + module),
+              control.end());
+    EXPECT_TRUE(Exists(HKEY_CURRENT_USER, user + "Calvara.Tessel.TesselWnd\\CLSID"));
+    EXPECT_TRUE(Exists(HKEY_CURRENT_USER, user + kMergeResult + "\\InprocServer32"));
+    EXPECT_FALSE(Exists(HKEY_LOCAL_MACHINE, std::string("Software\\Classes\\") + kControl));
+
+    // Windows reads HKEY_CLASSES_ROOT as the user's classes over the
+    // machine's; Wine 8 reads the machine's alone, so there the class is not
+    // registered (this tells when Wine learns it).
+    const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    ComPtr<IUnknown> created;
+    const HRESULT hr = CoCreateInstance(CLSID_TesselWnd, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, created.PutVoid());
+    EXPECT_EQ(hr, wine ? REGDB_E_CLASSNOTREG : S_OK) << "the control through the user's classes";
+    created = {};
+    CoFreeUnusedLibrariesEx(0, 0);
+
+    ASSERT_EQ(Regsvr32(L"/u /n /i:user"), 0);
+    EXPECT_FALSE(Exists(HKEY_CURRENT_USER, user + kControl));
+    EXPECT_FALSE(Exists(HKEY_CURRENT_USER, user + "Calvara.Tessel.TesselWnd"));
     ASSERT_EQ(Regsvr32(L""), 0);
 }
 

@@ -17,8 +17,9 @@ ITypeInfo* ModuleTypeInfo(REFGUID guid);
 // Registers the module's type library for the module's file, as a COM
 // server's registration does (with its dual interfaces); S_OK natively,
 // where there is nothing to register.
-HRESULT RegisterModuleTypeLibrary();
+// forUser registers it for the current user alone (RegisterTypeLibForUser).
+HRESULT RegisterModuleTypeLibrary(bool forUser);
 // Removes what RegisterModuleTypeLibrary wrote; S_OK natively.
-HRESULT UnregisterModuleTypeLibrary();
+HRESULT UnregisterModuleTypeLibrary(bool forUser);
 
 }  // namespace tessel

@@ -1,5 +1,7 @@
 #include "platform/system/registry.h"
 
+#include <cctype>
+
 #include "platform/system/registry_store.h"
 
 namespace tessel {
@@ -19,7 +21,35 @@ Registry Registry::Under(RegistryRoot baseRoot, std::string basePath) {
     return Registry(baseRoot, std::move(basePath));
 }
 
+Registry Registry::PerUser() { return Registry(true); }
+
+namespace {
+
+constexpr std::string_view kClasses = "Software\\Classes";
+
+// Whether path is Software\Classes or below it, in any case.
+bool UnderClasses(std::string_view path) {
+    if (path.size() < kClasses.size() || (path.size() > kClasses.size() && path[kClasses.size()] != '\\')) return false;
+    for (std::size_t i = 0; i < kClasses.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(path[i])) != std::tolower(static_cast<unsigned char>(kClasses[i])))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::pair<RegistryRoot, std::string> Registry::Resolve(RegistryRoot root, std::string_view path) const {
+    if (perUser_) {
+        if (root == RegistryRoot::ClassesRoot) {
+            std::string mapped(kClasses);
+            if (!path.empty()) mapped += "\\" + std::string(path);
+            return {RegistryRoot::CurrentUser, std::move(mapped)};
+        }
+        if (root == RegistryRoot::LocalMachine && UnderClasses(path))
+            return {RegistryRoot::CurrentUser, std::string(path)};
+        return {root, std::string(path)};
+    }
     if (!base_) return {root, std::string(path)};
     std::string mapped = base_->path;
     if (!mapped.empty()) mapped += '\\';
@@ -41,9 +71,10 @@ bool Registry::KeyExists(RegistryRoot root, std::string_view path) const {
     return registry_store::KeyExists(systemRoot, systemPath);
 }
 
-bool Registry::KeyExistsInOtherView(RegistryRoot root, std::string_view path) const {
+std::optional<RegistryValue> Registry::QueryValueInOtherView(RegistryRoot root, std::string_view path,
+                                                            std::string_view name) const {
     const auto [systemRoot, systemPath] = Resolve(root, path);
-    return registry_store::KeyExistsInOtherView(systemRoot, systemPath);
+    return registry_store::QueryValueInOtherView(systemRoot, systemPath, name);
 }
 
 HRESULT Registry::SetValue(RegistryRoot root, std::string_view path, std::string_view name,

@@ -32,13 +32,19 @@ public:
     static Registry System();
     // Root R at base\<RegistryRootName(R)>.
     static Registry Under(RegistryRoot baseRoot, std::string basePath);
+    // A user's own classes, which need no administrator: HKEY_CLASSES_ROOT
+    // and HKEY_LOCAL_MACHINE\Software\Classes stand for
+    // HKEY_CURRENT_USER\Software\Classes, which Windows reads first.
+    static Registry PerUser();
 
     // Creates the key and any missing keys above it.
     HRESULT CreateKey(RegistryRoot root, std::string_view path) const;
     bool KeyExists(RegistryRoot root, std::string_view path) const;
-    // The key in the registry view of the other bitness, where a build of
-    // the other bitness registers; natively there is no other view.
-    bool KeyExistsInOtherView(RegistryRoot root, std::string_view path) const;
+    // The value in the registry view of the other bitness, where a build of
+    // the other bitness registers; where a key is not redirected, both views
+    // read the same. Natively there is no other view.
+    std::optional<RegistryValue> QueryValueInOtherView(RegistryRoot root, std::string_view path,
+                                                       std::string_view name) const;
     // Creates the key too when it is missing.
     HRESULT SetValue(RegistryRoot root, std::string_view path, std::string_view name, const RegistryValue& value) const;
     // Nothing when the key or value is missing or of another type.
@@ -54,6 +60,7 @@ public:
 private:
     Registry() = default;
     Registry(RegistryRoot baseRoot, std::string basePath) : base_(Base{baseRoot, std::move(basePath)}) {}
+    explicit Registry(bool perUser) : perUser_(perUser) {}
     // The system root and path that a root and path of this view stand for.
     std::pair<RegistryRoot, std::string> Resolve(RegistryRoot root, std::string_view path) const;
 
@@ -62,6 +69,7 @@ private:
         std::string path;
     };
     std::optional<Base> base_;
+    bool perUser_ = false;
 };
 
 }  // namespace tessel

@@ -16,7 +16,7 @@ HRESULT CreateKey(RegistryRoot root, std::string_view path);
 bool KeyExists(RegistryRoot root, std::string_view path);
 // In the registry view of the other bitness (32-bit from 64-bit code and the
 // other way round); natively there is none.
-bool KeyExistsInOtherView(RegistryRoot root, std::string_view path);
+std::optional<RegistryValue> QueryValueInOtherView(RegistryRoot root, std::string_view path, std::string_view name);
 HRESULT SetValue(RegistryRoot root, std::string_view path, std::string_view name, const RegistryValue& value);
 std::optional<RegistryValue> QueryValue(RegistryRoot root, std::string_view path, std::string_view name);
 HRESULT DeleteValue(RegistryRoot root, std::string_view path, std::string_view name);

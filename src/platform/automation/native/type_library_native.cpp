@@ -5,7 +5,7 @@ namespace tessel {
 // Without a type library the dispatch layer answers from its member tables.
 ITypeInfo* ModuleTypeInfo(REFGUID) { return nullptr; }
 
-HRESULT RegisterModuleTypeLibrary() { return S_OK; }
-HRESULT UnregisterModuleTypeLibrary() { return S_OK; }
+HRESULT RegisterModuleTypeLibrary(bool) { return S_OK; }
+HRESULT UnregisterModuleTypeLibrary(bool) { return S_OK; }
 
 }  // namespace tessel

@@ -8,6 +8,13 @@
 #include "platform/automation/com_ptr.h"
 #include "platform/windows/win32/handles_win32.h"
 
+// oleaut32 exports these (Windows Vista on); MinGW-w64's oleauto.h does not
+// declare them.
+extern "C" {
+HRESULT WINAPI RegisterTypeLibForUser(ITypeLib* library, OLECHAR* path, OLECHAR* helpDir);
+HRESULT WINAPI UnRegisterTypeLibForUser(REFGUID libraryId, WORD major, WORD minor, LCID locale, SYSKIND kind);
+}
+
 namespace tessel {
 namespace {
 
@@ -33,18 +40,20 @@ public:
         return infos_.back().second.Get();
     }
 
-    HRESULT Register() {
+    HRESULT Register(bool forUser) {
         if (!library_) return loaded_;
+        if (forUser) return RegisterTypeLibForUser(library_.Get(), path_.data(), nullptr);
         return RegisterTypeLib(library_.Get(), path_.data(), nullptr);
     }
 
-    HRESULT Unregister() {
+    HRESULT Unregister(bool forUser) {
         if (!library_) return loaded_;
         TLIBATTR* attributes = nullptr;
         HRESULT hr = library_->GetLibAttr(&attributes);
         if (FAILED(hr)) return hr;
-        hr = UnRegisterTypeLib(attributes->guid, attributes->wMajorVerNum, attributes->wMinorVerNum, attributes->lcid,
-                               attributes->syskind);
+        const auto unregister = forUser ? &UnRegisterTypeLibForUser : &UnRegisterTypeLib;
+        hr = unregister(attributes->guid, attributes->wMajorVerNum, attributes->wMinorVerNum, attributes->lcid,
+                        attributes->syskind);
         library_->ReleaseTLibAttr(attributes);
         return hr;
     }
@@ -65,8 +74,8 @@ private:
 
 ITypeInfo* ModuleTypeInfo(REFGUID guid) { return ModuleTypeLibrary::Instance().TypeInfo(guid); }
 
-HRESULT RegisterModuleTypeLibrary() { return ModuleTypeLibrary::Instance().Register(); }
+HRESULT RegisterModuleTypeLibrary(bool forUser) { return ModuleTypeLibrary::Instance().Register(forUser); }
 
-HRESULT UnregisterModuleTypeLibrary() { return ModuleTypeLibrary::Instance().Unregister(); }
+HRESULT UnregisterModuleTypeLibrary(bool forUser) { return ModuleTypeLibrary::Instance().Unregister(forUser); }
 
 }  // namespace tessel

@@ -99,7 +99,9 @@ HRESULT CreateKey(RegistryRoot root, std::string_view path) {
     return S_OK;
 }
 
-bool KeyExistsInOtherView(RegistryRoot, std::string_view) { return false; }
+std::optional<RegistryValue> QueryValueInOtherView(RegistryRoot, std::string_view, std::string_view) {
+    return std::nullopt;
+}
 
 bool KeyExists(RegistryRoot root, std::string_view path) {
     Store& store = TheStore();

@@ -59,11 +59,6 @@ HRESULT CreateKey(RegistryRoot root, std::string_view path) {
 
 bool KeyExists(RegistryRoot root, std::string_view path) { return OpenKey(root, path, KEY_READ) != nullptr; }
 
-bool KeyExistsInOtherView(RegistryRoot root, std::string_view path) {
-    constexpr REGSAM kOtherView = sizeof(void*) == 8 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
-    return OpenKey(root, path, KEY_READ | kOtherView) != nullptr;
-}
-
 HRESULT SetValue(RegistryRoot root, std::string_view path, std::string_view name, const RegistryValue& value) {
     LSTATUS status = ERROR_SUCCESS;
     const UniqueRegistryKey key = CreateOrOpen(root, path, KEY_SET_VALUE, status);
@@ -81,32 +76,45 @@ HRESULT SetValue(RegistryRoot root, std::string_view path, std::string_view name
     return status == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(status);
 }
 
-std::optional<RegistryValue> QueryValue(RegistryRoot root, std::string_view path, std::string_view name) {
-    const std::wstring widePath = Wide(path);
+namespace {
+
+// The value of the key, or of its subkey when subkey is not null.
+std::optional<RegistryValue> ReadValue(HKEY key, const wchar_t* subkey, std::string_view name) {
     const std::wstring wideName = Wide(name);
     constexpr DWORD kTypes = RRF_RT_REG_SZ | RRF_RT_REG_DWORD;
     DWORD type = 0;
     DWORD size = 0;
-    if (RegGetValueW(RootKey(root), widePath.c_str(), wideName.c_str(), kTypes, &type, nullptr, &size) != ERROR_SUCCESS)
+    if (RegGetValueW(key, subkey, wideName.c_str(), kTypes, &type, nullptr, &size) != ERROR_SUCCESS)
         return std::nullopt;
     if (type == REG_DWORD) {
         DWORD number = 0;
         size = sizeof number;
-        if (RegGetValueW(RootKey(root), widePath.c_str(), wideName.c_str(), kTypes, &type, &number, &size) !=
-                ERROR_SUCCESS ||
+        if (RegGetValueW(key, subkey, wideName.c_str(), kTypes, &type, &number, &size) != ERROR_SUCCESS ||
             type != REG_DWORD)
             return std::nullopt;
         return number;
     }
     std::vector<wchar_t> text(size / sizeof(wchar_t) + 1);
     size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-    if (RegGetValueW(RootKey(root), widePath.c_str(), wideName.c_str(), kTypes, &type, text.data(), &size) !=
-            ERROR_SUCCESS ||
+    if (RegGetValueW(key, subkey, wideName.c_str(), kTypes, &type, text.data(), &size) != ERROR_SUCCESS ||
         type != REG_SZ)
         return std::nullopt;
     // The size counts the terminator that RegGetValueW guarantees.
     const std::size_t length = size / sizeof(wchar_t);
     return Narrow(text.data(), length > 0 ? length - 1 : 0);
+}
+
+}  // namespace
+
+std::optional<RegistryValue> QueryValue(RegistryRoot root, std::string_view path, std::string_view name) {
+    return ReadValue(RootKey(root), Wide(path).c_str(), name);
+}
+
+std::optional<RegistryValue> QueryValueInOtherView(RegistryRoot root, std::string_view path, std::string_view name) {
+    constexpr REGSAM kOtherView = sizeof(void*) == 8 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
+    const UniqueRegistryKey key = OpenKey(root, path, KEY_READ | kOtherView);
+    if (!key) return std::nullopt;
+    return ReadValue(key.get(), nullptr, name);
 }
 
 HRESULT DeleteValue(RegistryRoot root, std::string_view path, std::string_view name) {
