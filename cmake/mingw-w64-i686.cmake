@@ -1,22 +1,6 @@
 # Cross build for 32-bit Windows with Debian's MinGW-w64, for the 32-bit
-# hosts (VBA in 32-bit Office, VB6); the test programs run under Wine's
-# 32-bit side (Debian's wine32) through cmake/wine-run.sh.
-set(CMAKE_SYSTEM_NAME Windows)
+# hosts (VBA in 32-bit Office, VB6); its test programs run under Wine's
+# 32-bit side (Debian's wine32).
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
 set(TESSEL_MINGW_PREFIX i686-w64-mingw32)
-# The -posix variants: the -win32 ones have no std::thread or std::mutex.
-set(CMAKE_C_COMPILER ${TESSEL_MINGW_PREFIX}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${TESSEL_MINGW_PREFIX}-g++-posix)
-set(CMAKE_RC_COMPILER ${TESSEL_MINGW_PREFIX}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${TESSEL_MINGW_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# The wrapper keeps its Wine prefix in this build tree; CMAKE_BINARY_DIR is the
-# top-level build directory while project() reads this file.
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh --build-dir ${CMAKE_BINARY_DIR})
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
