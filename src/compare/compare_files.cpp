@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "compare/autosar_tree.h"
-#include "platform/process.h"
+#include "compare/input_file.h"
 
 namespace tessel::compare {
 namespace {
@@ -41,9 +41,7 @@ struct Side {
 // Reads and parses one file; the message when that fails.
 std::optional<std::string> Load(Side& side, TagTable& tags, const CompareOptions& options) {
     PhaseScope phase(options.phases, "read");
-    std::optional<std::string> bytes = ReadWholeFile(side.name);
-    if (!bytes) return side.name + ": cannot be read";
-    side.document = std::move(*bytes);
+    if (std::optional<std::string> message = ReadInputFile(side.name, side.document)) return message;
     phase.Next("parse");
     side.tree.emplace(side.document, tags);
     const TreeOptions treeOptions{options.difference.numeric, options.ignoredTags};

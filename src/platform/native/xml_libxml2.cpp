@@ -24,18 +24,15 @@
 // handler, so the document is parsed, validated and handed on at once and no
 // tree is built. As with a tree that is parsed first and validated after, a
 // parse error anywhere in the file wins over a schema error before it.
-#include <fcntl.h>
 #include <libxml/SAX2.h>
 #include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlschemas.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <cstdint>
@@ -225,49 +222,6 @@ struct PlugDeleter {
 struct BufferDeleter {
     void operator()(xmlBufferPtr buffer) const { xmlBufferFree(buffer); }
 };
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-ParseErrorRecord OpenFailure(int error, std::string_view fileName) {
-    switch (error) {
-        case ENOENT:
-        case ENOTDIR:
-        case ENAMETOOLONG:
-        case ELOOP: return ReadFailure(ReadProblem::kNotFound, fileName);
-        default: return ReadFailure(ReadProblem::kAccessDenied, fileName);
-    }
-}
-
-// The whole file's bytes into text; false with errno set when it cannot be read.
-bool ReadWholeFile(int fd, std::size_t sizeHint, std::string& text) {
-    text.clear();
-    text.resize(std::max<std::size_t>(sizeHint + 1, 4096));
-    std::size_t used = 0;
-    for (;;) {
-        if (used == text.size()) text.resize(text.size() * 2);
-        const ssize_t got = ::read(fd, text.data() + used, std::min<std::size_t>(text.size() - used, 1u << 30));
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        used += static_cast<std::size_t>(got);
-    }
-    text.resize(used);
-    return true;
-}
 
 // The document's text in UTF-8: a file in another encoding is converted as
 // the parser converted it, in pieces, and a byte order mark goes, as in a
@@ -538,33 +492,6 @@ std::size_t MaxDocumentSize() {
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     if (pages <= 0 || pageSize <= 0) return static_cast<std::size_t>(PTRDIFF_MAX);
     return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize) / 7;
-}
-
-bool ReadFileBytes(std::string_view fileName, std::string& bytes, ParseErrorRecord& failure) {
-    const std::string path(fileName);
-    // Without blocking: opening a FIFO would wait for a writer. What is
-    // not a regular file (a FIFO, a socket, a device such as /dev/zero)
-    // may never end and is refused before anything is read.
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat info {};
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
-        failure = OpenFailure(file.get() < 0 ? errno : EISDIR, fileName);
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        failure = ReadFailure(ReadProblem::kNotADiskFile, fileName);
-        return false;
-    }
-    const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
-    if (size > MaxDocumentSize()) {
-        failure = ReadFailure(ReadProblem::kTooLarge, fileName, size);
-        return false;
-    }
-    if (!ReadWholeFile(file.get(), static_cast<std::size_t>(size), bytes)) {
-        failure = OpenFailure(errno, fileName);
-        return false;
-    }
-    return true;
 }
 
 // ---- documents --------------------------------------------------------------
