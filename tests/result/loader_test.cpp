@@ -435,6 +435,27 @@ TEST(LoaderTest, LongFileNamesAreCutOnACharacterBoundary) {
     EXPECT_EQ(description.find("\xEF\xBF\xBD"), std::string::npos) << "a character that was never in the name";
 }
 
+// An encoding name of 5000 characters, or one with a NUL in it: the message
+// names the file and ends with the position all the same (the parser's:
+// MSXML gives 0 for an encoding it cannot read), and holds no NUL.
+TEST(LoaderTest, ALongOrNulBearingReasonKeepsTheFileAndPosition) {
+    const std::vector<std::string> encodings = {std::string(5000, 'x'), std::string("ab\0cd", 5),
+                                                std::string(3000, 'x') + std::string("\0", 1) + std::string(3000, 'y')};
+    for (const std::string& encoding : encodings) {
+        Loaded loaded;
+        LoadText(loaded, "long-encoding.xml",
+                 "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\n" + test::ResultDocument("<CHANGED type=\"A\"/>"));
+        EXPECT_TRUE(FAILED(loaded.result));
+        EXPECT_TRUE(loaded.items.empty());
+        const std::string description = test::TakeThreadError().description;
+        EXPECT_LE(description.size(), 4095u);
+        EXPECT_EQ(description.find('\0'), std::string::npos);
+        const test::ParserMessage message = test::ParseParserMessage(description);
+        ASSERT_TRUE(message.matched) << description.substr(0, 100) << " ... " << description.substr(description.size() - 60);
+        EXPECT_TRUE(message.file.ends_with("long-encoding.xml")) << message.file;
+    }
+}
+
 TEST(LoaderTest, MissingFileIsFileNotFound) {
     Loaded loaded;
     loaded.result = loaded.loader.Load(test::FixturePath("no-such-file.xml"), &loaded.items);
