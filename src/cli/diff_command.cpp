@@ -2,7 +2,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/commands.h"
@@ -34,16 +36,27 @@ int RunDiff(const DiffArguments& arguments) {
     const std::filesystem::path path(std::u8string(arguments.output.begin(), arguments.output.end()));
     std::ofstream file;
     bool opened = false;
-    const int status = RunComparison(arguments.master, arguments.modified, arguments.settings,
-                                     [&](std::string_view block) {
-                                         if (!opened) {
-                                             file.open(path, std::ios::binary | std::ios::trunc);
-                                             opened = true;
-                                         }
-                                         file.write(block.data(), static_cast<std::streamsize>(block.size()));
-                                         return static_cast<bool>(file);
-                                     },
-                                     report.clock());
+    int status = kDiffTrouble;
+    try {
+        status = RunComparison(arguments.master, arguments.modified, arguments.settings,
+                               [&](std::string_view block) {
+                                   if (!opened) {
+                                       file.open(path, std::ios::binary | std::ios::trunc);
+                                       opened = true;
+                                   }
+                                   file.write(block.data(), static_cast<std::streamsize>(block.size()));
+                                   return static_cast<bool>(file);
+                               },
+                               report.clock());
+    } catch (const std::bad_alloc&) {
+        // Memory ran out: no result cut short is left behind.
+        if (opened) {
+            file.close();
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+        throw;
+    }
     if (opened) file.close();
     if (opened && !file) {
         std::fprintf(stderr, "tessel diff: %s: cannot be written\n", arguments.output.c_str());

@@ -1,6 +1,8 @@
 // tessel: the command-line tool over the viewer's core.
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,13 @@ int main(int argc, char** argv) {
     for (std::string& argument : arguments) pointers.push_back(argument.data());
     argc = static_cast<int>(pointers.size());
     argv = pointers.data();
-    CLI11_PARSE(app, argc, argv);
+    // Memory can run out anywhere in a command's own work (a dump, the
+    // output): the command then ends with a message rather than an abort.
+    try {
+        CLI11_PARSE(app, argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("error: not enough memory\n", stderr);
+        return 2;
+    }
     return exitCode;
 }

@@ -40,8 +40,10 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 
+#include "platform/native/memory_left.h"
 #include "platform/xml.h"
 
 namespace tessel::xml {
@@ -271,6 +273,36 @@ void PlaceOfByte(std::string_view text, std::size_t offset, ParseErrorRecord& re
     const std::size_t lineStart = before.rfind('\n');
     record.line = static_cast<long>(std::count(before.begin(), before.end(), '\n')) + 1;
     record.column = static_cast<long>(lineStart == std::string_view::npos ? offset + 1 : offset - lineStart);
+}
+
+// libxml2 2.9.14 crashes where memory runs out in the middle of a large text
+// (its schema validator, which gathers an element's text piece by piece,
+// reads the null that a failed reallocation gave). So a text or an attribute
+// value that the memory left could not hold a few times over (measured: the
+// parser's input, the validator's copy and ours take up to three times its
+// size) is refused before the parser sees it, as lack of memory. The
+// longest run of bytes without a "<" holds the longest text or value.
+constexpr std::uint64_t kCopiesOfAText = 4;
+
+std::optional<ParseErrorRecord> TextTooLargeForMemory(std::string_view text) {
+    std::size_t longest = 0;
+    std::size_t longestAt = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const void* found = std::memchr(text.data() + at, '<', text.size() - at);
+        const std::size_t end = found == nullptr ? text.size() : static_cast<const char*>(found) - text.data();
+        if (end - at > longest) {
+            longest = end - at;
+            longestAt = at;
+        }
+        at = end + 1;
+    }
+    const std::optional<std::uint64_t> left = MemoryLeft();
+    if (!left || longest <= *left / kCopiesOfAText) return std::nullopt;
+    ParseErrorRecord record;
+    record.errorCode = E_OUTOFMEMORY;
+    record.reason = "Not enough memory to read a text of " + std::to_string(longest) + " bytes.";
+    PlaceOfByte(text, longestAt, record);
+    return record;
 }
 
 // Parses a whole document from memory into a tree (the schema's own text).
@@ -529,6 +561,10 @@ ReadOutcome Document::Read(std::string& text, std::string_view fileName, Content
     ReadOutcome outcome;
     impl_->text.clear();
     const std::string path(fileName);
+    if (std::optional<ParseErrorRecord> refusal = TextTooLargeForMemory(text)) {
+        outcome.error = std::move(*refusal);
+        return outcome;
+    }
 
     xmlSAXHandler sax;
     StreamReader::Prepare(sax);
