@@ -38,7 +38,8 @@ TEST(LoadFailureTest, PrintsTheCodeAndTheThreadErrorDescription) {
 // square of its depth: a limit stops the output before the first line that
 // would take it past the limit, and says so by the result.
 TEST(CheckOutputLimitTest, StopsBeforeTheLineThatWouldPassTheLimit) {
-    constexpr int kDepth = 300;
+    // Within the 256 levels that MSXML takes.
+    constexpr int kDepth = 200;
     DiffResultItemList items;
     DiffResultLoader loader(test::TestErrorSource());
     ASSERT_EQ(loader.Load(test::WriteScratchFile("check-deep.xml", test::ResultDocument(test::DeepChangedBody(kDepth))), &items),
@@ -46,8 +47,8 @@ TEST(CheckOutputLimitTest, StopsBeforeTheLineThatWouldPassTheLimit) {
     std::string whole;
     cli::TextOutput all(whole);
     EXPECT_TRUE(cli::WriteLoadedResult(loader, items, all));
-    // The innermost of 300 elements alone has a locator of 300 steps
-    // "/X[./SHORT-NAME=\"E\"]" of more than 20 bytes.
+    // The innermost of 200 elements alone has a locator of 200 steps
+    // "/X[./SHORT-NAME=\"E\"]" of at least 20 bytes.
     ASSERT_GT(whole.size(), std::size_t{kDepth} * kDepth / 2 * 20);
 
     for (const std::uint64_t limit : {std::uint64_t{0}, std::uint64_t{10}, std::uint64_t{100000}, std::uint64_t{whole.size() - 1}}) {
