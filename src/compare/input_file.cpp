@@ -1,6 +1,6 @@
 #include "compare/input_file.h"
 
-#include "platform/disk_file.h"
+#include "platform/system/disk_file.h"
 
 namespace tessel::compare {
 

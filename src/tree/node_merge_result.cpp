@@ -3,7 +3,7 @@
 #include <new>
 
 #include "com/guids.h"
-#include "platform/type_library.h"
+#include "platform/automation/type_library.h"
 #include "result/diff_result_item.h"
 
 namespace tessel {

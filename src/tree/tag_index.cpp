@@ -1,7 +1,7 @@
 #include "tree/tag_index.h"
 
 #include "tree/diff_tree_builder.h"
-#include "tree/tree_walk.h"
+#include "support/tree_walk.h"
 
 namespace tessel {
 

@@ -11,7 +11,7 @@
 #include "result/diff_result_item.h"
 #include "tree/element_type_catalogue.h"
 #include "tree/node_merge_result.h"
-#include "tree/tree_walk.h"
+#include "support/tree_walk.h"
 
 namespace tessel {
 namespace {
@@ -274,12 +274,12 @@ void InsertRows(DiffTreeNode& node) {
         DecisionMarks marks{0, 0};
         MergeObjectState state;
         if (node.mergeEnabled && ReadMergeState(node.item(), state)) marks = DecisionMarksOf(state);
-        rows.source = source.InsertItemWith({.text = node.sourceText(),
+        rows.source = source.InsertItemWith({.text = LabelText(node.SourcePieces()).view(),
                                              .parent = above ? above->source : TVI_ROOT,
                                              .data = data,
                                              .image = image,
                                              .state = selected | marks.source});
-        rows.change = change.InsertItemWith({.text = node.changeText(),
+        rows.change = change.InsertItemWith({.text = LabelText(node.ChangePieces()).view(),
                                              .parent = above ? above->change : TVI_ROOT,
                                              .data = data,
                                              .image = image,

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "cli/browse_screen.h"
-#include "cli/browse_session.h"
+#include "cli/browse/browse_screen.h"
+#include "cli/browse/browse_session.h"
 #include "cli/script_cases.h"
 #include "support/fixtures.h"
 

@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
-#include "cli/show_result.h"
-#include "cli/tree_print.h"
-#include "platform/bstr.h"
+#include "cli/commands/show_result.h"
+#include "cli/output/tree_print.h"
+#include "platform/automation/bstr.h"
 #include "support/fixtures.h"
 #include "support/result_files.h"
 #include "tree/node_merge_result.h"
