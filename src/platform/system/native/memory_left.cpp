@@ -25,21 +25,28 @@ bool UsedMemory(std::uint64_t& size, std::uint64_t& data) {
     return true;
 }
 
-std::optional<std::uint64_t> Left(int resource, std::uint64_t used) {
+// The limit of the resource; nothing when there is none.
+std::optional<std::uint64_t> Limit(int resource) {
     rlimit limit{};
     if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
-    const auto cap = static_cast<std::uint64_t>(limit.rlim_cur);
-    return cap > used ? cap - used : 0;
+    return static_cast<std::uint64_t>(limit.rlim_cur);
+}
+
+std::optional<std::uint64_t> Left(const std::optional<std::uint64_t>& limit, std::uint64_t used) {
+    if (!limit) return std::nullopt;
+    return *limit > used ? *limit - used : 0;
 }
 
 }  // namespace
 
 std::optional<std::uint64_t> MemoryLeft() {
+    const std::optional<std::uint64_t> spaceLimit = Limit(RLIMIT_AS);
+    const std::optional<std::uint64_t> dataLimit = Limit(RLIMIT_DATA);
     std::uint64_t size = 0;
     std::uint64_t data = 0;
-    if (!UsedMemory(size, data)) return std::nullopt;
-    const std::optional<std::uint64_t> space = Left(RLIMIT_AS, size);
-    const std::optional<std::uint64_t> heap = Left(RLIMIT_DATA, data);
+    if ((!spaceLimit && !dataLimit) || !UsedMemory(size, data)) return std::nullopt;
+    const std::optional<std::uint64_t> space = Left(spaceLimit, size);
+    const std::optional<std::uint64_t> heap = Left(dataLimit, data);
     if (space && heap) return std::min(*space, *heap);
     return space ? space : heap;
 }

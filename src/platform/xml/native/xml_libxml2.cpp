@@ -285,6 +285,9 @@ void PlaceOfByte(std::string_view text, std::size_t offset, ParseErrorRecord& re
 constexpr std::uint64_t kCopiesOfAText = 4;
 
 std::optional<ParseErrorRecord> TextTooLargeForMemory(std::string_view text) {
+    // Without a limit nothing fails: the system gives what is asked.
+    const std::optional<std::uint64_t> left = MemoryLeft();
+    if (!left) return std::nullopt;
     std::size_t longest = 0;
     std::size_t longestAt = 0;
     for (std::size_t at = 0; at < text.size();) {
@@ -296,8 +299,7 @@ std::optional<ParseErrorRecord> TextTooLargeForMemory(std::string_view text) {
         }
         at = end + 1;
     }
-    const std::optional<std::uint64_t> left = MemoryLeft();
-    if (!left || longest <= *left / kCopiesOfAText) return std::nullopt;
+    if (longest <= *left / kCopiesOfAText) return std::nullopt;
     ParseErrorRecord record;
     record.errorCode = E_OUTOFMEMORY;
     record.reason = "Not enough memory to read a text of " + std::to_string(longest) + " bytes.";
