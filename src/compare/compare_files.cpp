@@ -32,28 +32,22 @@ std::optional<std::string> LastChange(const std::string& fileName) {
     return std::string(text);
 }
 
-struct Side {
-    std::string name;
-    std::string document;
-    std::optional<AutosarTree> tree;
-};
-
 // Reads and parses one file; the message when that fails.
-std::optional<std::string> Load(Side& side, TagTable& tags, const CompareOptions& options) {
+std::optional<std::string> Load(ComparedFile& side, TagTable& tags, const CompareOptions& options) {
     PhaseScope phase(options.phases, "read");
     std::optional<std::string> bytes = ReadWholeFile(side.name);
     if (!bytes) return side.name + ": cannot be read";
     side.document = std::move(*bytes);
     phase.Next("parse");
     side.tree.emplace(side.document, tags);
-    const TreeOptions treeOptions{options.difference.numeric, options.ignoredTags};
+    const TreeOptions treeOptions{options.difference.numeric, options.ignoredTags, options.spans};
     if (const std::optional<ScanError> error = side.tree->Read(treeOptions))
         return side.name + ":" + std::to_string(error->line) + ": not well-formed: " + error->reason;
     return std::nullopt;
 }
 
 // The message when the document element is not AUTOSAR.
-std::optional<std::string> NotAutosar(const Side& side) {
+std::optional<std::string> NotAutosar(const ComparedFile& side) {
     const AutosarTree& tree = *side.tree;
     const std::string line = std::to_string(LineAt(side.document, tree.rootOffset()));
     if (tree.root() == kNoNode) return side.name + ":" + line + ": not AUTOSAR: the document element is ignored";
@@ -70,7 +64,8 @@ void WriteFile(ResultOutput& out, std::string_view element, const std::string& n
     out.Raw("/>\n");
 }
 
-void WriteHeader(ResultOutput& out, const Side& master, const Side& modified, const CompareOptions& options) {
+void WriteHeader(ResultOutput& out, const ComparedFile& master, const ComparedFile& modified,
+                 const CompareOptions& options) {
     out.Raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<RESULT>\n");
     WriteFile(out, "MASTER-FILE", master.name);
     WriteFile(out, "MODIFIED-FILE", modified.name);
@@ -98,12 +93,18 @@ const char* EqualModeName(EqualMode mode) {
 
 CompareReport CompareFiles(const std::string& masterFile, const std::string& modifiedFile,
                            const CompareOptions& options, const ResultOutput::Sink& sink) {
-    TagTable tags;
-    Side master;
+    ComparedFiles files;
+    return CompareFiles(masterFile, modifiedFile, options, sink, files);
+}
+
+CompareReport CompareFiles(const std::string& masterFile, const std::string& modifiedFile,
+                           const CompareOptions& options, const ResultOutput::Sink& sink, ComparedFiles& files) {
+    TagTable& tags = files.tags;
+    ComparedFile& master = files.master;
     master.name = masterFile;
-    Side modified;
+    ComparedFile& modified = files.modified;
     modified.name = modifiedFile;
-    for (Side* side : {&master, &modified}) {
+    for (ComparedFile* side : {&master, &modified}) {
         if (std::optional<std::string> message = Load(*side, tags, options)) return {CompareOutcome::kFailed, *message};
     }
     PhaseScope phase(options.phases, "match");

@@ -256,6 +256,7 @@ private:
             SkipSpaces();
             if (used == scratches_.size()) scratches_.emplace_back();
             attributes_.push_back({attributeName, AttributeValue(scratches_[used])});
+            attributes_.back().end = pos_;
             if (!attributes_.back().value.stable) ++used;
         }
         CheckUniqueAttributes(offset);
@@ -263,8 +264,13 @@ private:
         if (empty) ++pos_;
         Expect('>', "\">\" at the end of a start tag");
         handler_.StartElement(name, attributes_, offset);
-        if (empty) handler_.EndElement();
-        else open_.push_back(name);
+        if (empty) {
+            handler_.ElementSpan(pos_, pos_, pos_);
+            handler_.EndElement();
+        } else {
+            open_.push_back(name);
+            contentStarts_.push_back(pos_);
+        }
         return empty;
     }
 
@@ -287,6 +293,8 @@ private:
             FailAt(offset, "the end tag \"" + std::string(name) + "\" where \"" + std::string(open_.back()) +
                                "\" ends");
         open_.pop_back();
+        handler_.ElementSpan(contentStarts_.back(), offset, pos_);
+        contentStarts_.pop_back();
         handler_.EndElement();
     }
 
@@ -397,6 +405,8 @@ private:
     ScanHandler& handler_;
     std::size_t pos_ = 0;
     std::vector<std::string_view> open_;
+    // Where the content of each open element starts.
+    std::vector<std::size_t> contentStarts_;
     std::vector<ScanAttribute> attributes_;
     // A deque: the values handed on stay where they are while more are added.
     std::deque<std::string> scratches_;

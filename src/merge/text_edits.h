@@ -1,0 +1,44 @@
+// Changes to a document's text by byte offset, and the layout they need: a
+// merged file is its master's bytes with edits at the places where a
+// decision takes the modified version.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessel::merge {
+
+// Replace length bytes at offset with text (length 0: insert).
+struct TextEdit {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    std::string text;
+};
+
+// The document from begin to end with the edits that lie in it made; at one
+// offset insertions go first, in the order given. An edit inside one made
+// before it is left out.
+std::string ApplyEdits(std::string_view document, std::size_t begin, std::size_t end, std::vector<TextEdit> edits);
+
+// The blanks and tabs before offset, when only they stand between it and the
+// start of its line; empty otherwise.
+std::string_view IndentBefore(std::string_view document, std::size_t offset);
+
+// Where the line of offset begins, with the line end before it, when only
+// blanks and tabs stand between them: cutting from there to an element's end
+// takes its line with it. offset itself otherwise.
+std::size_t LineCutStart(std::string_view document, std::size_t offset);
+
+// The line end a document uses: CR LF when its first line ends so.
+std::string_view LineEnd(std::string_view document);
+
+// text laid out at a new place: every line end made lineEnd, and the lines
+// after the first that begin with from begin with to instead.
+std::string Reindent(std::string_view text, std::string_view from, std::string_view to, std::string_view lineEnd);
+
+// Character data or an attribute value escaped for either place.
+std::string EscapeText(std::string_view text);
+
+}  // namespace tessel::merge
