@@ -18,8 +18,7 @@ void AddDiffSettings(CLI::App& command, DiffSettings& settings, bool withIgnore)
         ->check(CLI::IsMember({"all", "context", "none"}));
 }
 
-int RunComparison(const std::string& master, const std::string& modified, const DiffSettings& settings,
-                  const compare::ResultOutput::Sink& sink, PhaseClock* phases) {
+compare::CompareOptions CompareOptionsOf(const DiffSettings& settings) {
     compare::CompareOptions options;
     options.difference.useUuid = settings.useUuid;
     options.difference.numeric = settings.numeric;
@@ -27,8 +26,17 @@ int RunComparison(const std::string& master, const std::string& modified, const 
                                : settings.equal == "none" ? compare::EqualMode::kNone
                                                           : compare::EqualMode::kContext;
     options.ignoredTags = settings.ignoredTags;
+    return options;
+}
+
+int RunComparison(const std::string& master, const std::string& modified, const DiffSettings& settings,
+                  const compare::ResultOutput::Sink& sink, PhaseClock* phases, compare::ComparedFiles* files) {
+    compare::CompareOptions options = CompareOptionsOf(settings);
     options.phases = phases;
-    const compare::CompareReport report = compare::CompareFiles(master, modified, options, sink);
+    options.spans = files != nullptr;
+    const compare::CompareReport report = files != nullptr
+                                              ? compare::CompareFiles(master, modified, options, sink, *files)
+                                              : compare::CompareFiles(master, modified, options, sink);
     switch (report.outcome) {
     case compare::CompareOutcome::kEqual: return kDiffEqual;
     case compare::CompareOutcome::kDifferent: return kDiffDifferent;
@@ -38,7 +46,8 @@ int RunComparison(const std::string& master, const std::string& modified, const 
     return kDiffTrouble;
 }
 
-TemporaryResult::TemporaryResult(const std::string& master, const std::string& modified, const DiffSettings& settings) {
+TemporaryResult::TemporaryResult(const std::string& master, const std::string& modified, const DiffSettings& settings,
+                                 compare::ComparedFiles* files, PhaseClock* phases) {
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
     if (error) {
@@ -58,7 +67,7 @@ TemporaryResult::TemporaryResult(const std::string& master, const std::string& m
         written_ = true;
         file.write(block.data(), static_cast<std::streamsize>(block.size()));
         return static_cast<bool>(file);
-    });
+    }, phases, files);
     file.close();
     if (!file) written_ = false;
 }

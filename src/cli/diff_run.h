@@ -28,16 +28,23 @@ struct DiffSettings {
 // command (tessel view has an --ignore rule of its own).
 void AddDiffSettings(CLI::App& command, DiffSettings& settings, bool withIgnore);
 
+// The comparison's options of the settings.
+compare::CompareOptions CompareOptionsOf(const DiffSettings& settings);
+
 // Compares the two files into sink, its phases timed on phases when given;
-// a failure's message goes to standard error. The exit code.
+// a failure's message goes to standard error. The exit code. With files,
+// the files stay there, their trees read with their spans.
 int RunComparison(const std::string& master, const std::string& modified, const DiffSettings& settings,
-                  const compare::ResultOutput::Sink& sink, PhaseClock* phases = nullptr);
+                  const compare::ResultOutput::Sink& sink, PhaseClock* phases = nullptr,
+                  compare::ComparedFiles* files = nullptr);
 
 // Two AUTOSAR files compared into a temporary result file, which goes again
 // with the object.
 class TemporaryResult {
 public:
-    TemporaryResult(const std::string& master, const std::string& modified, const DiffSettings& settings);
+    // With files, the compared files stay there (RunComparison).
+    TemporaryResult(const std::string& master, const std::string& modified, const DiffSettings& settings,
+                    compare::ComparedFiles* files = nullptr, PhaseClock* phases = nullptr);
     ~TemporaryResult();
     TemporaryResult(const TemporaryResult&) = delete;
     TemporaryResult& operator=(const TemporaryResult&) = delete;
