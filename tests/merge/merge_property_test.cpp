@@ -1,0 +1,390 @@
+// The merged file against a model of the two files it merges: random pairs
+// of AUTOSAR files, random decisions made as a user makes them in the
+// control, and the file the model says the decisions give, compared by
+// AUTOSAR identity as tessel diff compares.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cli/diff_run.h"
+#include "compare/autosar_tree.h"
+#include "control/diff_view.h"
+#include "merge/merged_document.h"
+#include "support/fixtures.h"
+#include "tree/element_type_catalogue.h"
+#include "tree/merge_decisions.h"
+#include "tree/node_merge_result.h"
+
+namespace tessel {
+namespace {
+
+enum class Where { kBoth, kMaster, kModified };
+
+// One element of the pair, or the DEST attribute of a reference.
+struct Model {
+    std::string tag;
+    std::string shortName;
+    std::optional<std::string> masterValue;
+    std::optional<std::string> modifiedValue;
+    // The DEST attribute, on either side.
+    std::optional<std::string> masterDest;
+    std::optional<std::string> modifiedDest;
+    Where where = Where::kBoth;
+    std::vector<std::unique_ptr<Model>> children;
+    const Model* parent = nullptr;
+    std::string path;
+
+    Model& Add(std::string childTag, std::string name = {}) {
+        auto child = std::make_unique<Model>();
+        child->tag = std::move(childTag);
+        child->shortName = std::move(name);
+        child->parent = this;
+        // An element of one side holds only elements of that side.
+        child->where = where;
+        child->path = path + "/" + child->tag;
+        if (!child->shortName.empty()) child->path += "[./SHORT-NAME=\"" + child->shortName + "\"]";
+        children.push_back(std::move(child));
+        return *children.back();
+    }
+};
+
+struct Layout {
+    std::string indent;
+    std::string lineEnd;
+};
+
+class PairGenerator {
+public:
+    explicit PairGenerator(unsigned seed) : random_(seed) {}
+
+    std::unique_ptr<Model> Make() {
+        auto root = std::make_unique<Model>();
+        root->tag = "AUTOSAR";
+        root->path = "/AUTOSAR";
+        Model& packages = root->Add("AR-PACKAGES");
+        for (int p = 0, packageCount = Count(1, 3); p < packageCount; ++p) {
+            Model& package = packages.Add("AR-PACKAGE", "P" + std::to_string(p));
+            OneSide(package, 0.1);
+            Model& elements = package.Add("ELEMENTS");
+            for (int c = 0, componentCount = Count(0, 4); c < componentCount; ++c) {
+                Model& component = elements.Add("APPLICATION-SW-COMPONENT-TYPE", "C" + std::to_string(c));
+                OneSide(component, 0.2);
+                Leaf(component.Add("CATEGORY"), "cat");
+                Model& ports = component.Add("PORTS");
+                for (int r = 0, portCount = Count(0, 3); r < portCount; ++r) {
+                    Model& port = ports.Add("R-PORT-PROTOTYPE", "R" + std::to_string(r));
+                    OneSide(port, 0.2);
+                    Model& ref = port.Add("REQUIRED-INTERFACE-TREF");
+                    Leaf(ref, "/If/I");
+                    ref.masterDest = "SENDER-RECEIVER-INTERFACE";
+                    ref.modifiedDest = ref.masterDest;
+                    if (Chance(0.2)) ref.modifiedDest = "CLIENT-SERVER-INTERFACE";
+                    if (Chance(0.1)) ref.masterDest.reset();
+                    else if (Chance(0.1)) ref.modifiedDest.reset();
+                }
+            }
+        }
+        return root;
+    }
+
+    std::mt19937& random() { return random_; }
+
+private:
+    int Count(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    bool Chance(double p) { return std::bernoulli_distribution(p)(random_); }
+
+    void OneSide(Model& model, double p) {
+        if (model.where != Where::kBoth) return;
+        if (Chance(p)) model.where = Where::kMaster;
+        else if (Chance(p)) model.where = Where::kModified;
+    }
+
+    void Leaf(Model& model, const std::string& value) {
+        const std::string text = value + std::to_string(Count(0, 9));
+        model.masterValue = text;
+        model.modifiedValue = Chance(0.3) ? value + std::to_string(Count(10, 19)) : text;
+    }
+
+    std::mt19937 random_;
+};
+
+// Whether an element of one side only stands in the merged file: the
+// decisions below say so.
+using Stands = std::function<bool(const Model&)>;
+// The value and DEST of an element present on both sides, taken from the
+// modified file: the decisions say so.
+using Takes = std::function<bool(const Model&, bool dest)>;
+
+// The text of one side, or of the merge the functions describe.
+void Write(const Model& model, Where side, const Layout& layout, int depth, std::string& out, const Stands& stands,
+           const Takes& takes) {
+    struct Frame {
+        const Model* model;
+        int depth;
+        bool close;
+    };
+    std::vector<Frame> stack{{&model, depth, false}};
+    while (!stack.empty()) {
+        const Frame frame = stack.back();
+        stack.pop_back();
+        const Model& m = *frame.model;
+        std::string indent;
+        for (int i = 0; i < frame.depth; ++i) indent += layout.indent;
+        if (frame.close) {
+            out += indent + "</" + m.tag + ">" + layout.lineEnd;
+            continue;
+        }
+        if (m.where != Where::kBoth && m.where != side && !(side == Where::kBoth && stands(m))) continue;
+        const bool modified = side == Where::kModified || (side == Where::kBoth && m.where == Where::kModified);
+        const bool both = m.where == Where::kBoth && side == Where::kBoth;
+        const bool takeValue = modified || (both && takes(m, false));
+        const bool takeDest = modified || (both && takes(m, true));
+        const std::optional<std::string>& dest = takeDest ? m.modifiedDest : m.masterDest;
+        const std::optional<std::string>& value = takeValue ? m.modifiedValue : m.masterValue;
+        out += indent + "<" + m.tag;
+        if (dest) out += " DEST=\"" + *dest + "\"";
+        out += ">";
+        if (value) {
+            out += *value + "</" + m.tag + ">" + layout.lineEnd;
+            continue;
+        }
+        out += layout.lineEnd;
+        if (!m.shortName.empty()) out += indent + layout.indent + "<SHORT-NAME>" + m.shortName + "</SHORT-NAME>" + layout.lineEnd;
+        stack.push_back({&m, frame.depth, true});
+        for (auto child = m.children.rbegin(); child != m.children.rend(); ++child)
+            stack.push_back({child->get(), frame.depth + 1, false});
+    }
+}
+
+std::string Document(const Model& root, Where side, const Layout& layout, const Stands& stands = {},
+                     const Takes& takes = {}) {
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + layout.lineEnd;
+    out += "<!-- " + std::string(side == Where::kModified ? "modified" : "master") + " -->" + layout.lineEnd;
+    Write(root, side, layout, 0, out, stands, takes);
+    return out;
+}
+
+// Whether two AUTOSAR texts have no difference for the comparison.
+bool SameForTheComparison(const std::string& a, const std::string& b) {
+    compare::TagTable tags;
+    compare::AutosarTree first(a, tags);
+    compare::AutosarTree second(b, tags);
+    if (first.Read({}) || second.Read({})) return false;
+    return first.Node(first.root()).hash == second.Node(second.root()).hash;
+}
+
+// One merge: the pair compared, its result loaded in a development session.
+class Merge {
+public:
+    Merge(const std::string& master, const std::string& modified) {
+        const std::string masterFile = test::WriteScratchFile("merge-master.arxml", master);
+        const std::string modifiedFile = test::WriteScratchFile("merge-modified.arxml", modified);
+        result_.emplace(masterFile, modifiedFile, settings_, &files_);
+        view_.developmentSession = true;
+        loaded_ = SUCCEEDED(view_.DisplayDifferences(result_->fileName())) && !view_.resultItems().empty();
+    }
+
+    bool loaded() const { return loaded_; }
+    DiffView& view() { return view_; }
+
+    std::optional<std::string> Text() {
+        std::string error;
+        const compare::CompareOptions options = cli::CompareOptionsOf(settings_);
+        std::optional<merge::MergedDocument> merged =
+            merge::MergeDocuments(files_, options.difference, *view_.resultItems().front(), error);
+        EXPECT_TRUE(merged) << error;
+        if (!merged) return std::nullopt;
+        return merged->text;
+    }
+
+    // The decision state of the element at path; Keep when the result has
+    // no such element.
+    MergeObjectState StateAt(const std::string& path) const {
+        const DiffTreeNode* node = NodeAt(path);
+        MergeObjectState state = KeepWorkspaceObject;
+        if (node != nullptr) GetMergeState(*node, state);
+        return state;
+    }
+
+    DiffTreeNode* NodeAt(const std::string& path) const {
+        std::vector<DiffTreeNode*> stack{view_.rootNode()};
+        while (!stack.empty()) {
+            DiffTreeNode* node = stack.back();
+            stack.pop_back();
+            if (node == nullptr) continue;
+            if (node->item().xpath() == path) return node;
+            for (const auto& child : node->children()) stack.push_back(&*child);
+        }
+        return nullptr;
+    }
+
+private:
+    cli::DiffSettings settings_;
+    compare::ComparedFiles files_;
+    std::optional<cli::TemporaryResult> result_;
+    DiffView view_;
+    bool loaded_ = false;
+};
+
+bool TakesModified(MergeObjectState state) {
+    return state == OverwriteWorkspaceObject || state == MergeWorkspaceObjectImport;
+}
+
+bool OwnSide(MergeObjectState state, Where where) {
+    return where == Where::kMaster ? state != OverwriteWorkspaceObject : state != KeepWorkspaceObject;
+}
+
+// The expected merge of what the view's decisions say.
+std::string Expected(const Model& root, Merge& merge, const Layout& layout) {
+    const Stands stands = [&merge](const Model& model) {
+        std::vector<const Model*> stack{&model};
+        while (!stack.empty()) {
+            const Model* m = stack.back();
+            stack.pop_back();
+            if (OwnSide(merge.StateAt(m->path), model.where)) return true;
+            for (const auto& child : m->children) stack.push_back(child.get());
+        }
+        return false;
+    };
+    const Takes takes = [&merge](const Model& model, bool dest) {
+        return TakesModified(merge.StateAt(dest ? model.path + "/DEST" : model.path));
+    };
+    return Document(root, Where::kBoth, layout, stands, takes);
+}
+
+void AllModels(Model& root, std::vector<Model*>& models) {
+    std::vector<Model*> stack{&root};
+    while (!stack.empty()) {
+        Model* model = stack.back();
+        stack.pop_back();
+        models.push_back(model);
+        for (const auto& child : model->children) stack.push_back(child.get());
+    }
+}
+
+const Layout kLayouts[] = {{"  ", "\n"}, {"\t", "\n"}, {"    ", "\r\n"}};
+
+struct GeneratedPair {
+    std::unique_ptr<Model> model;
+    Layout masterLayout;
+    Layout modifiedLayout;
+    std::string master;
+    std::string modified;
+};
+
+GeneratedPair MakeRun(unsigned seed) {
+    PairGenerator generator(seed);
+    GeneratedPair run;
+    run.model = generator.Make();
+    run.masterLayout = kLayouts[seed % 3];
+    run.modifiedLayout = kLayouts[(seed / 3 + 1) % 3];
+    run.master = Document(*run.model, Where::kMaster, run.masterLayout);
+    run.modified = Document(*run.model, Where::kModified, run.modifiedLayout);
+    return run;
+}
+
+constexpr unsigned kSeeds = 60;
+
+TEST(MergePropertyTest, OverwriteAllGivesNoDifferenceToTheModifiedFile) {
+    for (unsigned seed = 0; seed < kSeeds; ++seed) {
+        GeneratedPair run = MakeRun(seed);
+        Merge merge(run.master, run.modified);
+        ASSERT_TRUE(merge.loaded()) << "seed " << seed;
+        merge.view().DecideAll(OverwriteWorkspaceObject);
+        const std::optional<std::string> text = merge.Text();
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(SameForTheComparison(*text, run.modified)) << "seed " << seed << "\n" << *text;
+    }
+}
+
+TEST(MergePropertyTest, KeepAllDiffersFromTheMasterOnlyByTheAddedAndRemovedFirstLevelObjects) {
+    for (unsigned seed = 0; seed < kSeeds; ++seed) {
+        GeneratedPair run = MakeRun(seed);
+        Merge merge(run.master, run.modified);
+        ASSERT_TRUE(merge.loaded()) << "seed " << seed;
+        merge.view().DecideAll(KeepWorkspaceObject);
+        const std::optional<std::string> text = merge.Text();
+        ASSERT_TRUE(text);
+        // The master with its first-level objects of one side overwritten:
+        // added ones in with all they hold and whatever holds them, removed
+        // ones gone.
+        const auto firstLevel = [](const Model& model) {
+            return model.where != Where::kBoth && ElementTypeCatalogue::IsFirstLevelObjectType(model.tag);
+        };
+        const Stands stands = [&firstLevel](const Model& model) {
+            for (const Model* m = &model; m != nullptr; m = m->parent)
+                if (firstLevel(*m)) return model.where == Where::kModified;
+            if (model.where == Where::kMaster) return true;
+            std::vector<const Model*> below{&model};
+            while (!below.empty()) {
+                const Model* m = below.back();
+                below.pop_back();
+                if (firstLevel(*m)) return true;
+                for (const auto& child : m->children) below.push_back(child.get());
+            }
+            return false;
+        };
+        const std::string expected =
+            Document(*run.model, Where::kBoth, run.masterLayout, stands, [](const Model&, bool) { return false; });
+        EXPECT_TRUE(SameForTheComparison(*text, expected))
+            << "seed " << seed << "\nmerged:\n" << *text << "\nexpected:\n" << expected;
+    }
+}
+
+TEST(MergePropertyTest, RandomDecisionsGiveWhatTheyDecide) {
+    for (unsigned seed = 0; seed < kSeeds; ++seed) {
+        GeneratedPair run = MakeRun(seed);
+        Merge merge(run.master, run.modified);
+        ASSERT_TRUE(merge.loaded()) << "seed " << seed;
+        std::vector<Model*> models;
+        AllModels(*run.model, models);
+        std::mt19937 random(seed);
+        // Objects decided one after another, as k and o on selected rows.
+        for (int i = 0; i < 6; ++i) {
+            const Model* model = models[std::uniform_int_distribution<std::size_t>(0, models.size() - 1)(random)];
+            const std::string path = model->masterDest && random() % 2 == 0 ? model->path + "/DEST" : model->path;
+            DiffTreeNode* node = merge.NodeAt(path);
+            if (node == nullptr) continue;
+            const MergeObjectState state = random() % 2 == 0 ? KeepWorkspaceObject : OverwriteWorkspaceObject;
+            SetDecision(*node, state, DecisionScope::kRecursive);
+            UpdateParentDecision(*node);
+        }
+        const std::optional<std::string> text = merge.Text();
+        ASSERT_TRUE(text);
+        const std::string expected = Expected(*run.model, merge, run.masterLayout);
+        EXPECT_TRUE(SameForTheComparison(*text, expected))
+            << "seed " << seed << "\nmerged:\n" << *text << "\nexpected:\n" << expected;
+        // The master's layout throughout: its indent and its line ends.
+        const std::string& other = run.masterLayout.indent == "\t" ? std::string("  ") : std::string("\t");
+        EXPECT_EQ(text->find("\n" + other), std::string::npos) << "seed " << seed << "\n" << *text;
+        const bool crlf = run.masterLayout.lineEnd == "\r\n";
+        for (std::size_t at = text->find('\n'); at != std::string::npos; at = text->find('\n', at + 1))
+            ASSERT_EQ(at > 0 && (*text)[at - 1] == '\r', crlf) << "seed " << seed << " at " << at;
+    }
+}
+
+TEST(MergePropertyTest, NothingTakenLeavesTheMastersBytes) {
+    for (unsigned seed = 0; seed < kSeeds; ++seed) {
+        GeneratedPair run = MakeRun(seed);
+        Merge merge(run.master, run.modified);
+        ASSERT_TRUE(merge.loaded()) << "seed " << seed;
+        // Every state kept, the first-level objects of one side too.
+        std::vector<DiffTreeNode*> stack{merge.view().rootNode()};
+        while (!stack.empty()) {
+            DiffTreeNode* node = stack.back();
+            stack.pop_back();
+            if (ZNodeMergeResult* object = MergeResultOf(node->item())) object->SetState(KeepWorkspaceObject);
+            for (const auto& child : node->children()) stack.push_back(&*child);
+        }
+        EXPECT_EQ(merge.Text(), run.master) << "seed " << seed;
+    }
+}
+
+}  // namespace
+}  // namespace tessel
