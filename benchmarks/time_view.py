@@ -43,12 +43,12 @@ WINE_RUN = ROOT / "cmake" / "wine-run.sh"
 STREAM = "xmllint --stream --schema"
 
 
-def generate(work, size, seed):
-    path = work / "result-{}-seed{}.xml".format(size, seed)
+def generate(work, size, seed, dense):
+    path = work / "result-{}-seed{}{}.xml".format(size, seed, "-dense" if dense else "")
     if not path.exists():
         partial = path.with_suffix(".partial")
-        subprocess.run([sys.executable, str(GENERATOR), str(size), "-o", str(partial), "--seed", str(seed)],
-                       check=True, stderr=subprocess.DEVNULL)
+        subprocess.run([sys.executable, str(GENERATOR), str(size), "-o", str(partial), "--seed", str(seed)] +
+                       (["--dense"] if dense else []), check=True, stderr=subprocess.DEVNULL)
         partial.rename(path)
     return path
 
@@ -118,7 +118,7 @@ class Runs:
 
 
 def run_size(args, work, size):
-    path = generate(work, size, args.seed)
+    path = generate(work, size, args.seed, args.dense)
     listed = tools(args, path)
     runs = Runs(listed)
     for _ in range(args.runs):
@@ -189,6 +189,7 @@ def main():
     parser.add_argument("--sizes", default="10000,100000,1000000", help="element counts, comma separated")
     parser.add_argument("--runs", type=int, default=3, help="rounds of every tool on every size")
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--dense", action="store_true", help="denser results: about 72 bytes an element")
     parser.add_argument("--work", help="folder for the generated files and outputs (default: a temporary one)")
     parser.add_argument("--wine", metavar="BUILD_DIR", help="also run BUILD_DIR/src/tessel.exe under Wine")
     args = parser.parse_args()

@@ -14,10 +14,6 @@ namespace {
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
-const DiffTreeNode* NodeOfRow(const TreeView& tree, HTREEITEM row) {
-    return reinterpret_cast<const DiffTreeNode*>(tree.GetItemData(row));
-}
-
 // The text colour the control draws a row of the node in.
 COLORREF NodeColour(const DiffTreeNode* node, bool sourceSide, bool decisionColours) {
     if (node == nullptr) return RGB(0, 0, 0);
@@ -80,18 +76,23 @@ std::string SideCell(const TreeView& tree, const VisibleRow* row, bool sourceSid
            std::string(width - used - textUsed, ' ');
 }
 
-// Calls visit(row, depth, hasChildren, expanded, next) for every row whose
-// ancestors are all expanded, in display order; next is the row that comes
-// after it (null after the last), so that a visit can start fetching what
-// the next one needs. It follows the tree's own links, so that no list of
-// the rows is made and no stack grows with the depth.
+// Calls visit(row, info, depth, hasChildren, expanded) for every row whose
+// ancestors are all expanded, in display order; info is the row's one read
+// (text, image, data and the state bits of stateMask). It follows the tree's
+// own links, so that no list of the rows is made and no stack grows with the
+// depth. Under Wine every message that names a row searches all rows for it,
+// so a row costs one read and its links, and the read of the next row comes
+// before the visit, which can then fetch the next node while it works.
 template <typename Visit>
-void ForEachVisibleRow(const TreeView& tree, Visit visit) {
+void ForEachVisibleRow(const TreeView& tree, UINT stateMask, Visit visit) {
+    stateMask |= TVIS_EXPANDED;
     HTREEITEM row = tree.GetNextItem(nullptr, TVGN_ROOT);
+    TreeItemInfo info;
+    if (row != nullptr) info = tree.GetItemInfo(row, stateMask);
     int depth = 0;
     while (row != nullptr) {
         const HTREEITEM child = tree.GetNextItem(row, TVGN_CHILD);
-        const bool expanded = (tree.GetItemState(row, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+        const bool expanded = (info.state & TVIS_EXPANDED) != 0;
         HTREEITEM next = nullptr;
         int nextDepth = depth;
         if (child != nullptr && expanded) {
@@ -108,8 +109,11 @@ void ForEachVisibleRow(const TreeView& tree, Visit visit) {
                 next = tree.GetNextItem(at, TVGN_NEXT);
             }
         }
-        visit(row, depth, child != nullptr, expanded, next);
+        TreeItemInfo nextInfo;
+        if (next != nullptr) nextInfo = tree.GetItemInfo(next, stateMask);
+        visit(row, info, depth, child != nullptr, expanded, reinterpret_cast<const void*>(nextInfo.data));
         row = next;
+        info = std::move(nextInfo);
         depth = nextDepth;
     }
 }
@@ -143,12 +147,11 @@ void DumpTree(const TreeView& tree, const char* name, bool sourceSide, const App
     out += line;
     const HTREEITEM caret = tree.GetNextItem(nullptr, TVGN_CARET);
     int index = 0;
-    ForEachVisibleRow(tree, [&](HTREEITEM row, int depth, bool hasChildren, bool expanded, HTREEITEM next) {
+    ForEachVisibleRow(tree, TVIS_BOLD | TVIS_SELECTED, [&](HTREEITEM row, const TreeItemInfo& item, int depth,
+                                                          bool hasChildren, bool expanded, const void* nextNode) {
         // The rows' nodes lie all over the tree's memory: fetching the next
         // one while this line is written hides most of the wait for it.
-        if (next != nullptr) __builtin_prefetch(NodeOfRow(tree, next));
-        // One read of the row: each message costs under Wine.
-        const TreeItemInfo item = tree.GetItemInfo(row, TVIS_BOLD | TVIS_SELECTED);
+        if (nextNode != nullptr) __builtin_prefetch(nextNode);
         const char flags[] = {!hasChildren ? '.' : (expanded ? '+' : '-'), (item.state & TVIS_BOLD) ? 'B' : '.',
                               (item.state & TVIS_SELECTED) ? 'S' : '.', row == caret ? 'C' : '.', ' '};
         line.clear();

@@ -1,6 +1,7 @@
 #include "result/diff_result_item.h"
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <span>
 #include <vector>
@@ -187,28 +188,22 @@ const char* DiffResultItemStore::Record(DiffResultItem::Field field, std::string
     }
 }
 
-void DiffResultItemStore::PlaceTexts(DiffResultItem& item, std::span<const char* const> records, unsigned inText) {
-    const auto count = static_cast<std::size_t>(std::count_if(records.begin(), records.end(), [](const char* record) {
-        return record != nullptr;
-    }));
+void DiffResultItemStore::PlaceTexts(DiffResultItem& item, std::span<const char* const> records, unsigned present,
+                                     unsigned inText) {
+    const std::size_t count = DiffResultItem::kBitCounts[present];
     if (count == 0) return;
-    // An only text needs no array.
-    auto* placed = count == 1 ? nullptr
-                              : static_cast<const char**>(
-                                    arena_.Allocate(count * sizeof(const char*), alignof(const char*)));
-    unsigned present = 0;
-    std::size_t index = 0;
-    for (std::size_t field = 0; field < records.size(); ++field) {
-        if (records[field] == nullptr) continue;
-        if (placed != nullptr)
-            std::construct_at(placed + index++, records[field]);
-        else
-            item.texts_.one = records[field];
-        present |= 1u << field;
-    }
-    if (placed != nullptr) item.texts_.many = placed;
     item.present_ = present;
     item.inText_ = inText & present;
+    // An only text needs no array.
+    if (count == 1) {
+        item.texts_.one = records[static_cast<std::size_t>(std::countr_zero(present))];
+        return;
+    }
+    auto* placed = static_cast<const char**>(arena_.Allocate(count * sizeof(const char*), alignof(const char*)));
+    std::size_t index = 0;
+    for (unsigned fields = present; fields != 0; fields &= fields - 1)
+        std::construct_at(placed + index++, records[static_cast<std::size_t>(std::countr_zero(fields))]);
+    item.texts_.many = placed;
 }
 
 void DiffResultItemStore::PlaceChildren(DiffResultItem& item, std::span<DiffResultItemPtr> children) {

@@ -78,10 +78,11 @@ public:
     // The record of text for field, to be placed: tags and the other
     // attribute texts that repeat are kept once for all items.
     const char* Record(DiffResultItem::Field field, std::string_view text);
-    // Gives item, which has no text yet, the fields whose records are not
-    // null, records[i] for Field i; where bit i of inText is set, records[i]
-    // is where the text stands in the document's text (ReadTextInPlace).
-    void PlaceTexts(DiffResultItem& item, std::span<const char* const> records, unsigned inText);
+    // Gives item, which has no text yet, the fields of present, with
+    // records[i] for Field i (bit i); where bit i of inText is set,
+    // records[i] is where the text stands in the document's text
+    // (ReadTextInPlace).
+    void PlaceTexts(DiffResultItem& item, std::span<const char* const> records, unsigned present, unsigned inText);
     // Keeps the text of the document being loaded, in which the texts of
     // items may stand, for as long as the items are there.
     void KeepDocument(std::shared_ptr<const std::string> text) { document_ = std::move(text); }

@@ -45,7 +45,9 @@ void TakeText(Frame& frame, DiffResultItem::Field field, std::string_view text, 
         frame.inText |= 1u << field;
     } else {
         frame.texts[field] = store.Record(field, text);
+        frame.inText &= ~(1u << field);
     }
+    frame.present |= 1u << field;
 }
 
 // Gives item, new for a difference element, its kind and locator, and its
@@ -177,7 +179,7 @@ void ResultContentReader::ElementText(std::string_view text, const char* inText)
 void ResultContentReader::EndElement() {
     const Frame& frame = stack_.back();
     if (frame.role == Role::kItem) {
-        store_->PlaceTexts(*frame.item, frame.texts, frame.inText);
+        store_->PlaceTexts(*frame.item, frame.texts, frame.present, frame.inText);
         store_->PlaceChildren(*frame.item, std::span(pending_).subspan(frame.firstChild));
         pending_.resize(frame.firstChild);
     }

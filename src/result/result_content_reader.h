@@ -49,10 +49,11 @@ private:
         unsigned taken = 0;
         // Of kItem: where its children begin in pending_.
         std::size_t firstChild;
-        // Of kItem: the records of its texts, texts[i] for Field i, placed
-        // with its children when it ends; bit i of inText tells that texts[i]
-        // stands in the document's text instead.
+        // Of kItem: the records of its texts, texts[i] for Field i where bit
+        // i of present is set, placed with its children when it ends; bit i
+        // of inText tells that texts[i] stands in the document's text instead.
         std::array<const char*, DiffResultItem::kFieldCount> texts{};
+        unsigned present = 0;
         unsigned inText = 0;
     };
 

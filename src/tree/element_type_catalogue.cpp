@@ -225,12 +225,12 @@ std::unique_ptr<ImageList> BuildImageList() {
     return images;
 }
 
-std::optional<std::string> IconKeyFor(const DiffResultItem& item, const DiffResultItem* parentItem) {
+std::optional<std::string_view> IconKeyFor(const DiffResultItem& item, const DiffResultItem* parentItem) {
     const std::string_view tag = item.tag();
     if (tag == "MODULE-CONFIGURATION" || tag == "ECUC-MODULE-CONFIGURATION-VALUES") {
         if (item.shortName() == "NvM") return "MODULE-CONFIGURATION_MEM";
         if (item.shortName() == "Rte") return "MODULE-CONFIGURATION_RTE";
-        return std::string(tag);
+        return tag;
     }
     if (tag == "CONTAINER" || tag == "ECUC-CONTAINER-VALUE") {
         // Containers are told apart by their short-name, as module
@@ -247,10 +247,10 @@ std::optional<std::string> IconKeyFor(const DiffResultItem& item, const DiffResu
     if (tag == "CALPRM-ELEMENT-PROTOTYPE" || tag == "PARAMETER-DATA-PROTOTYPE") {
         if (parentItem != nullptr &&
             (parentItem->tag() == "SHARED-CALPRMS" || parentItem->tag() == "SHARED-PARAMETERS"))
-            return std::string(tag);
+            return tag;
         return std::nullopt;
     }
-    return std::string(tag);
+    return tag;
 }
 
 std::optional<int> IconIndex(std::string_view key) {
@@ -261,7 +261,7 @@ std::optional<int> IconIndex(std::string_view key) {
 }
 
 int ImageOf(const DiffResultItem& item, const DiffResultItem* parentItem) {
-    const std::optional<std::string> key = IconKeyFor(item, parentItem);
+    const std::optional<std::string_view> key = IconKeyFor(item, parentItem);
     return key ? IconIndex(*key).value_or(0) : 0;
 }
 

@@ -45,8 +45,9 @@ bool IsSelectionStopType(std::string_view tag);
 std::unique_ptr<ImageList> BuildImageList();
 
 // The icon key of a row, from the item's tag and short-name and the tag of
-// the parent node's item; nothing when the row keeps image 0.
-std::optional<std::string> IconKeyFor(const DiffResultItem& item, const DiffResultItem* parentItem);
+// the parent node's item (a view of the item's tag or of a fixed text);
+// nothing when the row keeps image 0.
+std::optional<std::string_view> IconKeyFor(const DiffResultItem& item, const DiffResultItem* parentItem);
 
 // The image index of a catalogue key, or nothing.
 std::optional<int> IconIndex(std::string_view key);

@@ -1,5 +1,7 @@
 #include "tree/item_label.h"
 
+#include <algorithm>
+
 #include "result/diff_result_item.h"
 
 namespace tessel {
@@ -45,6 +47,15 @@ std::size_t LabelPieces::length() const {
     std::size_t length = 0;
     for (std::string_view piece : *this) length += piece.size();
     return length;
+}
+
+LabelText::LabelText(const LabelPieces& pieces) : length_(pieces.length()) {
+    if (length_ > buffer_.size()) {
+        pieces.AppendTo(long_);
+        return;
+    }
+    char* end = buffer_.data();
+    for (std::string_view piece : pieces) end = std::copy(piece.begin(), piece.end(), end);
 }
 
 void LabelPieces::AppendTo(std::string& text) const {

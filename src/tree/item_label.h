@@ -39,4 +39,20 @@ private:
     std::size_t count_ = 0;
 };
 
+// A label written out as one text, in a buffer of its own where it fits, so
+// that a row can be given its label without taking memory.
+class LabelText {
+public:
+    explicit LabelText(const LabelPieces& pieces);
+    LabelText(const LabelText&) = delete;
+    LabelText& operator=(const LabelText&) = delete;
+
+    std::string_view view() const { return {long_.empty() ? buffer_.data() : long_.data(), length_}; }
+
+private:
+    std::array<char, 256> buffer_;
+    std::string long_;
+    std::size_t length_;
+};
+
 }  // namespace tessel

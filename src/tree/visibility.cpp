@@ -274,12 +274,12 @@ void InsertRows(DiffTreeNode& node) {
         DecisionMarks marks{0, 0};
         MergeObjectState state;
         if (node.mergeEnabled && ReadMergeState(node.item(), state)) marks = DecisionMarksOf(state);
-        rows.source = source.InsertItemWith({.text = node.sourceText(),
+        rows.source = source.InsertItemWith({.text = LabelText(node.SourcePieces()).view(),
                                              .parent = above ? above->source : TVI_ROOT,
                                              .data = data,
                                              .image = image,
                                              .state = selected | marks.source});
-        rows.change = change.InsertItemWith({.text = node.changeText(),
+        rows.change = change.InsertItemWith({.text = LabelText(node.ChangePieces()).view(),
                                              .parent = above ? above->change : TVI_ROOT,
                                              .data = data,
                                              .image = image,

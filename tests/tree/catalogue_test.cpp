@@ -30,7 +30,7 @@ TEST_P(IconTest, ImageOfARow) {
     DiffResultItem item;
     item.SetTag(c.tag);
     if (c.shortName != nullptr) item.SetShortName(c.shortName);
-    const std::optional<std::string> key = catalogue::IconKeyFor(item, c.parentTag ? &parent : nullptr);
+    const std::optional<std::string_view> key = catalogue::IconKeyFor(item, c.parentTag ? &parent : nullptr);
     const int image = key ? catalogue::IconIndex(*key).value_or(0) : 0;
     EXPECT_EQ(image, c.image);
 }
