@@ -4,7 +4,6 @@
 // merged file that the comparison reads again.
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,12 +43,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!merge::ReadDecisions(text, lines, error)) return 0;
     const DiffResultItem& top = *pair.view.resultItems().front();
     if (!merge::ApplyDecisions(lines, top, error)) return 0;
-    std::string message;
-    const std::optional<merge::MergedDocument> merged =
-        merge::MergeDocuments(pair.files, cli::CompareOptionsOf(pair.settings).difference, top, message);
-    if (!merged) std::abort();
+    std::string text;
+    merge::MergeCounts counts;
+    const merge::MergeOutcome outcome = merge::MergeDocuments(
+        pair.files, cli::CompareOptionsOf(pair.settings).difference, top,
+        [&text](std::string_view piece) {
+            text.append(piece);
+            return true;
+        },
+        counts);
+    if (outcome != merge::MergeOutcome::kWritten) std::abort();
     compare::TagTable tags;
-    compare::AutosarTree tree(merged->text, tags);
+    compare::AutosarTree tree(text, tags);
     if (tree.Read({})) std::abort();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/diff_run.h"
 #include "cli/merged_file.h"
+#include "cli/timings_report.h"
 #include "control/diff_view.h"
 #include "merge/decision_file.h"
 #include "platform/process.h"
@@ -40,6 +41,7 @@ struct MergeArguments {
     bool keepAll = false;
     bool overwriteAll = false;
     DiffSettings settings;
+    bool timings = false;
 };
 
 int Trouble(const std::string& message) {
@@ -60,17 +62,25 @@ int RunMerge(const MergeArguments& arguments) {
         if (!merge::ReadDecisions(*text, decisions, error))
             return Trouble(arguments.decisionFile + ":" + std::to_string(error.line) + ": " + error.message);
     }
+    PhaseReport report(arguments.timings);
+    // A decision on the whole tree makes the equal elements no different:
+    // the result then leaves them out, and the merge is the same.
+    DiffSettings settings = arguments.settings;
+    if (decisions.empty()) settings.equal = "none";
     compare::ComparedFiles files;
-    const TemporaryResult result(arguments.master, arguments.modified, arguments.settings, &files);
+    const TemporaryResult result(arguments.master, arguments.modified, settings, &files, report.clock());
     if (!result.written() || result.exitCode() == kDiffTrouble) return kDiffTrouble;
     // The decisions are made as a host makes them, on the control's view of
     // the result in a development session.
     DiffView view;
     view.developmentSession = true;
+    view.phaseClock = report.clock();
     const HRESULT loaded = view.DisplayDifferences(result.fileName());
+    view.phaseClock = nullptr;
     if (FAILED(loaded)) return Trouble(FormatLoadFailure(loaded));
     if (view.resultItems().empty()) return Trouble("the comparison has no result");
     const DiffResultItem& top = *view.resultItems().front();
+    PhaseScope phase(report.clock(), "decisions");
     if (arguments.keepAll) view.DecideAll(KeepWorkspaceObject);
     if (arguments.overwriteAll) view.DecideAll(OverwriteWorkspaceObject);
     if (!decisions.empty()) {
@@ -78,7 +88,8 @@ int RunMerge(const MergeArguments& arguments) {
         if (!merge::ApplyDecisions(decisions, top, error))
             return Trouble(arguments.decisionFile + ":" + std::to_string(error.line) + ": " + error.message);
     }
-    const MergedFile merged = WriteMergedFile(arguments.output, files, arguments.settings, top);
+    phase.Next("merge");
+    const MergedFile merged = WriteMergedFile(arguments.output, files, settings, top);
     if (!merged.written) return Trouble(merged.message);
     std::printf("%s: %zu from the master, %zu from the modified file\n", arguments.output.c_str(),
                 merged.counts.fromMaster, merged.counts.fromModified);
@@ -99,6 +110,7 @@ void AddMergeCommand(CLI::App& app, int& exitCode) {
     merge->add_flag("--overwrite-all", arguments->overwriteAll,
                     "Take the modified version of everything (OverwriteWorkspaceAll)");
     AddDiffSettings(*merge, arguments->settings, true);
+    AddTimingsFlag(*merge, arguments->timings);
     merge->footer(kDecisionFileHelp);
     merge->callback([arguments, &exitCode] { exitCode = RunMerge(*arguments); });
 }

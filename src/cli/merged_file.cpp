@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <optional>
 
 namespace tessel::cli {
 
@@ -10,14 +9,22 @@ MergedFile WriteMergedFile(const std::string& output, const compare::ComparedFil
                            const DiffSettings& settings, const DiffResultItem& top) {
     MergedFile result;
     const compare::CompareOptions options = CompareOptionsOf(settings);
-    std::optional<merge::MergedDocument> merged = merge::MergeDocuments(files, options.difference, top, result.message);
-    if (!merged) return result;
-    result.counts = merged->counts;
+    // Opened with the first piece, so that a merge that fails before leaves
+    // no file behind.
     const std::filesystem::path path(std::u8string(output.begin(), output.end()));
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(merged->text.data(), static_cast<std::streamsize>(merged->text.size()));
-    file.close();
-    if (!file) {
+    std::ofstream file;
+    const merge::MergeOutcome outcome =
+        merge::MergeDocuments(files, options.difference, top, [&](std::string_view piece) {
+            if (!file.is_open()) file.open(path, std::ios::binary | std::ios::trunc);
+            file.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            return static_cast<bool>(file);
+        }, result.counts);
+    if (outcome == merge::MergeOutcome::kUnfollowed) {
+        result.message = "the comparison's result does not follow its files";
+        return result;
+    }
+    if (file.is_open()) file.close();
+    if (outcome != merge::MergeOutcome::kWritten || !file) {
         result.message = output + ": cannot be written";
         return result;
     }

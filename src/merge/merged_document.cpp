@@ -1,5 +1,6 @@
 #include "merge/merged_document.h"
 
+#include <optional>
 #include <vector>
 
 #include "compare/child_matcher.h"
@@ -109,10 +110,11 @@ public:
         return true;
     }
 
-    MergedDocument Finish() {
+    bool Write(const TextSink& sink) {
         const std::string_view document = master_.document();
-        return {ApplyEdits(document, 0, document.size(), std::move(edits_)), counts_};
+        return WriteEdited(document, 0, document.size(), std::move(edits_), sink);
     }
+    const MergeCounts& counts() const { return counts_; }
 
 private:
     struct Work {
@@ -326,19 +328,18 @@ private:
 
 }  // namespace
 
-std::optional<MergedDocument> MergeDocuments(const compare::ComparedFiles& files,
-                                             const compare::DifferenceOptions& options, const DiffResultItem& top,
-                                             std::string& error) {
+MergeOutcome MergeDocuments(const compare::ComparedFiles& files, const compare::DifferenceOptions& options,
+                            const DiffResultItem& top, const TextSink& sink, MergeCounts& counts) {
     const AutosarTree& master = *files.master.tree;
     const AutosarTree& modified = *files.modified.tree;
-    if (top.kind() != CHANGED || master.Node(master.root()).hash == modified.Node(modified.root()).hash)
-        return MergedDocument{std::string(master.document()), {}};
-    Merger merger(files, options);
-    if (!merger.Run(top)) {
-        error = "the comparison's result does not follow its files";
-        return std::nullopt;
+    if (top.kind() != CHANGED || master.Node(master.root()).hash == modified.Node(modified.root()).hash) {
+        counts = {};
+        return sink(master.document()) ? MergeOutcome::kWritten : MergeOutcome::kSinkFailed;
     }
-    return merger.Finish();
+    Merger merger(files, options);
+    if (!merger.Run(top)) return MergeOutcome::kUnfollowed;
+    counts = merger.counts();
+    return merger.Write(sink) ? MergeOutcome::kWritten : MergeOutcome::kSinkFailed;
 }
 
 }  // namespace tessel::merge

@@ -3,10 +3,9 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
-#include <string>
 
 #include "compare/compare_files.h"
+#include "merge/text_edits.h"
 #include "result/diff_result_item.h"
 
 namespace tessel::merge {
@@ -18,18 +17,17 @@ struct MergeCounts {
     std::size_t fromModified = 0;
 };
 
-struct MergedDocument {
-    std::string text;
-    MergeCounts counts;
+enum class MergeOutcome {
+    kWritten,
+    kUnfollowed,  // the items do not follow the comparison: nothing written
+    kSinkFailed,
 };
 
 // Merges the files, read with their spans, by the decisions of the items of
 // their comparison's result (top: its top-level item, its merge-result
-// objects holding the decisions). options must be those the result was
-// written with. Nothing, with error said, when the items do not follow the
-// comparison.
-std::optional<MergedDocument> MergeDocuments(const compare::ComparedFiles& files,
-                                             const compare::DifferenceOptions& options, const DiffResultItem& top,
-                                             std::string& error);
+// objects holding the decisions), and hands the merged text to sink piece
+// by piece. options must be those the result was written with.
+MergeOutcome MergeDocuments(const compare::ComparedFiles& files, const compare::DifferenceOptions& options,
+                            const DiffResultItem& top, const TextSink& sink, MergeCounts& counts);
 
 }  // namespace tessel::merge

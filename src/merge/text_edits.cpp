@@ -4,20 +4,27 @@
 
 namespace tessel::merge {
 
-std::string ApplyEdits(std::string_view document, std::size_t begin, std::size_t end, std::vector<TextEdit> edits) {
+bool WriteEdited(std::string_view document, std::size_t begin, std::size_t end, std::vector<TextEdit> edits,
+                 const TextSink& sink) {
     // At one offset, what goes in comes before what replaces the text there.
     std::stable_sort(edits.begin(), edits.end(), [](const TextEdit& a, const TextEdit& b) {
         return a.offset != b.offset ? a.offset < b.offset : (a.length == 0 && b.length != 0);
     });
-    std::string text;
     std::size_t done = begin;
     for (const TextEdit& edit : edits) {
         if (edit.offset < done || edit.offset + edit.length > end) continue;
-        text.append(document.substr(done, edit.offset - done));
-        text.append(edit.text);
+        if (!sink(document.substr(done, edit.offset - done)) || !sink(edit.text)) return false;
         done = edit.offset + edit.length;
     }
-    text.append(document.substr(done, end - done));
+    return sink(document.substr(done, end - done));
+}
+
+std::string ApplyEdits(std::string_view document, std::size_t begin, std::size_t end, std::vector<TextEdit> edits) {
+    std::string text;
+    WriteEdited(document, begin, end, std::move(edits), [&text](std::string_view piece) {
+        text.append(piece);
+        return true;
+    });
     return text;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,9 +18,15 @@ struct TextEdit {
     std::string text;
 };
 
-// The document from begin to end with the edits that lie in it made; at one
-// offset insertions go first, in the order given. An edit inside one made
-// before it is left out.
+// Takes a piece of text; false when it could not be written.
+using TextSink = std::function<bool(std::string_view)>;
+
+// The document from begin to end with the edits that lie in it made, handed
+// to sink piece by piece; at one offset insertions go first, in the order
+// given. An edit inside one made before it is left out. False once sink is.
+bool WriteEdited(std::string_view document, std::size_t begin, std::size_t end, std::vector<TextEdit> edits,
+                 const TextSink& sink);
+// The same, as one text.
 std::string ApplyEdits(std::string_view document, std::size_t begin, std::size_t end, std::vector<TextEdit> edits);
 
 // The blanks and tabs before offset, when only they stand between it and the

@@ -194,13 +194,19 @@ public:
     DiffView& view() { return view_; }
 
     std::optional<std::string> Text() {
-        std::string error;
         const compare::CompareOptions options = cli::CompareOptionsOf(settings_);
-        std::optional<merge::MergedDocument> merged =
-            merge::MergeDocuments(files_, options.difference, *view_.resultItems().front(), error);
-        EXPECT_TRUE(merged) << error;
-        if (!merged) return std::nullopt;
-        return merged->text;
+        std::string text;
+        merge::MergeCounts counts;
+        const merge::MergeOutcome outcome = merge::MergeDocuments(
+            files_, options.difference, *view_.resultItems().front(),
+            [&text](std::string_view piece) {
+                text.append(piece);
+                return true;
+            },
+            counts);
+        EXPECT_EQ(outcome, merge::MergeOutcome::kWritten);
+        if (outcome != merge::MergeOutcome::kWritten) return std::nullopt;
+        return text;
     }
 
     // The decision state of the element at path; Keep when the result has
