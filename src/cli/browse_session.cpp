@@ -311,20 +311,22 @@ void BrowseSession::WriteMerged(const std::string& path) {
     }
     // The files again, with where their elements stand: the result the
     // decisions were made on is the comparison of them.
-    compare::ComparedFiles files;
+    auto files = std::make_unique<compare::ComparedFiles>();
     const int compared = RunComparison(compared_->master, compared_->modified, compared_->settings,
-                                       [](std::string_view) { return true; }, nullptr, &files);
+                                       [](std::string_view) { return true; }, nullptr, files.get());
     if (compared == kDiffTrouble) {
         message_ = "the files cannot be compared again";
         return;
     }
-    const MergedFile merged = WriteMergedFile(path, files, compared_->settings, *view->resultItems().front());
+    const MergedFile merged =
+        WriteMergedFile(path, std::move(files), compared_->settings, *view->resultItems().front());
     if (!merged.written) {
         message_ = merged.message;
         return;
     }
     message_ = "wrote " + path + ": " + std::to_string(merged.counts.fromMaster) + " from the master, " +
-               std::to_string(merged.counts.fromModified) + " from the modified file";
+               std::to_string(merged.counts.fromModified) + " from the modified file, " +
+               std::to_string(merged.dangling.size()) + " dangling references";
 }
 
 HTREEITEM BrowseSession::RowAt(int line, int column, BrowsePane& pane) const {

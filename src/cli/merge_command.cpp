@@ -41,6 +41,7 @@ struct MergeArguments {
     bool keepAll = false;
     bool overwriteAll = false;
     DiffSettings settings;
+    bool strict = false;
     bool timings = false;
 };
 
@@ -67,8 +68,8 @@ int RunMerge(const MergeArguments& arguments) {
     // the result then leaves them out, and the merge is the same.
     DiffSettings settings = arguments.settings;
     if (decisions.empty()) settings.equal = "none";
-    compare::ComparedFiles files;
-    const TemporaryResult result(arguments.master, arguments.modified, settings, &files, report.clock());
+    auto files = std::make_unique<compare::ComparedFiles>();
+    const TemporaryResult result(arguments.master, arguments.modified, settings, files.get(), report.clock());
     if (!result.written() || result.exitCode() == kDiffTrouble) return kDiffTrouble;
     // The decisions are made as a host makes them, on the control's view of
     // the result in a development session.
@@ -89,11 +90,13 @@ int RunMerge(const MergeArguments& arguments) {
             return Trouble(arguments.decisionFile + ":" + std::to_string(error.line) + ": " + error.message);
     }
     phase.Next("merge");
-    const MergedFile merged = WriteMergedFile(arguments.output, files, settings, top);
+    const MergedFile merged = WriteMergedFile(arguments.output, std::move(files), settings, top);
     if (!merged.written) return Trouble(merged.message);
-    std::printf("%s: %zu from the master, %zu from the modified file\n", arguments.output.c_str(),
-                merged.counts.fromMaster, merged.counts.fromModified);
-    return 0;
+    std::fputs(DanglingText(arguments.output, merged).c_str(), stderr);
+    std::printf("%s: %zu from the master, %zu from the modified file, %zu dangling references\n",
+                arguments.output.c_str(), merged.counts.fromMaster, merged.counts.fromModified,
+                merged.dangling.size());
+    return arguments.strict && !merged.dangling.empty() ? kDiffDifferent : 0;
 }
 
 }  // namespace
@@ -101,7 +104,8 @@ int RunMerge(const MergeArguments& arguments) {
 void AddMergeCommand(CLI::App& app, int& exitCode) {
     auto arguments = std::make_shared<MergeArguments>();
     CLI::App* merge = app.add_subcommand(
-        "merge", "Merge two AUTOSAR files by the decisions on their differences (exit 0 written, 2 trouble)");
+        "merge", "Merge two AUTOSAR files by the decisions on their differences (exit 0 written, 1 written with "
+                 "dangling references under --strict, 2 trouble)");
     merge->add_option("MASTER", arguments->master, "The master AUTOSAR file (the workspace)")->required();
     merge->add_option("MODIFIED", arguments->modified, "The modified AUTOSAR file")->required();
     merge->add_option("-o,--output", arguments->output, "The merged file to write")->required();
@@ -110,6 +114,7 @@ void AddMergeCommand(CLI::App& app, int& exitCode) {
     merge->add_flag("--overwrite-all", arguments->overwriteAll,
                     "Take the modified version of everything (OverwriteWorkspaceAll)");
     AddDiffSettings(*merge, arguments->settings, true);
+    merge->add_flag("--strict", arguments->strict, "Exit 1 when a reference of the merged file dangles");
     AddTimingsFlag(*merge, arguments->timings);
     merge->footer(kDecisionFileHelp);
     merge->callback([arguments, &exitCode] { exitCode = RunMerge(*arguments); });

@@ -2,10 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+
+#include "platform/process.h"
 
 namespace tessel::cli {
 
-MergedFile WriteMergedFile(const std::string& output, const compare::ComparedFiles& files,
+MergedFile WriteMergedFile(const std::string& output, std::unique_ptr<compare::ComparedFiles> files,
                            const DiffSettings& settings, const DiffResultItem& top) {
     MergedFile result;
     const compare::CompareOptions options = CompareOptionsOf(settings);
@@ -14,7 +17,7 @@ MergedFile WriteMergedFile(const std::string& output, const compare::ComparedFil
     const std::filesystem::path path(std::u8string(output.begin(), output.end()));
     std::ofstream file;
     const merge::MergeOutcome outcome =
-        merge::MergeDocuments(files, options.difference, top, [&](std::string_view piece) {
+        merge::MergeDocuments(*files, options.difference, top, [&](std::string_view piece) {
             if (!file.is_open()) file.open(path, std::ios::binary | std::ios::trunc);
             file.write(piece.data(), static_cast<std::streamsize>(piece.size()));
             return static_cast<bool>(file);
@@ -29,7 +32,20 @@ MergedFile WriteMergedFile(const std::string& output, const compare::ComparedFil
         return result;
     }
     result.written = true;
+    // The two files make room for the merged one.
+    files.reset();
+    if (const std::optional<std::string> text = ReadWholeFile(output))
+        result.dangling = merge::DanglingReferences(*text, top);
     return result;
+}
+
+std::string DanglingText(const std::string& output, const MergedFile& merged) {
+    std::string text;
+    for (const merge::DanglingReference& reference : merged.dangling) {
+        text += output + ":" + std::to_string(reference.line) + ": " + reference.tag + " names " + reference.target +
+                ", which it does not have: " + reference.cause + "\n";
+    }
+    return text;
 }
 
 }  // namespace tessel::cli

@@ -94,11 +94,19 @@ TextEdit ContentEdit(std::string_view document, const NodeSpan& span, std::strin
     return {span.end - 2, 2, ">" + text + "</" + std::string(RawName(document, span)) + ">"};
 }
 
+// A file's step of indent, from its document element's first child element.
+std::string_view StepOf(const AutosarTree& tree) {
+    const std::uint32_t child = FirstElement(tree, tree.root());
+    if (child == kNoNode) return {};
+    return IndentStep(tree.document(), tree.Span(tree.root()).start, tree.Span(child).start);
+}
+
 class Merger {
 public:
     Merger(const compare::ComparedFiles& files, const compare::DifferenceOptions& options)
         : master_(*files.master.tree), modified_(*files.modified.tree), options_(options),
-          matcher_(master_, modified_, options.useUuid), lineEnd_(LineEnd(master_.document())) {}
+          matcher_(master_, modified_, options.useUuid), lineEnd_(LineEnd(master_.document())),
+          masterStep_(StepOf(master_)), modifiedStep_(StepOf(modified_)) {}
 
     bool Run(const DiffResultItem& top) {
         work_.push_back({master_.root(), modified_.root(), &top});
@@ -293,19 +301,15 @@ private:
     // An element's text from the modified file laid out at the indent of its
     // new place.
     std::string Placed(std::uint32_t node, const std::string& text, std::string_view indent) const {
-        return Reindent(text, IndentBefore(modified_.document(), modified_.Span(node).start), indent, lineEnd_);
+        return Reindent(text, IndentBefore(modified_.document(), modified_.Span(node).start), indent, lineEnd_,
+                        modifiedStep_, masterStep_);
     }
 
     // Added elements into a master element without any: its content becomes
-    // them, a level deeper than the element, as the modified file indents them.
+    // them, a level deeper than the element.
     void FillEmpty(const Work& work, const std::vector<std::uint32_t>& nodes) {
         const std::string_view outer = IndentBefore(master_.document(), master_.Span(work.master).start);
-        const std::string_view parentIndent = IndentBefore(modified_.document(), modified_.Span(work.modified).start);
-        const std::string_view childIndent = IndentBefore(modified_.document(), modified_.Span(nodes.front()).start);
-        const std::string step = childIndent.starts_with(parentIndent) && childIndent.size() > parentIndent.size()
-                                     ? std::string(childIndent.substr(parentIndent.size()))
-                                     : std::string("  ");
-        const std::string inner = std::string(outer) + step;
+        const std::string inner = std::string(outer) + std::string(masterStep_.empty() ? "  " : masterStep_);
         std::string content;
         for (std::size_t i = 0; i < nodes.size(); ++i)
             content += std::string(lineEnd_) + inner + Placed(nodes[i], taken_[i], inner);
@@ -319,6 +323,9 @@ private:
     const compare::DifferenceOptions& options_;
     compare::ChildMatcher matcher_;
     std::string_view lineEnd_;
+    // One level of indent in each file.
+    std::string_view masterStep_;
+    std::string_view modifiedStep_;
     std::vector<Work> work_;
     std::vector<compare::ChildPair> children_;
     std::vector<std::string> taken_;

@@ -47,7 +47,15 @@ std::string_view LineEnd(std::string_view document) {
     return end != std::string_view::npos && end > 0 && document[end - 1] == '\r' ? "\r\n" : "\n";
 }
 
-std::string Reindent(std::string_view text, std::string_view from, std::string_view to, std::string_view lineEnd) {
+std::string_view IndentStep(std::string_view document, std::size_t rootOffset, std::size_t childOffset) {
+    const std::string_view root = IndentBefore(document, rootOffset);
+    const std::string_view child = IndentBefore(document, childOffset);
+    if (!child.starts_with(root)) return {};
+    return child.substr(root.size());
+}
+
+std::string Reindent(std::string_view text, std::string_view from, std::string_view to, std::string_view lineEnd,
+                     std::string_view fromStep, std::string_view toStep) {
     std::string out;
     out.reserve(text.size());
     std::size_t start = 0;
@@ -57,6 +65,10 @@ std::string Reindent(std::string_view text, std::string_view from, std::string_v
         if (start > 0 && line.starts_with(from)) {
             out.append(to);
             line.remove_prefix(from.size());
+            while (!fromStep.empty() && line.starts_with(fromStep)) {
+                out.append(toStep);
+                line.remove_prefix(fromStep.size());
+            }
         }
         if (end == std::string_view::npos) {
             out.append(line);

@@ -41,9 +41,16 @@ std::size_t LineCutStart(std::string_view document, std::size_t offset);
 // The line end a document uses: CR LF when its first line ends so.
 std::string_view LineEnd(std::string_view document);
 
-// text laid out at a new place: every line end made lineEnd, and the lines
-// after the first that begin with from begin with to instead.
-std::string Reindent(std::string_view text, std::string_view from, std::string_view to, std::string_view lineEnd);
+// The step of one level of a document's indent: the indent of the first
+// element on a line of its own after the document element's line, less the
+// document element's own; empty when there is none.
+std::string_view IndentStep(std::string_view document, std::size_t rootOffset, std::size_t childOffset);
+
+// text laid out at a new place: every line end made lineEnd, the lines after
+// the first that begin with from begin with to instead, and each fromStep
+// after that (the deeper levels) becomes toStep.
+std::string Reindent(std::string_view text, std::string_view from, std::string_view to, std::string_view lineEnd,
+                     std::string_view fromStep, std::string_view toStep);
 
 // Character data or an attribute value escaped for either place.
 std::string EscapeText(std::string_view text);

@@ -295,7 +295,7 @@ GeneratedPair MakeRun(unsigned seed) {
     return run;
 }
 
-constexpr unsigned kSeeds = 60;
+constexpr unsigned kSeeds = 100;
 
 TEST(MergePropertyTest, OverwriteAllGivesNoDifferenceToTheModifiedFile) {
     for (unsigned seed = 0; seed < kSeeds; ++seed) {
@@ -352,7 +352,7 @@ TEST(MergePropertyTest, RandomDecisionsGiveWhatTheyDecide) {
         AllModels(*run.model, models);
         std::mt19937 random(seed);
         // Objects decided one after another, as k and o on selected rows.
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < 12; ++i) {
             const Model* model = models[std::uniform_int_distribution<std::size_t>(0, models.size() - 1)(random)];
             const std::string path = model->masterDest && random() % 2 == 0 ? model->path + "/DEST" : model->path;
             DiffTreeNode* node = merge.NodeAt(path);
@@ -367,11 +367,14 @@ TEST(MergePropertyTest, RandomDecisionsGiveWhatTheyDecide) {
         EXPECT_TRUE(SameForTheComparison(*text, expected))
             << "seed " << seed << "\nmerged:\n" << *text << "\nexpected:\n" << expected;
         // The master's layout throughout: its indent and its line ends.
-        const std::string& other = run.masterLayout.indent == "\t" ? std::string("  ") : std::string("\t");
-        EXPECT_EQ(text->find("\n" + other), std::string::npos) << "seed " << seed << "\n" << *text;
+        const char indent = run.masterLayout.indent[0];
         const bool crlf = run.masterLayout.lineEnd == "\r\n";
-        for (std::size_t at = text->find('\n'); at != std::string::npos; at = text->find('\n', at + 1))
+        for (std::size_t at = text->find('\n'); at != std::string::npos; at = text->find('\n', at + 1)) {
             ASSERT_EQ(at > 0 && (*text)[at - 1] == '\r', crlf) << "seed " << seed << " at " << at;
+            const std::size_t content = text->find_first_not_of(" \t", at + 1);
+            for (std::size_t i = at + 1; i < content && i < text->size(); ++i)
+                ASSERT_EQ((*text)[i], indent) << "seed " << seed << " at " << i << "\n" << *text;
+        }
     }
 }
 
