@@ -297,23 +297,28 @@ GeneratedPair MakeRun(unsigned seed) {
 
 constexpr unsigned kSeeds = 100;
 
-TEST(MergePropertyTest, OverwriteAllGivesNoDifferenceToTheModifiedFile) {
+// The check on every generated pair, its comparison loaded for decisions.
+void ForEveryPair(const std::function<void(unsigned seed, GeneratedPair& run, Merge& merge)>& check) {
     for (unsigned seed = 0; seed < kSeeds; ++seed) {
         GeneratedPair run = MakeRun(seed);
         Merge merge(run.master, run.modified);
         ASSERT_TRUE(merge.loaded()) << "seed " << seed;
+        check(seed, run, merge);
+        if (testing::Test::HasFailure()) return;
+    }
+}
+
+TEST(MergePropertyTest, OverwriteAllGivesNoDifferenceToTheModifiedFile) {
+    ForEveryPair([](unsigned seed, GeneratedPair& run, Merge& merge) {
         merge.view().DecideAll(OverwriteWorkspaceObject);
         const std::optional<std::string> text = merge.Text();
         ASSERT_TRUE(text);
         EXPECT_TRUE(SameForTheComparison(*text, run.modified)) << "seed " << seed << "\n" << *text;
-    }
+    });
 }
 
 TEST(MergePropertyTest, KeepAllDiffersFromTheMasterOnlyByTheAddedAndRemovedFirstLevelObjects) {
-    for (unsigned seed = 0; seed < kSeeds; ++seed) {
-        GeneratedPair run = MakeRun(seed);
-        Merge merge(run.master, run.modified);
-        ASSERT_TRUE(merge.loaded()) << "seed " << seed;
+    ForEveryPair([](unsigned seed, GeneratedPair& run, Merge& merge) {
         merge.view().DecideAll(KeepWorkspaceObject);
         const std::optional<std::string> text = merge.Text();
         ASSERT_TRUE(text);
@@ -340,14 +345,11 @@ TEST(MergePropertyTest, KeepAllDiffersFromTheMasterOnlyByTheAddedAndRemovedFirst
             Document(*run.model, Where::kBoth, run.masterLayout, stands, [](const Model&, bool) { return false; });
         EXPECT_TRUE(SameForTheComparison(*text, expected))
             << "seed " << seed << "\nmerged:\n" << *text << "\nexpected:\n" << expected;
-    }
+    });
 }
 
 TEST(MergePropertyTest, RandomDecisionsGiveWhatTheyDecide) {
-    for (unsigned seed = 0; seed < kSeeds; ++seed) {
-        GeneratedPair run = MakeRun(seed);
-        Merge merge(run.master, run.modified);
-        ASSERT_TRUE(merge.loaded()) << "seed " << seed;
+    ForEveryPair([](unsigned seed, GeneratedPair& run, Merge& merge) {
         std::vector<Model*> models;
         AllModels(*run.model, models);
         std::mt19937 random(seed);
@@ -375,14 +377,11 @@ TEST(MergePropertyTest, RandomDecisionsGiveWhatTheyDecide) {
             for (std::size_t i = at + 1; i < content && i < text->size(); ++i)
                 ASSERT_EQ((*text)[i], indent) << "seed " << seed << " at " << i << "\n" << *text;
         }
-    }
+    });
 }
 
 TEST(MergePropertyTest, NothingTakenLeavesTheMastersBytes) {
-    for (unsigned seed = 0; seed < kSeeds; ++seed) {
-        GeneratedPair run = MakeRun(seed);
-        Merge merge(run.master, run.modified);
-        ASSERT_TRUE(merge.loaded()) << "seed " << seed;
+    ForEveryPair([](unsigned seed, GeneratedPair& run, Merge& merge) {
         // Every state kept, the first-level objects of one side too.
         std::vector<DiffTreeNode*> stack{merge.view().rootNode()};
         while (!stack.empty()) {
@@ -392,7 +391,7 @@ TEST(MergePropertyTest, NothingTakenLeavesTheMastersBytes) {
             for (const auto& child : node->children()) stack.push_back(&*child);
         }
         EXPECT_EQ(merge.Text(), run.master) << "seed " << seed;
-    }
+    });
 }
 
 }  // namespace
