@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "compare/child_matcher.h"
+#include "merge/decided_side.h"
 #include "merge/text_edits.h"
-#include "tree/node_merge_result.h"
 
 namespace tessel::merge {
 namespace {
@@ -15,40 +15,6 @@ using compare::kNoNode;
 using compare::NodeKind;
 using compare::NodeSpan;
 using compare::TreeNode;
-
-enum class Side { kMaster, kModified };
-
-MergeObjectState StateOf(const DiffResultItem& item) {
-    MergeObjectState state = KeepWorkspaceObject;
-    if (ZNodeMergeResult* object = MergeResultOf(item)) object->GetObjectState(&state);
-    return state;
-}
-
-// Whether the state takes the element's own version on side: the master's
-// unless it is overwritten, the modified one unless it is kept; a mixed
-// state has content of both.
-bool OwnSide(MergeObjectState state, Side side) {
-    return side == Side::kMaster ? state != OverwriteWorkspaceObject : state != KeepWorkspaceObject;
-}
-
-// Whether the state takes a changed value, attribute or name from the
-// modified file: overwritten, or mixed on the way to being overwritten.
-bool TakesModified(MergeObjectState state) {
-    return state == OverwriteWorkspaceObject || state == MergeWorkspaceObjectImport;
-}
-
-// Whether an element of one side only stands in the merged file: when it or
-// anything below it is decided for that side.
-bool Present(const DiffResultItem& item, Side side) {
-    std::vector<const DiffResultItem*> stack{&item};
-    while (!stack.empty()) {
-        const DiffResultItem* next = stack.back();
-        stack.pop_back();
-        if (OwnSide(StateOf(*next), side)) return true;
-        for (const DiffResultItemPtr& child : next->children()) stack.push_back(child.get());
-    }
-    return false;
-}
 
 bool IsLeaf(const AutosarTree& tree, std::uint32_t node) {
     for (std::uint32_t child = tree.Node(node).firstChild; child != kNoNode; child = tree.Node(child).nextSibling)

@@ -5,7 +5,7 @@
 
 #include "compare/hashing.h"
 #include "compare/xml_scanner.h"
-#include "tree/node_merge_result.h"
+#include "merge/decided_side.h"
 
 namespace tessel::merge {
 namespace {
@@ -27,18 +27,25 @@ struct Reference {
     std::string target;
 };
 
-// The short-name paths of a document and its references, in one scan.
+// Which of the candidate paths a document has, and its references to them,
+// in one scan.
 class ReferenceScan final : public compare::ScanHandler {
 public:
+    explicit ReferenceScan(const std::unordered_set<std::uint64_t>& candidates) : candidates_(candidates) {}
+
     void StartElement(std::string_view name, std::span<const compare::ScanAttribute> attributes,
                       std::size_t offset) override {
-        Frame frame{path_.size(), offset, LocalName(name), false, {}};
+        Frame frame{path_.size(), offset, LocalName(name), false, false, {}};
         for (const compare::ScanAttribute& attribute : attributes)
             if (LocalName(attribute.name) == "DEST") frame.dest = true;
+        // Only a name and a reference are read for their text.
+        frame.read = frame.tag == "SHORT-NAME" || (frame.dest && frame.tag.ends_with("REF"));
         frames_.push_back(std::move(frame));
     }
 
-    void Text(compare::ScanText text) override { frames_.back().text.append(text.text); }
+    void Text(compare::ScanText text) override {
+        if (frames_.back().read) frames_.back().text.append(text.text);
+    }
 
     void EndElement() override {
         Frame frame = std::move(frames_.back());
@@ -48,15 +55,17 @@ public:
             // Names its parent: the elements after it stand below the name.
             path_ += '/';
             path_ += Trimmed(frame.text);
-            paths.insert(compare::HashText(path_));
+            const std::uint64_t hash = compare::HashText(path_);
+            if (candidates_.contains(hash)) present.insert(hash);
             return;
         }
         const std::string_view target = Trimmed(frame.text);
-        if (frame.dest && frame.tag.ends_with("REF") && target.starts_with('/'))
+        if (frame.read && frame.dest && target.starts_with('/') && candidates_.contains(compare::HashText(target)))
             references.push_back({frame.offset, std::string(frame.tag), std::string(target)});
     }
 
-    std::unordered_set<std::uint64_t> paths;
+    // The candidates the document has all the same (under another tag).
+    std::unordered_set<std::uint64_t> present;
     std::vector<Reference> references;
 
 private:
@@ -65,8 +74,10 @@ private:
         std::size_t offset;
         std::string_view tag;
         bool dest;
+        bool read;
         std::string text;
     };
+    const std::unordered_set<std::uint64_t>& candidates_;
     std::vector<Frame> frames_;
     std::string path_;
 };
@@ -80,47 +91,50 @@ const char* StateWord(MergeObjectState state) {
     return "mixed decision";
 }
 
-// The elements of one side only, by their short-name paths.
-std::unordered_map<std::string, const DiffResultItem*> OneSided(const DiffResultItem& top) {
+// The elements of one side only that the merged file does not have, by
+// their short-name paths.
+std::unordered_map<std::string, const DiffResultItem*> LeftOut(const DiffResultItem& top) {
     std::unordered_map<std::string, const DiffResultItem*> found;
     std::vector<std::pair<const DiffResultItem*, std::string>> stack{{&top, ""}};
     while (!stack.empty()) {
         auto [item, path] = std::move(stack.back());
         stack.pop_back();
         if (item->hasShortName() && !item->shortName().empty()) path += "/" + std::string(item->shortName());
-        if ((item->kind() == ADDED || item->kind() == REMOVED) && item->hasShortName()) found.emplace(path, item);
+        const bool added = item->kind() == ADDED;
+        if ((added || item->kind() == REMOVED) && item->hasShortName() &&
+            !Present(*item, added ? Side::kModified : Side::kMaster))
+            found.emplace(path, item);
         for (const DiffResultItemPtr& child : item->children()) stack.emplace_back(child.get(), path);
     }
     return found;
 }
 
-std::string Cause(const std::unordered_map<std::string, const DiffResultItem*>& oneSided, const std::string& target) {
-    const auto found = oneSided.find(target);
-    if (found == oneSided.end()) return "no decision: neither file has it";
-    const DiffResultItem& item = *found->second;
-    MergeObjectState state = KeepWorkspaceObject;
-    if (ZNodeMergeResult* object = MergeResultOf(item)) object->GetObjectState(&state);
-    return std::string("the ") + StateWord(state) + " of the " + (item.kind() == ADDED ? "added " : "removed ") +
+std::string Cause(const DiffResultItem& item) {
+    return std::string("the ") + StateWord(StateOf(item)) + " of the " + (item.kind() == ADDED ? "added " : "removed ") +
            std::string(item.tag()) + " " + item.xpath();
 }
 
 }  // namespace
 
 std::vector<DanglingReference> DanglingReferences(std::string_view document, const DiffResultItem& top) {
-    ReferenceScan scan;
+    // Only an element of one file can be missing from the merge of both.
+    const std::unordered_map<std::string, const DiffResultItem*> leftOut = LeftOut(top);
+    std::unordered_set<std::uint64_t> candidates;
+    for (const auto& [path, item] : leftOut) candidates.insert(compare::HashText(path));
+    if (candidates.empty()) return {};
+    ReferenceScan scan(candidates);
     if (compare::ScanXml(document, scan)) return {};
     std::vector<DanglingReference> dangling;
-    std::unordered_map<std::string, const DiffResultItem*> oneSided;
     std::size_t line = 1;
     std::size_t counted = 0;
     for (Reference& reference : scan.references) {
-        if (scan.paths.contains(compare::HashText(reference.target))) continue;
-        if (dangling.empty()) oneSided = OneSided(top);
+        if (scan.present.contains(compare::HashText(reference.target))) continue;
+        const auto found = leftOut.find(reference.target);
+        if (found == leftOut.end()) continue;
         // References come in the order of the document: lines are counted on.
         for (; counted < reference.offset; ++counted)
             if (document[counted] == '\n') ++line;
-        std::string cause = Cause(oneSided, reference.target);
-        dangling.push_back({line, std::move(reference.tag), std::move(reference.target), std::move(cause)});
+        dangling.push_back({line, std::move(reference.tag), std::move(reference.target), Cause(*found->second)});
     }
     return dangling;
 }

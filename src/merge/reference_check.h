@@ -16,14 +16,16 @@ struct DanglingReference {
     std::size_t line = 0;
     std::string tag;
     std::string target;
-    // The decision that took the target away, or why there is none.
+    // The decision that left the target out.
     std::string cause;
 };
 
-// The references of the AUTOSAR document (elements of a tag ending in REF
-// with a DEST, naming an absolute short-name path) to paths it does not
-// have, in the order of the document; their causes are read from the
-// decisions on the comparison's result below top. An empty list when the
+// The references of the merged AUTOSAR document (elements of a tag ending
+// in REF with a DEST, naming an absolute short-name path) to elements of
+// one of the merged files that it does not have, in the order of the
+// document, with the decision on the comparison's result below top that
+// left the element out. A reference to what neither file has (an element of
+// another file of the model) is none of the merge's. An empty list when the
 // document is not well-formed.
 std::vector<DanglingReference> DanglingReferences(std::string_view document, const DiffResultItem& top);
 
