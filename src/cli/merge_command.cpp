@@ -89,8 +89,8 @@ int RunMerge(const MergeArguments& arguments) {
         if (!merge::ApplyDecisions(decisions, top, error))
             return Trouble(arguments.decisionFile + ":" + std::to_string(error.line) + ": " + error.message);
     }
-    phase.Next("merge");
-    const MergedFile merged = WriteMergedFile(arguments.output, std::move(files), settings, top);
+    phase.Next({});
+    const MergedFile merged = WriteMergedFile(arguments.output, std::move(files), settings, top, report.clock());
     if (!merged.written) return Trouble(merged.message);
     std::fputs(DanglingText(arguments.output, merged).c_str(), stderr);
     std::printf("%s: %zu from the master, %zu from the modified file, %zu dangling references\n",

@@ -9,7 +9,8 @@
 namespace tessel::cli {
 
 MergedFile WriteMergedFile(const std::string& output, std::unique_ptr<compare::ComparedFiles> files,
-                           const DiffSettings& settings, const DiffResultItem& top) {
+                           const DiffSettings& settings, const DiffResultItem& top, PhaseClock* phases) {
+    PhaseScope phase(phases, "merge");
     MergedFile result;
     const compare::CompareOptions options = CompareOptionsOf(settings);
     // Opened with the first piece, so that a merge that fails before leaves
@@ -32,10 +33,15 @@ MergedFile WriteMergedFile(const std::string& output, std::unique_ptr<compare::C
         return result;
     }
     result.written = true;
-    // The two files make room for the merged one.
+    phase.Next("references");
+    // The merged file is read again only when a reference of either file
+    // names what the decisions left out; the two files make room for it.
+    const merge::LeftOutElements leftOut(top);
+    const bool named = merge::NamesAny(*files->master.tree, leftOut) || merge::NamesAny(*files->modified.tree, leftOut);
     files.reset();
+    if (!named) return result;
     if (const std::optional<std::string> text = ReadWholeFile(output))
-        result.dangling = merge::DanglingReferences(*text, top);
+        result.dangling = merge::DanglingReferences(*text, leftOut);
     return result;
 }
 

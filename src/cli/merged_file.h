@@ -26,9 +26,9 @@ struct MergedFile {
 // Merges the files (compared with their spans under settings, the result's
 // top item carrying the decisions) and writes the merged text to output;
 // the files go once it is written, and the merged file is read again for
-// its references.
+// its references. The phases merge and references go to phases when given.
 MergedFile WriteMergedFile(const std::string& output, std::unique_ptr<compare::ComparedFiles> files,
-                           const DiffSettings& settings, const DiffResultItem& top);
+                           const DiffSettings& settings, const DiffResultItem& top, PhaseClock* phases = nullptr);
 
 // The lines that tell of the dangling references of a merged file, each
 // "FILE:LINE: TAG names TARGET, which it does not have: CAUSE".

@@ -21,6 +21,9 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+// An element of a tag ending in REF with a DEST names another by its path.
+bool IsReference(std::string_view tag, bool dest) { return dest && tag.ends_with("REF"); }
+
 struct Reference {
     std::size_t offset;
     std::string tag;
@@ -31,7 +34,7 @@ struct Reference {
 // in one scan.
 class ReferenceScan final : public compare::ScanHandler {
 public:
-    explicit ReferenceScan(const std::unordered_set<std::uint64_t>& candidates) : candidates_(candidates) {}
+    explicit ReferenceScan(const LeftOutElements& candidates) : candidates_(candidates) {}
 
     void StartElement(std::string_view name, std::span<const compare::ScanAttribute> attributes,
                       std::size_t offset) override {
@@ -39,7 +42,7 @@ public:
         for (const compare::ScanAttribute& attribute : attributes)
             if (LocalName(attribute.name) == "DEST") frame.dest = true;
         // Only a name and a reference are read for their text.
-        frame.read = frame.tag == "SHORT-NAME" || (frame.dest && frame.tag.ends_with("REF"));
+        frame.read = frame.tag == "SHORT-NAME" || IsReference(frame.tag, frame.dest);
         frames_.push_back(std::move(frame));
     }
 
@@ -56,11 +59,11 @@ public:
             path_ += '/';
             path_ += Trimmed(frame.text);
             const std::uint64_t hash = compare::HashText(path_);
-            if (candidates_.contains(hash)) present.insert(hash);
+            if (candidates_.Contains(hash)) present.insert(hash);
             return;
         }
         const std::string_view target = Trimmed(frame.text);
-        if (frame.read && frame.dest && target.starts_with('/') && candidates_.contains(compare::HashText(target)))
+        if (frame.read && frame.dest && target.starts_with('/') && candidates_.Contains(compare::HashText(target)))
             references.push_back({frame.offset, std::string(frame.tag), std::string(target)});
     }
 
@@ -77,7 +80,7 @@ private:
         bool read;
         std::string text;
     };
-    const std::unordered_set<std::uint64_t>& candidates_;
+    const LeftOutElements& candidates_;
     std::vector<Frame> frames_;
     std::string path_;
 };
@@ -91,24 +94,6 @@ const char* StateWord(MergeObjectState state) {
     return "mixed decision";
 }
 
-// The elements of one side only that the merged file does not have, by
-// their short-name paths.
-std::unordered_map<std::string, const DiffResultItem*> LeftOut(const DiffResultItem& top) {
-    std::unordered_map<std::string, const DiffResultItem*> found;
-    std::vector<std::pair<const DiffResultItem*, std::string>> stack{{&top, ""}};
-    while (!stack.empty()) {
-        auto [item, path] = std::move(stack.back());
-        stack.pop_back();
-        if (item->hasShortName() && !item->shortName().empty()) path += "/" + std::string(item->shortName());
-        const bool added = item->kind() == ADDED;
-        if ((added || item->kind() == REMOVED) && item->hasShortName() &&
-            !Present(*item, added ? Side::kModified : Side::kMaster))
-            found.emplace(path, item);
-        for (const DiffResultItemPtr& child : item->children()) stack.emplace_back(child.get(), path);
-    }
-    return found;
-}
-
 std::string Cause(const DiffResultItem& item) {
     return std::string("the ") + StateWord(StateOf(item)) + " of the " + (item.kind() == ADDED ? "added " : "removed ") +
            std::string(item.tag()) + " " + item.xpath();
@@ -116,25 +101,73 @@ std::string Cause(const DiffResultItem& item) {
 
 }  // namespace
 
-std::vector<DanglingReference> DanglingReferences(std::string_view document, const DiffResultItem& top) {
-    // Only an element of one file can be missing from the merge of both.
-    const std::unordered_map<std::string, const DiffResultItem*> leftOut = LeftOut(top);
-    std::unordered_set<std::uint64_t> candidates;
-    for (const auto& [path, item] : leftOut) candidates.insert(compare::HashText(path));
-    if (candidates.empty()) return {};
-    ReferenceScan scan(candidates);
+LeftOutElements::LeftOutElements(const DiffResultItem& top) {
+    std::vector<std::pair<const DiffResultItem*, std::string>> stack{{&top, ""}};
+    while (!stack.empty()) {
+        auto [item, path] = std::move(stack.back());
+        stack.pop_back();
+        if (item->hasShortName() && !item->shortName().empty()) path += "/" + std::string(item->shortName());
+        const bool added = item->kind() == ADDED;
+        if ((added || item->kind() == REMOVED) && item->hasShortName() &&
+            !Present(*item, added ? Side::kModified : Side::kMaster)) {
+            hashes_.insert(compare::HashText(path));
+            byPath_.emplace(path, item);
+        }
+        for (const DiffResultItemPtr& child : item->children()) stack.emplace_back(child.get(), path);
+    }
+}
+
+const DiffResultItem* LeftOutElements::Find(const std::string& path) const {
+    const auto found = byPath_.find(path);
+    return found == byPath_.end() ? nullptr : found->second;
+}
+
+bool NamesAny(const compare::AutosarTree& tree, const LeftOutElements& leftOut) {
+    if (leftOut.empty() || tree.root() == compare::kNoNode) return false;
+    // What each tag is, told by its number: the walk compares no texts.
+    enum : std::uint8_t { kUnknown, kOther, kReference, kDest };
+    std::vector<std::uint8_t> kinds;
+    const auto kindOf = [&](const compare::TreeNode& node) {
+        if (node.tag >= kinds.size()) kinds.resize(node.tag + 1, kUnknown);
+        std::uint8_t& kind = kinds[node.tag];
+        if (kind == kUnknown) {
+            const std::string_view tag = tree.TagName(node.tag);
+            kind = tag == "DEST" ? kDest : IsReference(tag, true) ? kReference : kOther;
+        }
+        return kind;
+    };
+    std::vector<std::uint32_t> stack{tree.root()};
+    while (!stack.empty()) {
+        const compare::TreeNode& node = tree.Node(stack.back());
+        stack.pop_back();
+        bool dest = false;
+        for (std::uint32_t child = node.firstChild; child != compare::kNoNode; child = tree.Node(child).nextSibling) {
+            const compare::TreeNode& next = tree.Node(child);
+            if (next.kind == compare::NodeKind::kAttribute) dest = dest || kindOf(next) == kDest;
+            else if (next.kind == compare::NodeKind::kElement) stack.push_back(child);
+        }
+        if (dest && node.hasValue && kindOf(node) == kReference &&
+            leftOut.Contains(compare::HashText(Trimmed(tree.Text(node.value)))))
+            return true;
+    }
+    return false;
+}
+
+std::vector<DanglingReference> DanglingReferences(std::string_view document, const LeftOutElements& leftOut) {
+    if (leftOut.empty()) return {};
+    ReferenceScan scan(leftOut);
     if (compare::ScanXml(document, scan)) return {};
     std::vector<DanglingReference> dangling;
     std::size_t line = 1;
     std::size_t counted = 0;
     for (Reference& reference : scan.references) {
         if (scan.present.contains(compare::HashText(reference.target))) continue;
-        const auto found = leftOut.find(reference.target);
-        if (found == leftOut.end()) continue;
+        const DiffResultItem* item = leftOut.Find(reference.target);
+        if (item == nullptr) continue;
         // References come in the order of the document: lines are counted on.
         for (; counted < reference.offset; ++counted)
             if (document[counted] == '\n') ++line;
-        dangling.push_back({line, std::move(reference.tag), std::move(reference.target), Cause(*found->second)});
+        dangling.push_back({line, std::move(reference.tag), std::move(reference.target), Cause(*item)});
     }
     return dangling;
 }

@@ -4,10 +4,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "compare/autosar_tree.h"
 #include "result/diff_result_item.h"
 
 namespace tessel::merge {
@@ -20,13 +24,33 @@ struct DanglingReference {
     std::string cause;
 };
 
-// The references of the merged AUTOSAR document (elements of a tag ending
-// in REF with a DEST, naming an absolute short-name path) to elements of
-// one of the merged files that it does not have, in the order of the
-// document, with the decision on the comparison's result below top that
-// left the element out. A reference to what neither file has (an element of
-// another file of the model) is none of the merge's. An empty list when the
-// document is not well-formed.
-std::vector<DanglingReference> DanglingReferences(std::string_view document, const DiffResultItem& top);
+// The elements of one file that the decisions on the comparison's result
+// below top leave out of the merged file, by their short-name paths: only
+// they can be missing from the merge of both.
+class LeftOutElements {
+public:
+    explicit LeftOutElements(const DiffResultItem& top);
+
+    bool empty() const { return byPath_.empty(); }
+    // The element of the path, or null.
+    const DiffResultItem* Find(const std::string& path) const;
+    bool Contains(std::uint64_t pathHash) const { return hashes_.contains(pathHash); }
+
+private:
+    std::unordered_map<std::string, const DiffResultItem*> byPath_;
+    std::unordered_set<std::uint64_t> hashes_;
+};
+
+// Whether a reference of the tree (an element of a tag ending in REF with a
+// DEST, naming an absolute short-name path) names a left-out element: when
+// neither file's does, the merged file has no dangling reference.
+bool NamesAny(const compare::AutosarTree& tree, const LeftOutElements& leftOut);
+
+// The references of the merged AUTOSAR document to left-out elements that
+// it does not have (under another tag), in the order of the document, each
+// with the decision that left its target out. A reference to what neither
+// file has (an element of another file of the model) is none of the
+// merge's. An empty list when the document is not well-formed.
+std::vector<DanglingReference> DanglingReferences(std::string_view document, const LeftOutElements& leftOut);
 
 }  // namespace tessel::merge

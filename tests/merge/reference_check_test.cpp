@@ -49,7 +49,8 @@ TEST_P(ReferenceCheckTest, TellsTheReferencesToElementsOfOneFileThatTheMergeLeft
     package->AddChild(std::move(a));
     top->AddChild(std::move(package));
     std::vector<std::string> told;
-    for (const DanglingReference& reference : DanglingReferences(GetParam().document, *top))
+    const LeftOutElements leftOut(*top);
+    for (const DanglingReference& reference : DanglingReferences(GetParam().document, leftOut))
         told.push_back(std::to_string(reference.line) + " " + reference.target + ": " + reference.cause);
     EXPECT_EQ(told, GetParam().dangling);
 }
