@@ -87,6 +87,8 @@ public:
     // Where the document element starts in the document.
     std::size_t rootOffset() const { return rootOffset_; }
     const TreeNode& Node(std::uint32_t index) const { return nodes_[index]; }
+    // Nodes are numbered from 0 to NodeCount() - 1.
+    std::uint32_t NodeCount() const { return static_cast<std::uint32_t>(nodes_.size()); }
     std::string_view Text(TextRef text) const;
     std::string_view Tag(const TreeNode& node) const { return tags_.Tag(node.tag); }
     std::string_view TagName(std::uint32_t tag) const { return tags_.Tag(tag); }

@@ -136,19 +136,15 @@ bool NamesAny(const compare::AutosarTree& tree, const LeftOutElements& leftOut) 
         }
         return kind;
     };
-    std::vector<std::uint32_t> stack{tree.root()};
-    while (!stack.empty()) {
-        const compare::TreeNode& node = tree.Node(stack.back());
-        stack.pop_back();
+    // In the order the nodes were made, which is the order of the file.
+    for (std::uint32_t index = 0; index < tree.NodeCount(); ++index) {
+        const compare::TreeNode& node = tree.Node(index);
+        if (node.kind != compare::NodeKind::kElement || !node.hasValue || kindOf(node) != kReference) continue;
         bool dest = false;
-        for (std::uint32_t child = node.firstChild; child != compare::kNoNode; child = tree.Node(child).nextSibling) {
-            const compare::TreeNode& next = tree.Node(child);
-            if (next.kind == compare::NodeKind::kAttribute) dest = dest || kindOf(next) == kDest;
-            else if (next.kind == compare::NodeKind::kElement) stack.push_back(child);
-        }
-        if (dest && node.hasValue && kindOf(node) == kReference &&
-            leftOut.Contains(compare::HashText(Trimmed(tree.Text(node.value)))))
-            return true;
+        for (std::uint32_t child = node.firstChild; child != compare::kNoNode && !dest;
+             child = tree.Node(child).nextSibling)
+            dest = tree.Node(child).kind == compare::NodeKind::kAttribute && kindOf(tree.Node(child)) == kDest;
+        if (dest && leftOut.Contains(compare::HashText(Trimmed(tree.Text(node.value))))) return true;
     }
     return false;
 }
