@@ -15,6 +15,7 @@
 #include "cli/diff_run.h"
 #include "compare/autosar_tree.h"
 #include "control/diff_view.h"
+#include "merge/decision_file.h"
 #include "merge/merged_document.h"
 #include "support/fixtures.h"
 #include "tree/element_type_catalogue.h"
@@ -308,6 +309,22 @@ void ForEveryPair(const std::function<void(unsigned seed, GeneratedPair& run, Me
     }
 }
 
+// Objects decided one after another, as k and o on selected rows.
+void DecideAtRandom(unsigned seed, GeneratedPair& run, Merge& merge) {
+    std::vector<Model*> models;
+    AllModels(*run.model, models);
+    std::mt19937 random(seed);
+    for (int i = 0; i < 12; ++i) {
+        const Model* model = models[std::uniform_int_distribution<std::size_t>(0, models.size() - 1)(random)];
+        const std::string path = model->masterDest && random() % 2 == 0 ? model->path + "/DEST" : model->path;
+        DiffTreeNode* node = merge.NodeAt(path);
+        if (node == nullptr) continue;
+        const MergeObjectState state = random() % 2 == 0 ? KeepWorkspaceObject : OverwriteWorkspaceObject;
+        SetDecision(*node, state, DecisionScope::kRecursive);
+        UpdateParentDecision(*node);
+    }
+}
+
 TEST(MergePropertyTest, OverwriteAllGivesNoDifferenceToTheModifiedFile) {
     ForEveryPair([](unsigned seed, GeneratedPair& run, Merge& merge) {
         merge.view().DecideAll(OverwriteWorkspaceObject);
@@ -350,19 +367,7 @@ TEST(MergePropertyTest, KeepAllDiffersFromTheMasterOnlyByTheAddedAndRemovedFirst
 
 TEST(MergePropertyTest, RandomDecisionsGiveWhatTheyDecide) {
     ForEveryPair([](unsigned seed, GeneratedPair& run, Merge& merge) {
-        std::vector<Model*> models;
-        AllModels(*run.model, models);
-        std::mt19937 random(seed);
-        // Objects decided one after another, as k and o on selected rows.
-        for (int i = 0; i < 12; ++i) {
-            const Model* model = models[std::uniform_int_distribution<std::size_t>(0, models.size() - 1)(random)];
-            const std::string path = model->masterDest && random() % 2 == 0 ? model->path + "/DEST" : model->path;
-            DiffTreeNode* node = merge.NodeAt(path);
-            if (node == nullptr) continue;
-            const MergeObjectState state = random() % 2 == 0 ? KeepWorkspaceObject : OverwriteWorkspaceObject;
-            SetDecision(*node, state, DecisionScope::kRecursive);
-            UpdateParentDecision(*node);
-        }
+        DecideAtRandom(seed, run, merge);
         const std::optional<std::string> text = merge.Text();
         ASSERT_TRUE(text);
         const std::string expected = Expected(*run.model, merge, run.masterLayout);
@@ -377,6 +382,25 @@ TEST(MergePropertyTest, RandomDecisionsGiveWhatTheyDecide) {
             for (std::size_t i = at + 1; i < content && i < text->size(); ++i)
                 ASSERT_EQ((*text)[i], indent) << "seed " << seed << " at " << i << "\n" << *text;
         }
+    });
+}
+
+// The decision file written from the decisions made and read into a fresh
+// view of the same comparison gives the same merged file.
+TEST(MergePropertyTest, TheDecisionFileOfDecisionsGivesWhatTheyGave) {
+    ForEveryPair([](unsigned seed, GeneratedPair& run, Merge& merge) {
+        DecideAtRandom(seed, run, merge);
+        ComPtr<INodeMergeResult> root;
+        ASSERT_TRUE(merge.view().GetMergeResult(root.Put()));
+        const std::string decisions = merge::DecisionText(*root.Get());
+        Merge again(run.master, run.modified);
+        ASSERT_TRUE(again.loaded());
+        std::vector<merge::DecisionLine> lines;
+        merge::DecisionError error;
+        ASSERT_TRUE(merge::ReadDecisions(decisions, lines, error)) << error.line << ": " << error.message;
+        ASSERT_TRUE(merge::ApplyDecisions(lines, *again.view().resultItems().front(), error))
+            << error.line << ": " << error.message << "\n" << decisions;
+        EXPECT_EQ(again.Text(), merge.Text()) << "seed " << seed << "\n" << decisions;
     });
 }
 
