@@ -2,7 +2,7 @@
 // with its size.
 #include <benchmark/benchmark.h>
 
-#include "cli/show_result.h"
+#include "cli/commands/show_result.h"
 #include "generated_results.h"
 #include "result/diff_result_loader.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/show_result.h"
+#include "cli/commands/show_result.h"
 #include "generated_results.h"
 #include "tree/tree_rows.h"
 #include "tree/visibility.h"

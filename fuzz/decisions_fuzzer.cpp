@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/diff_run.h"
+#include "cli/commands/diff_run.h"
 #include "compare/autosar_tree.h"
 #include "control/diff_view.h"
 #include "merge/decision_file.h"

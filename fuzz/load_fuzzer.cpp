@@ -10,11 +10,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "cli/tree_print.h"
+#include "cli/output/tree_print.h"
 #include "control/diff_view.h"
 #include "fuzz/row_pairs.h"
 #include "tree/tree_rows.h"
-#include "tree/tree_walk.h"
+#include "support/tree_walk.h"
 
 namespace tessel::fuzz {
 namespace {

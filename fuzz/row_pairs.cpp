@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "tree/tree_walk.h"
+#include "support/tree_walk.h"
 
 namespace tessel::fuzz {
 namespace {

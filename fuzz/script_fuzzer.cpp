@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string_view>
 
-#include "cli/control_site.h"
-#include "cli/script_host.h"
+#include "cli/hosting/control_site.h"
+#include "cli/script/script_host.h"
 #include "fuzz/row_pairs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

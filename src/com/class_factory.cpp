@@ -3,7 +3,7 @@
 #include <new>
 
 #include "com/module_count.h"
-#include "platform/boundary.h"
+#include "platform/automation/boundary.h"
 
 namespace tessel {
 

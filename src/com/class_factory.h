@@ -6,8 +6,8 @@
 
 #include <atomic>
 
-#include "platform/com.h"
-#include "platform/com_ptr.h"
+#include "platform/automation/com.h"
+#include "platform/automation/com_ptr.h"
 
 namespace tessel {
 

@@ -12,9 +12,9 @@
 #include <utility>
 
 #include "com/module_count.h"
-#include "platform/boundary.h"
-#include "platform/com.h"
-#include "platform/com_ptr.h"
+#include "platform/automation/boundary.h"
+#include "platform/automation/com.h"
+#include "platform/automation/com_ptr.h"
 
 namespace tessel {
 

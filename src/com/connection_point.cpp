@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "com/com_object.h"
-#include "platform/boundary.h"
-#include "platform/input_scope.h"
+#include "platform/automation/boundary.h"
+#include "platform/windows/input_scope.h"
 
 namespace tessel {
 namespace {

@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/com.h"
-#include "platform/com_ptr.h"
+#include "platform/automation/com.h"
+#include "platform/automation/com_ptr.h"
 
 namespace tessel {
 

@@ -1,6 +1,6 @@
 #include "com/dispatch.h"
 
-#include "platform/boundary.h"
+#include "platform/automation/boundary.h"
 
 namespace tessel {
 

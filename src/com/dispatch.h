@@ -38,9 +38,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/bstr.h"
-#include "platform/com.h"
-#include "platform/com_ptr.h"
+#include "platform/automation/bstr.h"
+#include "platform/automation/com.h"
+#include "platform/automation/com_ptr.h"
 
 namespace tessel {
 

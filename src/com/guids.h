@@ -1,7 +1,7 @@
 // The identifiers of the module's classes and interfaces.
 #pragma once
 
-#include "platform/com.h"
+#include "platform/automation/com.h"
 
 namespace tessel {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/com.h"
+#include "platform/automation/com.h"
 
 // What the merge does with the workspace object of an element.
 enum MergeObjectState : std::int32_t {

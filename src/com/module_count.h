@@ -3,7 +3,7 @@
 // DllCanUnloadNow may ask from any thread, so the counts are atomic.
 #pragma once
 
-#include "platform/com.h"
+#include "platform/automation/com.h"
 
 namespace tessel {
 

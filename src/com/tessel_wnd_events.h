@@ -5,7 +5,7 @@
 #pragma once
 
 #include "com/tessel_wnd_interface.h"
-#include "platform/com.h"
+#include "platform/automation/com.h"
 
 namespace tessel {
 

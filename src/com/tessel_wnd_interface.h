@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "com/merge_result_interface.h"
-#include "platform/com.h"
+#include "platform/automation/com.h"
 
 // The kind of session the host opens; only sdDiffQEL (a development session,
 // in which merge decisions are made) has an effect of its own.

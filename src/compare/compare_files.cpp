@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "compare/autosar_tree.h"
-#include "platform/process.h"
+#include "platform/system/process.h"
 
 namespace tessel::compare {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "compare/difference_writer.h"
 #include "compare/result_output.h"
-#include "platform/phase_clock.h"
+#include "support/phase_clock.h"
 
 namespace tessel::compare {
 

@@ -6,7 +6,7 @@
 #include <deque>
 #include <vector>
 
-#include "platform/text.h"
+#include "platform/system/text.h"
 
 namespace tessel::compare {
 namespace {

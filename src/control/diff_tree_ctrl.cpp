@@ -1,7 +1,7 @@
 #include "control/diff_tree_ctrl.h"
 
 #include "tree/diff_tree_node.h"
-#include "tree/flag_scope.h"
+#include "support/flag_scope.h"
 
 namespace tessel {
 LRESULT DiffTreeCtrl::OnInput(UINT message, WPARAM wParam, LPARAM lParam) {

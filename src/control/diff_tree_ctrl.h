@@ -3,8 +3,8 @@
 // clicked row's node and reports the input to the control.
 #pragma once
 
-#include "platform/com.h"
-#include "platform/tree_view.h"
+#include "platform/automation/com.h"
+#include "platform/windows/tree_view.h"
 
 namespace tessel {
 

@@ -5,10 +5,10 @@
 
 #include "com/guids.h"
 #include "com/tessel_wnd_events.h"
-#include "platform/boundary.h"
-#include "platform/bstr.h"
-#include "platform/shell_folders.h"
-#include "platform/type_library.h"
+#include "platform/automation/boundary.h"
+#include "platform/automation/bstr.h"
+#include "platform/system/shell_folders.h"
+#include "platform/automation/type_library.h"
 #include "result/diff_result_item.h"
 #include "tree/element_type_catalogue.h"
 

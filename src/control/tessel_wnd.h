@@ -13,8 +13,8 @@
 #include "com/dispatch.h"
 #include "com/tessel_wnd_interface.h"
 #include "control/diff_view.h"
-#include "platform/host_window.h"
-#include "platform/ole_embedding.h"
+#include "platform/windows/host_window.h"
+#include "com/ole/ole_embedding.h"
 
 namespace tessel {
 

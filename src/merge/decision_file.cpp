@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "platform/bstr.h"
-#include "platform/com_ptr.h"
+#include "platform/automation/bstr.h"
+#include "platform/automation/com_ptr.h"
 #include "tree/node_merge_result.h"
 
 namespace tessel::merge {

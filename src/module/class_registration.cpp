@@ -6,7 +6,7 @@
 #include "com/messages.h"
 #include "control/tessel_wnd.h"
 #include "module/registrar.h"
-#include "platform/resources.h"
+#include "platform/system/resources.h"
 
 namespace tessel {
 namespace {

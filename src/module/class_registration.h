@@ -2,7 +2,7 @@
 // registry script, registering or removing, with the class's replacements.
 #pragma once
 
-#include "platform/com.h"
+#include "platform/automation/com.h"
 
 namespace tessel {
 

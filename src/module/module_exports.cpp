@@ -1,6 +1,6 @@
 // The DLL's entry point and its four exports (named in CATessel.def).
 #include "module/tessel_module.h"
-#include "platform/resources.h"
+#include "platform/system/resources.h"
 
 using tessel::TesselModule;
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/resources.h"
+#include "platform/system/resources.h"
 
 namespace tessel {
 namespace {

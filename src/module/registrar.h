@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "module/registry_script.h"
-#include "platform/com.h"
-#include "platform/registry.h"
+#include "platform/automation/com.h"
+#include "platform/system/registry.h"
 
 namespace tessel {
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/com.h"
-#include "platform/registry.h"
+#include "platform/automation/com.h"
+#include "platform/system/registry.h"
 
 namespace tessel {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "com/messages.h"
-#include "platform/native/resource_table.h"
+#include "platform/system/native/resource_table.h"
 
 extern const char kResultSchemaText[];
 extern const std::size_t kResultSchemaTextSize;

@@ -4,8 +4,8 @@
 #include "com/guids.h"
 #include "control/tessel_wnd.h"
 #include "module/class_registration.h"
-#include "platform/thread_locale.h"
-#include "platform/type_library.h"
+#include "platform/system/thread_locale.h"
+#include "platform/automation/type_library.h"
 #include "tree/node_merge_result.h"
 
 namespace tessel {

@@ -8,8 +8,8 @@
 #include <mutex>
 
 #include "com/class_factory.h"
-#include "platform/com.h"
-#include "platform/com_ptr.h"
+#include "platform/automation/com.h"
+#include "platform/automation/com_ptr.h"
 
 namespace tessel {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "result/destroy_subtree.h"
+#include "support/destroy_subtree.h"
 #include "result/diff_result_item_store.h"
 
 namespace tessel {

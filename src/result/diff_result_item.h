@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "com/merge_result_interface.h"
-#include "platform/com_ptr.h"
-#include "result/child_array.h"
+#include "platform/automation/com_ptr.h"
+#include "support/child_array.h"
 #include "result/diff_result_kind.h"
-#include "result/text_record.h"
+#include "support/text_record.h"
 
 namespace tessel {
 
@@ -201,7 +201,7 @@ private:
     // own): an item of a store is then destroyed when its store goes.
     std::uint32_t holding_ : 1 = false;
     DiffResultItem* parent_ = nullptr;
-    // The text records (result/text_record.h) of the present fields: the
+    // The text records (support/text_record.h) of the present fields: the
     // only one itself, or an array of them in field order.
     union {
         const char* one;

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "result/arena.h"
+#include "support/arena.h"
 #include "result/diff_result_item.h"
 
 namespace tessel {

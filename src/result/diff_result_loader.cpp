@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "com/messages.h"
-#include "platform/resources.h"
-#include "platform/xml.h"
+#include "platform/system/resources.h"
+#include "platform/xml/xml.h"
 #include "result/markup_check.h"
 #include "result/report_error.h"
 #include "result/result_content_reader.h"

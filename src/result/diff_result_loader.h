@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/com.h"
-#include "platform/phase_clock.h"
+#include "platform/automation/com.h"
+#include "support/phase_clock.h"
 #include "result/diff_result_file.h"
 #include "result/diff_result_item.h"
 #include "result/report_error.h"

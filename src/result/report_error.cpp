@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <new>
 
-#include "platform/com_ptr.h"
-#include "platform/resources.h"
-#include "platform/text.h"
+#include "platform/automation/com_ptr.h"
+#include "platform/system/resources.h"
+#include "platform/system/text.h"
 
 namespace tessel {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/com.h"
+#include "platform/automation/com.h"
 
 namespace tessel {
 

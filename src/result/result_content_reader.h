@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/xml.h"
+#include "platform/xml/xml.h"
 #include "result/diff_result_file.h"
 #include "result/diff_result_item.h"
 #include "result/diff_result_item_store.h"

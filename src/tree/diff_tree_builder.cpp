@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "tree/tree_walk.h"
+#include "support/tree_walk.h"
 
 namespace tessel {
 namespace {

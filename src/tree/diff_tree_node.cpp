@@ -8,10 +8,10 @@
 
 #include "result/diff_result_item.h"
 #include "tree/element_type_catalogue.h"
-#include "tree/flag_scope.h"
+#include "support/flag_scope.h"
 #include "tree/node_merge_result.h"
 #include "tree/tree_rows.h"
-#include "tree/tree_walk.h"
+#include "support/tree_walk.h"
 #include "tree/visibility.h"
 
 namespace tessel {

@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/com.h"
-#include "platform/tree_view.h"
-#include "tree/arena_list.h"
+#include "platform/automation/com.h"
+#include "platform/windows/tree_view.h"
+#include "support/arena_list.h"
 #include "tree/element_type_catalogue.h"
-#include "tree/flags.h"
+#include "support/flags.h"
 #include "tree/item_label.h"
 #include "tree/node_labels.h"
 

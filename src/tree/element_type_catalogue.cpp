@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "platform/image_list.h"
+#include "platform/windows/image_list.h"
 #include "result/diff_result_item.h"
 
 namespace tessel::ElementTypeCatalogue {

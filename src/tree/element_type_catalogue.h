@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/tree_view.h"
-#include "tree/flags.h"
+#include "platform/windows/tree_view.h"
+#include "support/flags.h"
 
 namespace tessel {
 

@@ -7,7 +7,7 @@
 
 #include "com/merge_result_interface.h"
 #include "tree/diff_tree_node.h"
-#include "tree/flags.h"
+#include "support/flags.h"
 
 namespace tessel {
 

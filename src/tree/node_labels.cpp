@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "result/diff_result_item.h"
-#include "result/text_record.h"
+#include "support/text_record.h"
 #include "tree/diff_tree_node.h"
 
 namespace tessel {

@@ -21,7 +21,7 @@ public:
     // kMostNames: a node then keeps its labels of its own.
     std::optional<std::uint8_t> NameNumber(std::string_view name);
     std::string_view Name(std::uint8_t number) const { return names_[number]; }
-    // The record (or the two records, source side first; result/text_record.h)
+    // The record (or the two records, source side first; support/text_record.h)
     // that node keeps, or null.
     const char* Kept(const DiffTreeNode& node) const;
     void Keep(const DiffTreeNode& node, const char* records) { kept_.insert_or_assign(&node, records); }

@@ -1,7 +1,7 @@
 #include "tree/node_merge_result.h"
 
 #include "com/guids.h"
-#include "platform/type_library.h"
+#include "platform/automation/type_library.h"
 #include "result/diff_result_item.h"
 
 namespace tessel {

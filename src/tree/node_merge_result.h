@@ -9,8 +9,8 @@
 
 #include "com/com_object.h"
 #include "com/dispatch.h"
-#include "platform/com_ptr.h"
-#include "platform/tree_view.h"
+#include "platform/automation/com_ptr.h"
+#include "platform/windows/tree_view.h"
 #include "com/merge_result_interface.h"
 
 namespace tessel {

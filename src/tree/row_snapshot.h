@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/tree_view.h"
+#include "platform/windows/tree_view.h"
 #include "tree/diff_tree_node.h"
 
 namespace tessel {

@@ -7,7 +7,7 @@
 #include "tree/element_type_catalogue.h"
 #include "tree/merge_decisions.h"
 #include "tree/node_merge_result.h"
-#include "tree/tree_walk.h"
+#include "support/tree_walk.h"
 
 namespace tessel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "tree/tree_walk.h"
+#include "support/tree_walk.h"
 
 namespace tessel {
 namespace {

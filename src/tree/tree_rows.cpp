@@ -1,6 +1,6 @@
 #include "tree/tree_rows.h"
 
-#include "tree/tree_walk.h"
+#include "support/tree_walk.h"
 #include "tree/visibility.h"
 
 namespace tessel {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tree_view.h"
+#include "platform/windows/tree_view.h"
 #include "tree/diff_tree_node.h"
 
 namespace tessel {

@@ -8,12 +8,12 @@
 #include <sstream>
 #include <string>
 
-#include "cli/control_site.h"
+#include "cli/hosting/control_site.h"
 #include "cli/script_cases.h"
-#include "cli/script_host.h"
-#include "cli/script_target.h"
+#include "cli/script/script_host.h"
+#include "cli/hosting/script_target.h"
 #include "control/tessel_wnd.h"
-#include "platform/ole_container.h"
+#include "com/ole/ole_container.h"
 #include "support/clipboard_turn.h"
 
 namespace tessel {

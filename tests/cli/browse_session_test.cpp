@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "cli/browse_screen.h"
-#include "cli/browse_session.h"
-#include "cli/diff_run.h"
+#include "cli/browse/browse_screen.h"
+#include "cli/browse/browse_session.h"
+#include "cli/commands/diff_run.h"
 #include "cli/script_cases.h"
 #include "support/fixtures.h"
 

@@ -1,8 +1,8 @@
 // The text escapes of "tessel check".
 #include <gtest/gtest.h>
 
-#include "cli/check_format.h"
-#include "platform/com_ptr.h"
+#include "cli/output/check_format.h"
+#include "platform/automation/com_ptr.h"
 
 namespace tessel {
 namespace {

@@ -11,8 +11,8 @@
 #include <regex>
 #include <sstream>
 
-#include "cli/show_result.h"
-#include "cli/tree_print.h"
+#include "cli/commands/show_result.h"
+#include "cli/output/tree_print.h"
 #include "compare/compare_files.h"
 #include "support/fixtures.h"
 

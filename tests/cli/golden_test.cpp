@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli/check_format.h"
-#include "cli/tree_print.h"
-#include "cli/show_result.h"
+#include "cli/output/check_format.h"
+#include "cli/output/tree_print.h"
+#include "cli/commands/show_result.h"
 #include "support/fixtures.h"
 
 namespace tessel {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/tree_print.h"
+#include "cli/output/tree_print.h"
 #include "control/diff_view.h"
 #include "support/fixtures.h"
 #include "support/result_files.h"

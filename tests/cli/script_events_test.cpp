@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/script_events.h"
+#include "cli/script/script_events.h"
 #include "control/tessel_wnd.h"
 
 namespace tessel {

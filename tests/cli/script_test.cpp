@@ -8,8 +8,8 @@
 #include <string>
 #include <tuple>
 
-#include "cli/script_host.h"
-#include "cli/script_target.h"
+#include "cli/script/script_host.h"
+#include "cli/hosting/script_target.h"
 #include "cli/script_cases.h"
 #include "support/clipboard_turn.h"
 #include "support/fixtures.h"

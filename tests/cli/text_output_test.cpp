@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "cli/text_output.h"
+#include "cli/output/text_output.h"
 
 namespace tessel {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/show_result.h"
-#include "cli/tree_print.h"
+#include "cli/commands/show_result.h"
+#include "cli/output/tree_print.h"
 #include "support/fixtures.h"
 #include "support/result_files.h"
 

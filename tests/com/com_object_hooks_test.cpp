@@ -7,7 +7,7 @@
 #include <string>
 
 #include "com/com_object.h"
-#include "platform/com_ptr.h"
+#include "platform/automation/com_ptr.h"
 
 namespace tessel {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "com/com_object.h"
 #include "com/module_count.h"
-#include "platform/com_ptr.h"
+#include "platform/automation/com_ptr.h"
 
 namespace tessel {
 namespace {

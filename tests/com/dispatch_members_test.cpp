@@ -14,8 +14,8 @@
 
 #include "com/com_object.h"
 #include "com/dispatch.h"
-#include "platform/bstr.h"
-#include "platform/com_ptr.h"
+#include "platform/automation/bstr.h"
+#include "platform/automation/com_ptr.h"
 #include "support/error_info.h"
 #include "support/variant.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "com/guids.h"
-#include "platform/bstr.h"
-#include "platform/com_ptr.h"
-#include "platform/type_library.h"
+#include "platform/automation/bstr.h"
+#include "platform/automation/com_ptr.h"
+#include "platform/automation/type_library.h"
 #include "result/diff_result_item.h"
 #include "tree/node_merge_result.h"
 #include "support/variant.h"

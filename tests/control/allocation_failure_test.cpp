@@ -17,7 +17,7 @@
 #include "com/guids.h"
 #include "control/failing_allocation.h"
 #include "control/tessel_wnd.h"
-#include "platform/bstr.h"
+#include "platform/automation/bstr.h"
 #include "support/fixtures.h"
 #include "support/result_files.h"
 #include "support/tree_fixture.h"

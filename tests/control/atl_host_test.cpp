@@ -12,9 +12,9 @@
 
 #include "com/guids.h"
 #include "com/tessel_wnd_interface.h"
-#include "platform/bstr.h"
-#include "platform/com_ptr.h"
-#include "platform/win32/handles_win32.h"
+#include "platform/automation/bstr.h"
+#include "platform/automation/com_ptr.h"
+#include "platform/windows/win32/handles_win32.h"
 #include "support/fixtures.h"
 #include "support/window_places.h"
 

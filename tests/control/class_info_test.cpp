@@ -7,9 +7,9 @@
 
 #include "com/guids.h"
 #include "control/tessel_wnd.h"
-#include "platform/com_ptr.h"
-#include "platform/process.h"
-#include "platform/type_library.h"
+#include "platform/automation/com_ptr.h"
+#include "platform/system/process.h"
+#include "platform/automation/type_library.h"
 #include "tree/node_merge_result.h"
 
 namespace tessel {

@@ -2,7 +2,7 @@
 // on the clipboard.
 #include <gtest/gtest.h>
 
-#include "platform/clipboard.h"
+#include "platform/windows/clipboard.h"
 #include "support/clipboard_turn.h"
 #include "support/tree_fixture.h"
 

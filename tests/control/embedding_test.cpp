@@ -12,7 +12,7 @@
 
 #include "com/guids.h"
 #include "control/tessel_wnd.h"
-#include "platform/bstr.h"
+#include "platform/automation/bstr.h"
 #include "support/fixtures.h"
 #include "support/result_files.h"
 

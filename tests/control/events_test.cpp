@@ -13,7 +13,7 @@
 #include "com/module_count.h"
 #include "com/tessel_wnd_events.h"
 #include "control/tessel_wnd.h"
-#include "platform/bstr.h"
+#include "platform/automation/bstr.h"
 #include "support/fixtures.h"
 #include "support/result_files.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "control/tessel_wnd.h"
-#include "platform/bstr.h"
+#include "platform/automation/bstr.h"
 #include "support/fixtures.h"
 #include "support/merge_states.h"
 #include "support/result_files.h"

@@ -11,12 +11,12 @@
 
 #include "com/guids.h"
 #include "control/tessel_wnd.h"
-#include "platform/bstr.h"
+#include "platform/automation/bstr.h"
 #include "support/fixtures.h"
 #include "support/ole_test_site.h"
 #include "support/result_files.h"
 #include "support/window_places.h"
-#include "platform/win32/handles_win32.h"
+#include "platform/windows/win32/handles_win32.h"
 
 #include <commctrl.h>
 

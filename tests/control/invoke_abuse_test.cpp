@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "control/tessel_wnd.h"
-#include "platform/bstr.h"
+#include "platform/automation/bstr.h"
 #include "support/clipboard_turn.h"
 #include "support/fixtures.h"
 #include "support/result_files.h"

@@ -11,12 +11,12 @@
 
 #include "com/guids.h"
 #include "control/tessel_wnd.h"
-#include "platform/bstr.h"
+#include "platform/automation/bstr.h"
 #include "support/fixtures.h"
 #include "support/result_files.h"
 #include "support/tree_fixture.h"
 #ifndef _WIN32
-#include "platform/native/headless_tree_view.h"
+#include "platform/windows/native/headless_tree_view.h"
 #endif
 
 namespace tessel {

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "control/diff_view.h"
-#include "platform/system_colours.h"
+#include "platform/windows/system_colours.h"
 #include "support/fixtures.h"
 #include "support/result_files.h"
 #include "support/tree_fixture.h"
 
 #ifdef _WIN32
-#include "platform/win32/tree_view_win32.h"
+#include "platform/windows/win32/tree_view_win32.h"
 #else
-#include "platform/native/headless_tree_view.h"
+#include "platform/windows/native/headless_tree_view.h"
 #endif
 
 namespace tessel {

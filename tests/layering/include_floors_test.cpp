@@ -9,24 +9,34 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessel {
 namespace {
 
-// Bottom up. module/ (the DLL) and cli/ (the tool) share the top floor but
-// never include each other; so do result/ (reading a result file) and
-// compare/ (writing one from two AUTOSAR files), and control/ (the
-// control) and merge/ (the merged file of a comparison's decisions).
+// Bottom up, from support/ (generic pieces that include nothing of ours).
+// module/ (the DLL) and cli/ (the tool) share the top floor but never include
+// each other; so do result/ (reading a result file) and compare/ (writing one
+// from two AUTOSAR files), and control/ (the control) and merge/ (the merged
+// file of a comparison's decisions).
 const std::map<std::string, int>& Floors() {
     static const std::map<std::string, int> floors = {
-        {"platform", 1}, {"com", 2},     {"result", 3}, {"compare", 3},
-        {"tree", 4},     {"control", 5}, {"merge", 5},  {"module", 6}, {"cli", 6},
+        {"support", 0}, {"platform", 1}, {"com", 2},    {"result", 3}, {"compare", 3},
+        {"tree", 4},    {"control", 5},  {"merge", 5},  {"module", 6}, {"cli", 6},
     };
     return floors;
 }
 
 std::string TopFolder(const std::string& path) { return path.substr(0, path.find('/')); }
+
+// The platform backend a path lies in, at whatever depth: "native", "win32",
+// or empty for code of both platforms.
+std::string_view Backend(const std::string& path) {
+    for (const std::string_view backend : {"native", "win32"})
+        if (("/" + path).find("/" + std::string(backend) + "/") != std::string::npos) return backend;
+    return {};
+}
 
 // The path of each quoted include, with its line number.
 std::vector<std::pair<int, std::string>> QuotedIncludes(const std::string& text) {
@@ -57,10 +67,10 @@ std::optional<std::string> Violation(const std::string& file, const std::string&
     if (to == floors.end()) return "\"" + included + "\" is in no floor";
     if (to->second > from->second) return "\"" + included + "\" is on a higher floor";
     if (to->second == from->second && to->first != from->first) return "\"" + included + "\" is beside it, not below";
-    // Each platform backend stands alone.
-    const bool fromNative = file.starts_with("platform/native/");
-    const bool fromWin32 = file.starts_with("platform/win32/");
-    if ((fromNative && included.starts_with("platform/win32/")) || (fromWin32 && included.starts_with("platform/native/")))
+    // Each platform backend stands alone, whichever concern it serves.
+    const std::string_view fromBackend = Backend(file);
+    const std::string_view toBackend = Backend(included);
+    if (!fromBackend.empty() && !toBackend.empty() && fromBackend != toBackend)
         return "\"" + included + "\" is the other platform's backend";
     return std::nullopt;
 }
@@ -108,26 +118,37 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeCase{"result/diff_result_item.cpp", "tree/node_merge_result.h", false},
         IncludeCase{"tree/node_merge_result.cpp", "module/guids.h", false},
         IncludeCase{"tree/node_merge_result.h", "module/com_object.h", false},
-        IncludeCase{"platform/native/resources_native.cpp", "module/messages.h", false},
-        IncludeCase{"platform/win32/resources_win32.cpp", "com/messages.h", false},
-        IncludeCase{"control/diff_view.cpp", "cli/tree_print.h", false},
-        IncludeCase{"module/resources.rc", "cli/commands.h", false},
-        IncludeCase{"cli/main.cpp", "module/server.h", false},
+        IncludeCase{"platform/system/native/resources_native.cpp", "module/messages.h", false},
+        IncludeCase{"platform/system/win32/resources_win32.cpp", "com/messages.h", false},
+        IncludeCase{"control/diff_view.cpp", "cli/output/tree_print.h", false},
+        IncludeCase{"module/resources.rc", "cli/commands/commands.h", false},
+        IncludeCase{"cli/commands/main.cpp", "module/server.h", false},
         IncludeCase{"compare/compare_files.cpp", "result/diff_result_loader.h", false},
-        IncludeCase{"platform/native/process_native.cpp", "platform/win32/handles_win32.h", false},
-        // The platform's OLE methods find the boundary guard on their own
-        // floor, never up in com/.
-        IncludeCase{"platform/win32/ole_in_place_win32.cpp", "com/com_object.h", false},
+        IncludeCase{"support/arena.h", "platform/automation/com.h", false},
+        IncludeCase{"support/tree_walk.h", "tree/diff_tree_node.h", false},
+        // The window system knows nothing of the OLE embedding above it.
+        IncludeCase{"platform/windows/win32/host_window_win32.cpp", "com/ole/ole_embedding.h", false},
         IncludeCase{"tree/visibility.cpp", "other/file.h", false},
+        // Sideways between the backends, within a concern or across concerns.
+        IncludeCase{"platform/windows/native/headless_tree_view.cpp", "platform/windows/win32/tree_view_win32.h", false},
+        IncludeCase{"platform/system/native/process_native.cpp", "platform/windows/win32/handles_win32.h", false},
+        IncludeCase{"platform/xml/win32/xml_msxml.cpp", "platform/automation/native/com_native.h", false},
+        IncludeCase{"com/ole/win32/ole_view_win32.cpp", "platform/windows/native/headless_tree_view.h", false},
         // Downward and sideways within a floor.
         IncludeCase{"tree/node_merge_result.h", "com/dispatch.h", true},
-        IncludeCase{"result/report_error.cpp", "platform/resources.h", true},
-        IncludeCase{"cli/show_result.h", "control/diff_view.h", true},
-        IncludeCase{"cli/diff_run.h", "compare/compare_files.h", true},
-        IncludeCase{"module/resources_native.cpp", "platform/native/resource_table.h", true},
-        IncludeCase{"platform/win32/tree_view_win32.cpp", "platform/tree_view.h", true},
-        IncludeCase{"platform/win32/ole_embedding_win32.cpp", "platform/boundary.h", true},
-        IncludeCase{"com/com_object.h", "platform/boundary.h", true}));
+        IncludeCase{"tree/diff_tree_node.h", "support/arena_list.h", true},
+        IncludeCase{"support/child_array.h", "support/destroy_subtree.h", true},
+        IncludeCase{"result/report_error.cpp", "platform/system/resources.h", true},
+        IncludeCase{"cli/commands/show_result.h", "control/diff_view.h", true},
+        IncludeCase{"cli/commands/diff_run.h", "compare/compare_files.h", true},
+        IncludeCase{"cli/script/script_host.cpp", "cli/output/tree_print.h", true},
+        IncludeCase{"module/resources_native.cpp", "platform/system/native/resource_table.h", true},
+        IncludeCase{"platform/windows/win32/tree_view_win32.cpp", "platform/windows/tree_view.h", true},
+        IncludeCase{"platform/system/win32/registry_win32.cpp", "platform/windows/win32/handles_win32.h", true},
+        IncludeCase{"com/ole/win32/ole_embedding_win32.cpp", "platform/automation/boundary.h", true},
+        // The OLE objects stand on the floor of the COM framework.
+        IncludeCase{"com/ole/win32/ole_in_place_win32.cpp", "com/com_object.h", true},
+        IncludeCase{"com/com_object.h", "platform/automation/boundary.h", true}));
 
 TEST(IncludeFloorsTest, FindsQuotedIncludesWithTheirLines) {
     const auto includes = QuotedIncludes("// x\n#include <vector>\n#include \"a/b.h\"\n  #  include \"c.h\"\n#include \"d/e.h\"");

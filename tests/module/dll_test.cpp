@@ -9,10 +9,10 @@
 #include "com/guids.h"
 #include "com/merge_result_interface.h"
 #include "com/tessel_wnd_interface.h"
-#include "platform/bstr.h"
-#include "platform/com_ptr.h"
-#include "platform/process.h"
-#include "platform/text.h"
+#include "platform/automation/bstr.h"
+#include "platform/automation/com_ptr.h"
+#include "platform/system/process.h"
+#include "platform/system/text.h"
 
 namespace tessel {
 namespace {

@@ -10,7 +10,7 @@
 #include "com/module_count.h"
 #include "com/tessel_wnd_interface.h"
 #include "module/tessel_module.h"
-#include "platform/com_ptr.h"
+#include "platform/automation/com_ptr.h"
 
 namespace tessel {
 namespace {

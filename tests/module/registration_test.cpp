@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/com.h"
-#include "platform/text.h"
+#include "platform/automation/com.h"
+#include "platform/system/text.h"
 
 namespace tessel {
 namespace {

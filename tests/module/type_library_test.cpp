@@ -17,11 +17,11 @@
 #include "com/tessel_wnd_events.h"
 #include "com/tessel_wnd_interface.h"
 #include "control/tessel_wnd.h"
-#include "platform/bstr.h"
-#include "platform/com_ptr.h"
-#include "platform/process.h"
-#include "platform/text.h"
-#include "platform/type_library.h"
+#include "platform/automation/bstr.h"
+#include "platform/automation/com_ptr.h"
+#include "platform/system/process.h"
+#include "platform/system/text.h"
+#include "platform/automation/type_library.h"
 #include "tree/node_merge_result.h"
 
 namespace tessel {

@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/host_window.h"
-#include "platform/system_colours.h"
-#include "platform/tree_view.h"
+#include "platform/windows/host_window.h"
+#include "platform/windows/system_colours.h"
+#include "platform/windows/tree_view.h"
 
 namespace tessel {
 namespace {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/boundary.h"
+#include "platform/automation/boundary.h"
 
 namespace tessel {
 namespace {

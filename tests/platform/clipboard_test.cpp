@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/clipboard.h"
-#include "platform/host_window.h"
+#include "platform/windows/clipboard.h"
+#include "platform/windows/host_window.h"
 #include "support/clipboard_turn.h"
 
 #ifdef _WIN32

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/bstr.h"
-#include "platform/com_ptr.h"
+#include "platform/automation/bstr.h"
+#include "platform/automation/com_ptr.h"
 
 namespace tessel {
 namespace {

@@ -8,8 +8,8 @@
 #include <set>
 #include <vector>
 
-#include "platform/native/headless_tree_view.h"
-#include "platform/host_window.h"
+#include "platform/windows/native/headless_tree_view.h"
+#include "platform/windows/host_window.h"
 
 namespace tessel {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/ole_container.h"
+#include "com/ole/ole_container.h"
 
 namespace tessel {
 namespace {

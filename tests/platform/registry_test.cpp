@@ -1,6 +1,6 @@
 // The registry seam, in memory natively and the real registry under Wine,
 // always through a view of the test's own.
-#include "platform/registry.h"
+#include "platform/system/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "support/private_registry.h"
 
 #ifndef _WIN32
-#include "platform/native/memory_registry.h"
+#include "platform/system/native/memory_registry.h"
 #endif
 
 namespace tessel {

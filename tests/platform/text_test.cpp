@@ -1,7 +1,7 @@
 // UTF-8 and UTF-16 conversion at the COM boundary.
 #include <gtest/gtest.h>
 
-#include "platform/text.h"
+#include "platform/system/text.h"
 
 namespace tessel {
 namespace {

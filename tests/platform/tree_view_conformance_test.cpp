@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host_window.h"
-#include "platform/image_list.h"
-#include "platform/system_colours.h"
-#include "platform/tree_view.h"
+#include "platform/windows/host_window.h"
+#include "platform/windows/image_list.h"
+#include "platform/windows/system_colours.h"
+#include "platform/windows/tree_view.h"
 
 #ifdef _WIN32
-#include "platform/win32/tree_view_win32.h"
+#include "platform/windows/win32/tree_view_win32.h"
 #endif
 
 namespace tessel {

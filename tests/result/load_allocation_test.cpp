@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "cli/check_format.h"
+#include "cli/output/check_format.h"
 #include "control/failing_allocation.h"
 #include "result/diff_result_loader.h"
 #include "support/error_info.h"

@@ -10,9 +10,9 @@
 #include <sys/stat.h>
 #endif
 
-#include "cli/check_format.h"
+#include "cli/output/check_format.h"
 #include "com/guids.h"
-#include "platform/xml.h"
+#include "platform/xml/xml.h"
 #include "result/diff_result_loader.h"
 #include "support/error_info.h"
 #include "support/fixtures.h"

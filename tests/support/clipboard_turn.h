@@ -3,7 +3,7 @@
 // belongs to the process, so there is nothing to wait for.
 #pragma once
 
-#include "platform/com.h"
+#include "platform/automation/com.h"
 
 namespace tessel::test {
 

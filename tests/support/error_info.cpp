@@ -2,8 +2,8 @@
 
 #include <regex>
 
-#include "platform/bstr.h"
-#include "platform/com_ptr.h"
+#include "platform/automation/bstr.h"
+#include "platform/automation/com_ptr.h"
 
 namespace tessel::test {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/com.h"
+#include "platform/automation/com.h"
 #include "result/report_error.h"
 
 namespace tessel::test {

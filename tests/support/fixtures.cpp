@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/com.h"
+#include "platform/automation/com.h"
 #ifndef _WIN32
 #include <unistd.h>
 #endif

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/bstr.h"
-#include "platform/com_ptr.h"
+#include "platform/automation/bstr.h"
+#include "platform/automation/com_ptr.h"
 
 namespace tessel::test {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "control/tessel_wnd.h"
-#include "platform/bstr.h"
-#include "platform/com.h"
-#include "platform/win32/handles_win32.h"
+#include "platform/automation/bstr.h"
+#include "platform/automation/com.h"
+#include "platform/windows/win32/handles_win32.h"
 #include "support/fixtures.h"
 #include "support/result_files.h"
 

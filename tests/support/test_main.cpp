@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "com/module_count.h"
-#include "platform/com.h"
+#include "platform/automation/com.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A VARIANT that clears itself, for the tests' calls through IDispatch.
 #pragma once
 
-#include "platform/com.h"
+#include "platform/automation/com.h"
 
 namespace tessel::test {
 

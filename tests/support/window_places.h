@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/com.h"
+#include "platform/automation/com.h"
 
 namespace tessel::test {
 

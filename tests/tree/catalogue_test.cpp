@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "platform/image_list.h"
+#include "platform/windows/image_list.h"
 #include "result/diff_result_item.h"
 #include "tree/element_type_catalogue.h"
 

@@ -10,7 +10,7 @@
 #include "support/tree_fixture.h"
 #include "tree/merge_decisions.h"
 #include "tree/node_merge_result.h"
-#include "tree/tree_walk.h"
+#include "support/tree_walk.h"
 
 namespace tessel {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "com/guids.h"
-#include "platform/bstr.h"
-#include "platform/com_ptr.h"
+#include "platform/automation/bstr.h"
+#include "platform/automation/com_ptr.h"
 #include "result/diff_result_item.h"
 #include "result/diff_result_loader.h"
 #include "support/error_info.h"

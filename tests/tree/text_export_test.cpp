@@ -8,7 +8,7 @@
 #include "result/diff_result_item.h"
 #include "support/tree_fixture.h"
 #include "tree/text_export.h"
-#include "tree/tree_walk.h"
+#include "support/tree_walk.h"
 
 namespace tessel {
 namespace {

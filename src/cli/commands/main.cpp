@@ -1,0 +1,33 @@
+// tessel: the command-line tool over the viewer's core.
+#include <CLI/CLI.hpp>
+
+#include <string>
+#include <vector>
+
+#include "cli/commands/commands.h"
+#include "platform/system/process.h"
+
+int main(int argc, char** argv) {
+    const tessel::ComApartment apartment;
+    CLI::App app{"tessel: views the differences of a difference result file"};
+    app.require_subcommand(1);
+    // File names start with "/" natively: never read them as Windows-style options.
+    app.allow_windows_style_options(false);
+    int exitCode = 0;
+    tessel::cli::AddCheckCommand(app, exitCode);
+    tessel::cli::AddViewCommand(app, exitCode);
+    tessel::cli::AddDiffCommand(app, exitCode);
+    tessel::cli::AddMergeCommand(app, exitCode);
+    tessel::cli::AddRunCommand(app, exitCode);
+#ifndef _WIN32
+    tessel::cli::AddBrowseCommand(app, exitCode);
+#endif
+    // File names are taken as UTF-8, like every text.
+    std::vector<std::string> arguments = tessel::CommandLineArguments(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    argc = static_cast<int>(pointers.size());
+    argv = pointers.data();
+    CLI11_PARSE(app, argc, argv);
+    return exitCode;
+}

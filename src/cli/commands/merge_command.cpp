@@ -1,0 +1,123 @@
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/output/check_format.h"
+#include "cli/commands/commands.h"
+#include "cli/commands/diff_run.h"
+#include "cli/commands/merged_file.h"
+#include "cli/output/timings_report.h"
+#include "control/diff_view.h"
+#include "merge/decision_file.h"
+#include "platform/system/process.h"
+
+namespace tessel::cli {
+namespace {
+
+constexpr const char* kDecisionFileHelp = R"(The decision file is the text tessel browse writes with w: one object a
+line, two blanks a level, its decision, type, short name and path:
+
+  overwrite AUTOSAR  /AUTOSAR
+    merge-import AR-PACKAGES  /AUTOSAR/AR-PACKAGES
+      merge-import AR-PACKAGE Pkg /AUTOSAR/AR-PACKAGES/AR-PACKAGE[./SHORT-NAME="Pkg"]
+        merge-import ELEMENTS  /AUTOSAR/AR-PACKAGES/AR-PACKAGE[./SHORT-NAME="Pkg"]/ELEMENTS
+          keep APPLICATION-SW-COMPONENT-TYPE Old /AUTOSAR/.../APPLICATION-SW-COMPONENT-TYPE[./SHORT-NAME="Old"]
+          overwrite APPLICATION-SW-COMPONENT-TYPE New /AUTOSAR/.../APPLICATION-SW-COMPONENT-TYPE[./SHORT-NAME="New"]
+
+The decisions: keep (the master's element stays; a removed one stays, an
+added one stays out), overwrite (the modified element is taken: an added one
+comes in, a removed one goes, a changed value is replaced), merge-import and
+merge-loaded (mixed: the children's lines decide). An object without a short
+name has an empty one. Every object of the comparison but the equal ones
+needs its line, below the line of its parent.)";
+
+struct MergeArguments {
+    std::string master;
+    std::string modified;
+    std::string output;
+    std::string decisionFile;
+    bool keepAll = false;
+    bool overwriteAll = false;
+    DiffSettings settings;
+    bool strict = false;
+    bool timings = false;
+};
+
+int Trouble(const std::string& message) {
+    std::fprintf(stderr, "tessel merge: %s\n", message.c_str());
+    return kDiffTrouble;
+}
+
+int RunMerge(const MergeArguments& arguments) {
+    const int sources = (arguments.decisionFile.empty() ? 0 : 1) + (arguments.keepAll ? 1 : 0) +
+                        (arguments.overwriteAll ? 1 : 0);
+    if (sources != 1)
+        return Trouble("the decisions come from exactly one of --decisions FILE, --keep-all and --overwrite-all");
+    std::vector<merge::DecisionLine> decisions;
+    if (!arguments.decisionFile.empty()) {
+        const std::optional<std::string> text = ReadWholeFile(arguments.decisionFile);
+        if (!text) return Trouble(arguments.decisionFile + ": cannot be read");
+        merge::DecisionError error;
+        if (!merge::ReadDecisions(*text, decisions, error))
+            return Trouble(arguments.decisionFile + ":" + std::to_string(error.line) + ": " + error.message);
+    }
+    PhaseReport report(arguments.timings);
+    // A decision on the whole tree makes the equal elements no different:
+    // the result then leaves them out, and the merge is the same.
+    DiffSettings settings = arguments.settings;
+    if (decisions.empty()) settings.equal = "none";
+    auto files = std::make_unique<compare::ComparedFiles>();
+    const TemporaryResult result(arguments.master, arguments.modified, settings, files.get(), report.clock());
+    if (!result.written() || result.exitCode() == kDiffTrouble) return kDiffTrouble;
+    // The decisions are made as a host makes them, on the control's view of
+    // the result in a development session.
+    DiffView view;
+    view.developmentSession = true;
+    view.phaseClock = report.clock();
+    const HRESULT loaded = view.DisplayDifferences(result.fileName());
+    view.phaseClock = nullptr;
+    if (FAILED(loaded)) return Trouble(FormatLoadFailure(loaded));
+    if (view.resultItems().empty()) return Trouble("the comparison has no result");
+    const DiffResultItem& top = *view.resultItems().front();
+    PhaseScope phase(report.clock(), "decisions");
+    if (arguments.keepAll) view.DecideAll(KeepWorkspaceObject);
+    if (arguments.overwriteAll) view.DecideAll(OverwriteWorkspaceObject);
+    if (!decisions.empty()) {
+        merge::DecisionError error;
+        if (!merge::ApplyDecisions(decisions, top, error))
+            return Trouble(arguments.decisionFile + ":" + std::to_string(error.line) + ": " + error.message);
+    }
+    phase.Next({});
+    const MergedFile merged = WriteMergedFile(arguments.output, std::move(files), settings, top, report.clock());
+    if (!merged.written) return Trouble(merged.message);
+    std::fputs(DanglingText(arguments.output, merged).c_str(), stderr);
+    std::printf("%s: %zu from the master, %zu from the modified file, %zu dangling references\n",
+                arguments.output.c_str(), merged.counts.fromMaster, merged.counts.fromModified,
+                merged.dangling.size());
+    return arguments.strict && !merged.dangling.empty() ? kDiffDifferent : 0;
+}
+
+}  // namespace
+
+void AddMergeCommand(CLI::App& app, int& exitCode) {
+    auto arguments = std::make_shared<MergeArguments>();
+    CLI::App* merge = app.add_subcommand(
+        "merge", "Merge two AUTOSAR files by the decisions on their differences (exit 0 written, 1 written with "
+                 "dangling references under --strict, 2 trouble)");
+    merge->add_option("MASTER", arguments->master, "The master AUTOSAR file (the workspace)")->required();
+    merge->add_option("MODIFIED", arguments->modified, "The modified AUTOSAR file")->required();
+    merge->add_option("-o,--output", arguments->output, "The merged file to write")->required();
+    merge->add_option("--decisions", arguments->decisionFile, "The decisions, as tessel browse writes them (w)");
+    merge->add_flag("--keep-all", arguments->keepAll, "Keep the master's version of everything (KeepWorkspaceAll)");
+    merge->add_flag("--overwrite-all", arguments->overwriteAll,
+                    "Take the modified version of everything (OverwriteWorkspaceAll)");
+    AddDiffSettings(*merge, arguments->settings, true);
+    merge->add_flag("--strict", arguments->strict, "Exit 1 when a reference of the merged file dangles");
+    AddTimingsFlag(*merge, arguments->timings);
+    merge->footer(kDecisionFileHelp);
+    merge->callback([arguments, &exitCode] { exitCode = RunMerge(*arguments); });
+}
+
+}  // namespace tessel::cli

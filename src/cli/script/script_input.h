@@ -1,0 +1,41 @@
+// The script host's input commands: the mouse, keys, scroll bars and wheel
+// of one tree, delivered to its window as the system would.
+//
+//   click TREE ROW, dblclick TREE ROW, rclick TREE ROW|empty  a button pressed
+//       and released over the middle of the row's text (empty: below the
+//       last row)
+//   button TREE ROW      a left click on the row's expand button
+//   key TREE KEY         pressed and released: DOWN, UP, LEFT, RIGHT, PRIOR,
+//                        NEXT, HOME, END, or a virtual-key code as 0xNN
+//   vscroll TREE POS, hscroll TREE POS  the thumb dragged to POS, then the
+//                        end of the scroll
+//   wheel TREE DELTA     one turn of the wheel (120 a notch, up positive)
+//   contextmenu TREE     a context-menu request from the keyboard
+//
+// and what they did: scroll (both trees' bar positions), caret (both trees'
+// caret rows) and row TREE ROW (the row's state and text).
+//
+// TREE is source or change; ROW the index among the rows shown, in display
+// order, from 0.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/script/script_tokens.h"
+#include "platform/windows/tree_view.h"
+
+namespace tessel::cli {
+
+bool IsInputCommand(std::string_view name);
+// Runs one of them on the control's trees; empty answer, or why it cannot run.
+std::string RunInputCommand(TreeView& source, TreeView& change, std::string_view name, const std::vector<Token>& tokens,
+                            std::ostream& out);
+// A click, dblclick, rclick or button on a row that shows on the page, as
+// those commands deliver it, without counting the rows above it; false when
+// the row is not on the page.
+bool ClickRow(TreeView& tree, std::string_view command, HTREEITEM row);
+
+}  // namespace tessel::cli

@@ -1,9 +1,0 @@
-#include "platform/thread_locale.h"
-
-namespace tessel {
-
-// There is no thread locale natively.
-SystemDefaultLocaleScope::SystemDefaultLocaleScope() = default;
-SystemDefaultLocaleScope::~SystemDefaultLocaleScope() = default;
-
-}  // namespace tessel

@@ -1,7 +1,0 @@
-#include "platform/system_colours.h"
-
-namespace tessel {
-
-COLORREF SystemColour(int index) { return GetSysColor(index); }
-
-}  // namespace tessel
