@@ -143,14 +143,14 @@ private:
             Rename(m, n, *items.Peek());
             items.Skip();
         }
+        // Valid through the loop: the children's work waits on the stack.
         const std::vector<compare::ChildPair>& pairs = matcher_.Match(work.master, work.modified);
-        children_.assign(pairs.begin(), pairs.end());
         const NodeSpan& span = master_.Span(work.master);
         std::size_t attributeEnd = span.start + 1 + RawName(master_.document(), span).size();
         std::uint32_t lastElement = kNoNode;
         const std::uint32_t firstElement = FirstElement(master_, work.master);
         std::vector<std::uint32_t> intoEmpty;
-        for (const compare::ChildPair& pair : children_) {
+        for (const compare::ChildPair& pair : pairs) {
             const bool added = pair.master == kNoNode;
             const AutosarTree& tree = added ? modified_ : master_;
             const std::uint32_t node = added ? pair.modified : pair.master;
@@ -293,7 +293,6 @@ private:
     std::string_view masterStep_;
     std::string_view modifiedStep_;
     std::vector<Work> work_;
-    std::vector<compare::ChildPair> children_;
     std::vector<std::string> taken_;
     std::vector<TextEdit> edits_;
     MergeCounts counts_;
