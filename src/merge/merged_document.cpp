@@ -171,7 +171,7 @@ private:
             if (child == nullptr || child->kind() != (added ? ADDED : REMOVED)) return false;
             if (kind == NodeKind::kText) continue;
             if (!added) {
-                if (!OneSide(node, *child, Side::kMaster)) return false;
+                if (!Removed(node, *child)) return false;
                 continue;
             }
             if (!Present(*child, Side::kModified)) {
@@ -223,10 +223,10 @@ private:
                           std::string(modified_.document().substr(from.start, from.end - from.start))});
     }
 
-    // A master element of the master's side only: it goes, or it stays with
-    // what of its content stays.
-    bool OneSide(std::uint32_t node, const DiffResultItem& item, Side side) {
-        if (!Present(item, side)) {
+    // An element of the master only: it goes, or it stays with what of its
+    // content stays.
+    bool Removed(std::uint32_t node, const DiffResultItem& item) {
+        if (!Present(item, Side::kMaster)) {
             Count(true);
             edits_.push_back(Cut(master_, node));
             return true;
