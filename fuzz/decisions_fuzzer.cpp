@@ -37,24 +37,24 @@ struct LoadedPair {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tessel;
     static fuzz::LoadedPair pair;
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
     std::vector<merge::DecisionLine> lines;
     merge::DecisionError error;
-    if (!merge::ReadDecisions(text, lines, error)) return 0;
+    if (!merge::ReadDecisions(input, lines, error)) return 0;
     const DiffResultItem& top = *pair.view.resultItems().front();
     if (!merge::ApplyDecisions(lines, top, error)) return 0;
-    std::string text;
+    std::string merged;
     merge::MergeCounts counts;
     const merge::MergeOutcome outcome = merge::MergeDocuments(
         pair.files, cli::CompareOptionsOf(pair.settings).difference, top,
-        [&text](std::string_view piece) {
-            text.append(piece);
+        [&merged](std::string_view piece) {
+            merged.append(piece);
             return true;
         },
         counts);
     if (outcome != merge::MergeOutcome::kWritten) std::abort();
     compare::TagTable tags;
-    compare::AutosarTree tree(text, tags);
+    compare::AutosarTree tree(merged, tags);
     if (tree.Read({})) std::abort();
     return 0;
 }
