@@ -33,9 +33,13 @@ struct Model {
     std::string shortName;
     std::optional<std::string> masterValue;
     std::optional<std::string> modifiedValue;
-    // The DEST attribute, on either side.
-    std::optional<std::string> masterDest;
-    std::optional<std::string> modifiedDest;
+    // Attributes by name, on either side.
+    struct Attribute {
+        std::string name;
+        std::optional<std::string> master;
+        std::optional<std::string> modified;
+    };
+    std::vector<Attribute> attributes;
     Where where = Where::kBoth;
     std::vector<std::unique_ptr<Model>> children;
     const Model* parent = nullptr;
@@ -83,11 +87,10 @@ public:
                     OneSide(port, 0.2);
                     Model& ref = port.Add("REQUIRED-INTERFACE-TREF");
                     Leaf(ref, "/If/I");
-                    ref.masterDest = "SENDER-RECEIVER-INTERFACE";
-                    ref.modifiedDest = ref.masterDest;
-                    if (Chance(0.2)) ref.modifiedDest = "CLIENT-SERVER-INTERFACE";
-                    if (Chance(0.1)) ref.masterDest.reset();
-                    else if (Chance(0.1)) ref.modifiedDest.reset();
+                    // Two attributes beside a value: decided apart, they
+                    // leave the reference's own decision mixed.
+                    ref.attributes.push_back(Attribute("DEST", "SENDER-RECEIVER-INTERFACE", "CLIENT-SERVER-INTERFACE"));
+                    ref.attributes.push_back(Attribute("BASE", "Base", "Other"));
                 }
             }
         }
@@ -106,6 +109,14 @@ private:
         else if (Chance(p)) model.where = Where::kModified;
     }
 
+    Model::Attribute Attribute(const char* name, const char* value, const char* changed) {
+        Model::Attribute attribute{name, value, value};
+        if (Chance(0.2)) attribute.modified = changed;
+        if (Chance(0.1)) attribute.master.reset();
+        else if (Chance(0.1)) attribute.modified.reset();
+        return attribute;
+    }
+
     void Leaf(Model& model, const std::string& value) {
         const std::string text = value + std::to_string(Count(0, 9));
         model.masterValue = text;
@@ -115,12 +126,12 @@ private:
     std::mt19937 random_;
 };
 
-// Whether an element of one side only stands in the merged file: the
-// decisions below say so.
-using Stands = std::function<bool(const Model&)>;
-// The value and DEST of an element present on both sides, taken from the
-// modified file: the decisions say so.
-using Takes = std::function<bool(const Model&, bool dest)>;
+// Whether an element of one side only, or an attribute of it, stands in the
+// merged file: the decisions below say so. attribute: empty for the element.
+using Stands = std::function<bool(const Model&, const std::string& attribute)>;
+// Whether the value or an attribute of an element present on both sides is
+// taken from the modified file: the decisions say so.
+using Takes = std::function<bool(const Model&, const std::string& attribute)>;
 
 // The text of one side, or of the merge the functions describe.
 void Write(const Model& model, Where side, const Layout& layout, int depth, std::string& out, const Stands& stands,
@@ -141,15 +152,18 @@ void Write(const Model& model, Where side, const Layout& layout, int depth, std:
             out += indent + "</" + m.tag + ">" + layout.lineEnd;
             continue;
         }
-        if (m.where != Where::kBoth && m.where != side && !(side == Where::kBoth && stands(m))) continue;
+        const bool merged = side == Where::kBoth && m.where != Where::kBoth;
+        if (m.where != Where::kBoth && m.where != side && !(merged && stands(m, {}))) continue;
         const bool modified = side == Where::kModified || (side == Where::kBoth && m.where == Where::kModified);
         const bool both = m.where == Where::kBoth && side == Where::kBoth;
-        const bool takeValue = modified || (both && takes(m, false));
-        const bool takeDest = modified || (both && takes(m, true));
-        const std::optional<std::string>& dest = takeDest ? m.modifiedDest : m.masterDest;
+        const bool takeValue = modified || (both && takes(m, {}));
         const std::optional<std::string>& value = takeValue ? m.modifiedValue : m.masterValue;
         out += indent + "<" + m.tag;
-        if (dest) out += " DEST=\"" + *dest + "\"";
+        for (const Model::Attribute& attribute : m.attributes) {
+            const std::optional<std::string>& text =
+                modified || (both && takes(m, attribute.name)) ? attribute.modified : attribute.master;
+            if (text && (!merged || stands(m, attribute.name))) out += " " + attribute.name + "=\"" + *text + "\"";
+        }
         out += ">";
         if (value) {
             out += *value + "</" + m.tag + ">" + layout.lineEnd;
@@ -249,7 +263,8 @@ bool OwnSide(MergeObjectState state, Where where) {
 
 // The expected merge of what the view's decisions say.
 std::string Expected(const Model& root, Merge& merge, const Layout& layout) {
-    const Stands stands = [&merge](const Model& model) {
+    const Stands stands = [&merge](const Model& model, const std::string& attribute) {
+        if (!attribute.empty()) return OwnSide(merge.StateAt(model.path + "/" + attribute), model.where);
         std::vector<const Model*> stack{&model};
         while (!stack.empty()) {
             const Model* m = stack.back();
@@ -259,8 +274,8 @@ std::string Expected(const Model& root, Merge& merge, const Layout& layout) {
         }
         return false;
     };
-    const Takes takes = [&merge](const Model& model, bool dest) {
-        return TakesModified(merge.StateAt(dest ? model.path + "/DEST" : model.path));
+    const Takes takes = [&merge](const Model& model, const std::string& attribute) {
+        return TakesModified(merge.StateAt(attribute.empty() ? model.path : model.path + "/" + attribute));
     };
     return Document(root, Where::kBoth, layout, stands, takes);
 }
@@ -316,7 +331,9 @@ void DecideAtRandom(unsigned seed, GeneratedPair& run, Merge& merge) {
     std::mt19937 random(seed);
     for (int i = 0; i < 12; ++i) {
         const Model* model = models[std::uniform_int_distribution<std::size_t>(0, models.size() - 1)(random)];
-        const std::string path = model->masterDest && random() % 2 == 0 ? model->path + "/DEST" : model->path;
+        const std::size_t pick = random() % (model->attributes.size() + 1);
+        const std::string path =
+            pick == model->attributes.size() ? model->path : model->path + "/" + model->attributes[pick].name;
         DiffTreeNode* node = merge.NodeAt(path);
         if (node == nullptr) continue;
         const MergeObjectState state = random() % 2 == 0 ? KeepWorkspaceObject : OverwriteWorkspaceObject;
@@ -345,10 +362,11 @@ TEST(MergePropertyTest, KeepAllDiffersFromTheMasterOnlyByTheAddedAndRemovedFirst
         const auto firstLevel = [](const Model& model) {
             return model.where != Where::kBoth && ElementTypeCatalogue::IsFirstLevelObjectType(model.tag);
         };
-        const Stands stands = [&firstLevel](const Model& model) {
+        const Stands stands = [&firstLevel](const Model& model, const std::string& attribute) {
             for (const Model* m = &model; m != nullptr; m = m->parent)
                 if (firstLevel(*m)) return model.where == Where::kModified;
-            if (model.where == Where::kMaster) return true;
+            // An element that holds one comes in with none of its own.
+            if (model.where == Where::kMaster || !attribute.empty()) return model.where == Where::kMaster;
             std::vector<const Model*> below{&model};
             while (!below.empty()) {
                 const Model* m = below.back();
@@ -359,7 +377,7 @@ TEST(MergePropertyTest, KeepAllDiffersFromTheMasterOnlyByTheAddedAndRemovedFirst
             return false;
         };
         const std::string expected =
-            Document(*run.model, Where::kBoth, run.masterLayout, stands, [](const Model&, bool) { return false; });
+            Document(*run.model, Where::kBoth, run.masterLayout, stands, [](const Model&, const std::string&) { return false; });
         EXPECT_TRUE(SameForTheComparison(*text, expected))
             << "seed " << seed << "\nmerged:\n" << *text << "\nexpected:\n" << expected;
     });
