@@ -20,9 +20,9 @@ namespace {
 // The pair, compared and loaded once for every input.
 struct LoadedPair {
     LoadedPair()
-        : result(TESSEL_FUZZ_PAIR "/master.arxml", TESSEL_FUZZ_PAIR "/modified.arxml", settings, &files) {
+        : result(TESSEL_FUZZ_PAIR "/master.arxml", TESSEL_FUZZ_PAIR "/modified.arxml", settings, "tessel merge", &files) {
         view.developmentSession = true;
-        if (!result.written() || FAILED(view.DisplayDifferences(result.fileName())) || view.resultItems().empty())
+        if (!result.shown() || FAILED(view.DisplayDifferences(result.fileName())) || view.resultItems().empty())
             std::abort();
     }
     cli::DiffSettings settings;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <system_error>
 
@@ -32,15 +33,16 @@ std::optional<std::string> LastChange(const std::string& fileName) {
     return std::string(text);
 }
 
-// Reads and parses one file; the message when that fails.
-std::optional<std::string> Load(ComparedFile& side, TagTable& tags, const CompareOptions& options) {
-    PhaseScope phase(options.phases, "read");
+// Reads and parses one file, its phases on phases when given; the message
+// when that fails.
+std::optional<std::string> Load(ComparedFile& side, const CompareOptions& options, PhaseClock* phases) {
+    PhaseScope phase(phases, "read");
     std::optional<std::string> bytes = ReadWholeFile(side.name);
     if (!bytes) return side.name + ": cannot be read";
     side.document = std::move(*bytes);
     phase.Next("parse");
-    side.tree.emplace(side.document, tags);
-    const TreeOptions treeOptions{options.difference.numeric, options.ignoredTags, options.spans};
+    side.tree.emplace(side.document, side.tags);
+    const TreeOptions treeOptions{options.difference.numeric, options.ignoredTags, options.pairing, options.spans};
     if (const std::optional<ScanError> error = side.tree->Read(treeOptions))
         return side.name + ":" + std::to_string(error->line) + ": not well-formed: " + error->reason;
     return std::nullopt;
@@ -73,7 +75,7 @@ void WriteHeader(ResultOutput& out, const ComparedFile& master, const ComparedFi
     out.Raw(options.difference.useUuid ? "1" : "0");
     out.Raw("</USE-UUID>\n    <ELEMENT-FILTER>");
     std::string filter;
-    for (const std::string& tag : options.ignoredTags) filter += (filter.empty() ? "" : " ") + tag;
+    for (const std::string& rule : options.ignoredTags) filter += (filter.empty() ? "" : " ") + rule;
     out.Text(filter.empty() ? "none" : filter);
     out.Raw("</ELEMENT-FILTER>\n    <FILTER-EQUAL-ELEMENTS>");
     out.Raw(EqualModeName(options.difference.equal));
@@ -99,15 +101,22 @@ CompareReport CompareFiles(const std::string& masterFile, const std::string& mod
 
 CompareReport CompareFiles(const std::string& masterFile, const std::string& modifiedFile,
                            const CompareOptions& options, const ResultOutput::Sink& sink, ComparedFiles& files) {
-    TagTable& tags = files.tags;
     ComparedFile& master = files.master;
     master.name = masterFile;
     ComparedFile& modified = files.modified;
     modified.name = modifiedFile;
-    for (ComparedFile* side : {&master, &modified}) {
-        if (std::optional<std::string> message = Load(*side, tags, options)) return {CompareOutcome::kFailed, *message};
-    }
-    PhaseScope phase(options.phases, "match");
+    // The master on a thread of its own (or, when none is to be had, when
+    // it is waited for), the modified file here; the clock is this
+    // thread's, and the wait for the master counts to the parse.
+    std::future<std::optional<std::string>> masterLoad =
+        std::async(std::launch::async | std::launch::deferred, [&] { return Load(master, options, nullptr); });
+    const std::optional<std::string> modifiedFailure = Load(modified, options, options.phases);
+    PhaseScope phase(options.phases, "parse");
+    const std::optional<std::string> masterFailure = masterLoad.get();
+    if (masterFailure) return {CompareOutcome::kFailed, *masterFailure};
+    if (modifiedFailure) return {CompareOutcome::kFailed, *modifiedFailure};
+    modified.tree->AdoptTags(master.tags);
+    phase.Next("match");
     ResultOutput out([&sink, &options](std::string_view block) {
         const PhaseScope write(options.phases, "write");
         return sink(block);
@@ -124,8 +133,8 @@ CompareReport CompareFiles(const std::string& masterFile, const std::string& mod
         WriteEqual(*modified.tree, options.difference, out);
         report = {CompareOutcome::kEqual, {}};
     } else {
-        WriteChanged(*master.tree, *modified.tree, options.difference, out);
-        report = {CompareOutcome::kDifferent, {}};
+        report.outcome = CompareOutcome::kDifferent;
+        WriteChanged(*master.tree, *modified.tree, options.difference, out, &report.counts);
     }
     out.Raw("</RESULT>\n");
     if (!out.Flush()) return {CompareOutcome::kFailed, "the result cannot be written"};

@@ -9,6 +9,7 @@
 #include "compare/autosar_tree.h"
 
 #include "compare/difference_writer.h"
+#include "compare/pairing_rules.h"
 #include "compare/result_output.h"
 #include "support/phase_clock.h"
 
@@ -16,8 +17,11 @@ namespace tessel::compare {
 
 struct CompareOptions {
     DifferenceOptions difference;
-    // Every element of these tags is left out on both sides.
+    // What is left out on both sides, as IgnoreRules::Add takes it: tags,
+    // "@" and attribute names, and paths.
     std::vector<std::string> ignoredTags;
+    // Which lists are ordered and which elements pair by a key child.
+    PairingRules pairing = PairingRules::Autosar();
     // Whether the trees keep where their elements stand (TreeOptions::spans).
     bool spans = false;
     // Where the phases go: read (both files), parse, match (the pairing of
@@ -36,22 +40,25 @@ enum class CompareOutcome {
 struct CompareReport {
     CompareOutcome outcome = CompareOutcome::kFailed;
     std::string message;
+    DifferenceCounts counts;
 };
 
 // The text of FILTER-EQUAL-ELEMENTS for a mode.
 const char* EqualModeName(EqualMode mode);
 
-// One file of a comparison, read and parsed.
+// One file of a comparison, read and parsed with a tag table of its own, so
+// that the two files are parsed at once (the modified tree then adopts the
+// master's table).
 struct ComparedFile {
     std::string name;
     std::string document;
+    TagTable tags;
     std::optional<AutosarTree> tree;
 };
 
 // The two files of a comparison, for a caller that goes on with their trees
 // once the result is written.
 struct ComparedFiles {
-    TagTable tags;
     ComparedFile master;
     ComparedFile modified;
 };

@@ -200,7 +200,7 @@ public:
     Merge(const std::string& master, const std::string& modified) {
         const std::string masterFile = test::WriteScratchFile("merge-master.arxml", master);
         const std::string modifiedFile = test::WriteScratchFile("merge-modified.arxml", modified);
-        result_.emplace(masterFile, modifiedFile, settings_, &files_);
+        result_.emplace(masterFile, modifiedFile, settings_, "tessel merge", &files_);
         view_.developmentSession = true;
         loaded_ = SUCCEEDED(view_.DisplayDifferences(result_->fileName())) && !view_.resultItems().empty();
     }

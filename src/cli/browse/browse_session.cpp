@@ -313,7 +313,8 @@ void BrowseSession::WriteMerged(const std::string& path) {
     // decisions were made on is the comparison of them.
     auto files = std::make_unique<compare::ComparedFiles>();
     const int compared = RunComparison(compared_->master, compared_->modified, compared_->settings,
-                                       [](std::string_view) { return true; }, nullptr, files.get());
+                                       [](std::string_view) { return true; }, nullptr, nullptr, "tessel browse",
+                                       files.get());
     if (compared == kDiffTrouble) {
         message_ = "the files cannot be compared again";
         return;

@@ -69,8 +69,9 @@ int RunMerge(const MergeArguments& arguments) {
     DiffSettings settings = arguments.settings;
     if (decisions.empty()) settings.equal = "none";
     auto files = std::make_unique<compare::ComparedFiles>();
-    const TemporaryResult result(arguments.master, arguments.modified, settings, files.get(), report.clock());
-    if (!result.written() || result.exitCode() == kDiffTrouble) return kDiffTrouble;
+    const TemporaryResult result(arguments.master, arguments.modified, settings, "tessel merge", files.get(),
+                                 report.clock());
+    if (!result.shown()) return kDiffTrouble;
     // The decisions are made as a host makes them, on the control's view of
     // the result in a development session.
     DiffView view;
