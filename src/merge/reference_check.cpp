@@ -1,5 +1,7 @@
 #include "merge/reference_check.h"
 
+#include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -58,17 +60,16 @@ public:
             // Names its parent: the elements after it stand below the name.
             path_ += '/';
             path_ += Trimmed(frame.text);
-            const std::uint64_t hash = compare::HashText(path_);
-            if (candidates_.Contains(hash)) present.insert(hash);
+            if (candidates_.MayContain(path_)) present.insert(path_);
             return;
         }
         const std::string_view target = Trimmed(frame.text);
-        if (frame.read && frame.dest && target.starts_with('/') && candidates_.Contains(compare::HashText(target)))
+        if (frame.read && frame.dest && target.starts_with('/') && candidates_.MayContain(target))
             references.push_back({frame.offset, std::string(frame.tag), std::string(target)});
     }
 
     // The candidates the document has all the same (under another tag).
-    std::unordered_set<std::uint64_t> present;
+    std::unordered_set<std::string> present;
     std::vector<Reference> references;
 
 private:
@@ -101,7 +102,7 @@ std::string Cause(const DiffResultItem& item) {
 
 }  // namespace
 
-LeftOutElements::LeftOutElements(const DiffResultItem& top) {
+LeftOutElements::LeftOutElements(const DiffResultItem& top) : filter_(std::size_t{1} << 20) {
     std::vector<std::pair<const DiffResultItem*, std::string>> stack{{&top, ""}};
     while (!stack.empty()) {
         auto [item, path] = std::move(stack.back());
@@ -110,12 +111,21 @@ LeftOutElements::LeftOutElements(const DiffResultItem& top) {
         const bool added = item->kind() == ADDED;
         if ((added || item->kind() == REMOVED) && item->hasShortName() &&
             !Present(*item, added ? Side::kModified : Side::kMaster)) {
-            hashes_.insert(compare::HashText(path));
+            filter_[FilterBit(path)] = true;
             byPath_.emplace(path, item);
         }
         for (const DiffResultItemPtr& child : item->children()) stack.emplace_back(child.get(), path);
     }
 }
+
+std::size_t LeftOutElements::FilterBit(std::string_view path) {
+    std::uint64_t tail = 0;
+    const std::size_t length = std::min<std::size_t>(path.size(), sizeof tail);
+    std::memcpy(&tail, path.data() + path.size() - length, length);
+    return compare::Mix(tail ^ (std::uint64_t{path.size()} << 56)) & ((std::size_t{1} << 20) - 1);
+}
+
+bool LeftOutElements::MayContain(std::string_view path) const { return filter_[FilterBit(path)]; }
 
 const DiffResultItem* LeftOutElements::Find(const std::string& path) const {
     const auto found = byPath_.find(path);
@@ -144,7 +154,9 @@ bool NamesAny(const compare::AutosarTree& tree, const LeftOutElements& leftOut) 
         for (std::uint32_t child = node.firstChild; child != compare::kNoNode && !dest;
              child = tree.Node(child).nextSibling)
             dest = tree.Node(child).kind == compare::NodeKind::kAttribute && kindOf(tree.Node(child)) == kDest;
-        if (dest && leftOut.Contains(compare::HashText(Trimmed(tree.Text(node.value))))) return true;
+        if (!dest) continue;
+        const std::string_view target = Trimmed(tree.Text(node.value));
+        if (leftOut.MayContain(target) && leftOut.Find(std::string(target)) != nullptr) return true;
     }
     return false;
 }
@@ -157,7 +169,7 @@ std::vector<DanglingReference> DanglingReferences(std::string_view document, con
     std::size_t line = 1;
     std::size_t counted = 0;
     for (Reference& reference : scan.references) {
-        if (scan.present.contains(compare::HashText(reference.target))) continue;
+        if (scan.present.contains(reference.target)) continue;
         const DiffResultItem* item = leftOut.Find(reference.target);
         if (item == nullptr) continue;
         // References come in the order of the document: lines are counted on.

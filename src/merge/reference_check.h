@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "compare/autosar_tree.h"
@@ -34,11 +33,16 @@ public:
     bool empty() const { return byPath_.empty(); }
     // The element of the path, or null.
     const DiffResultItem* Find(const std::string& path) const;
-    bool Contains(std::uint64_t pathHash) const { return hashes_.contains(pathHash); }
+    // Whether path may be one of them: false for most other paths at the
+    // cost of a look at its end, true for all of them.
+    bool MayContain(std::string_view path) const;
 
 private:
+    static std::size_t FilterBit(std::string_view path);
+
     std::unordered_map<std::string, const DiffResultItem*> byPath_;
-    std::unordered_set<std::uint64_t> hashes_;
+    // A bit for each path's length and last bytes.
+    std::vector<bool> filter_;
 };
 
 // Whether a reference of the tree (an element of a tag ending in REF with a
