@@ -69,7 +69,7 @@ int RunMerge(const MergeArguments& arguments) {
     DiffSettings settings = arguments.settings;
     if (decisions.empty()) settings.equal = "none";
     auto files = std::make_unique<compare::ComparedFiles>();
-    const TemporaryResult result(arguments.master, arguments.modified, settings, "tessel merge", files.get(),
+    TemporaryResult result(arguments.master, arguments.modified, settings, "tessel merge", files.get(),
                                  report.clock());
     if (!result.shown()) return kDiffTrouble;
     // The decisions are made as a host makes them, on the control's view of
@@ -79,6 +79,7 @@ int RunMerge(const MergeArguments& arguments) {
     view.phaseClock = report.clock();
     const HRESULT loaded = view.DisplayDifferences(result.fileName());
     view.phaseClock = nullptr;
+    result.Remove();
     if (FAILED(loaded)) return Trouble(FormatLoadFailure(loaded));
     if (view.resultItems().empty()) return Trouble("the comparison has no result");
     const DiffResultItem& top = *view.resultItems().front();
