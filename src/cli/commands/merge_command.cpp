@@ -17,21 +17,25 @@ namespace tessel::cli {
 namespace {
 
 constexpr const char* kDecisionFileHelp = R"(The decision file is the text tessel browse writes with w: one object a
-line, two blanks a level, its decision, type, short name and path:
+line, two blanks a level, its decision, type, short name (empty for an
+object without one) and path:
 
-  overwrite AUTOSAR  /AUTOSAR
-    merge-import AR-PACKAGES  /AUTOSAR/AR-PACKAGES
-      merge-import AR-PACKAGE Pkg /AUTOSAR/AR-PACKAGES/AR-PACKAGE[./SHORT-NAME="Pkg"]
-        merge-import ELEMENTS  /AUTOSAR/AR-PACKAGES/AR-PACKAGE[./SHORT-NAME="Pkg"]/ELEMENTS
-          keep APPLICATION-SW-COMPONENT-TYPE Old /AUTOSAR/.../APPLICATION-SW-COMPONENT-TYPE[./SHORT-NAME="Old"]
-          overwrite APPLICATION-SW-COMPONENT-TYPE New /AUTOSAR/.../APPLICATION-SW-COMPONENT-TYPE[./SHORT-NAME="New"]
+overwrite AUTOSAR  /AUTOSAR
+  merge-import AR-PACKAGES  /AUTOSAR/AR-PACKAGES
+    merge-import AR-PACKAGE Swcs /AUTOSAR/AR-PACKAGES/AR-PACKAGE[./SHORT-NAME="Swcs"]
+      merge-import ELEMENTS  /AUTOSAR/AR-PACKAGES/AR-PACKAGE[./SHORT-NAME="Swcs"]/ELEMENTS
+        overwrite APPLICATION-SW-COMPONENT-TYPE NewCtrl /AUTOSAR/AR-PACKAGES/AR-PACKAGE[./SHORT-NAME="Swcs"]/ELEMENTS/APPLICATION-SW-COMPONENT-TYPE[./SHORT-NAME="NewCtrl"]
+        keep APPLICATION-SW-COMPONENT-TYPE OldCtrl /AUTOSAR/AR-PACKAGES/AR-PACKAGE[./SHORT-NAME="Swcs"]/ELEMENTS/APPLICATION-SW-COMPONENT-TYPE[./SHORT-NAME="OldCtrl"]
 
-The decisions: keep (the master's element stays; a removed one stays, an
+The decisions: keep (the master's element stays: a removed one stays, an
 added one stays out), overwrite (the modified element is taken: an added one
 comes in, a removed one goes, a changed value is replaced), merge-import and
-merge-loaded (mixed: the children's lines decide). An object without a short
-name has an empty one. Every object of the comparison but the equal ones
-needs its line, below the line of its parent.)";
+merge-loaded (mixed: the lines below decide). A line is matched among the
+lines below its parent's by type and path; every object of the comparison
+but the equal ones needs its line.
+
+References of the merged file to elements of either file that the decisions
+left out are told on standard error with their lines.)";
 
 struct MergeArguments {
     std::string master;
