@@ -18,7 +18,8 @@ namespace {
 
 constexpr const char* kDecisionFileHelp = R"(The decision file is the text tessel browse writes with w: one object a
 line, two blanks a level, its decision, type, short name (empty for an
-object without one) and path:
+object without one) and path; here the lines of the two components' content
+are left out:
 
 overwrite AUTOSAR  /AUTOSAR
   merge-import AR-PACKAGES  /AUTOSAR/AR-PACKAGES
