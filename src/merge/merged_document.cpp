@@ -145,6 +145,16 @@ private:
         }
         // Valid through the loop: the children's work waits on the stack.
         const std::vector<compare::ChildPair>& pairs = matcher_.Match(work.master, work.modified);
+        // Text between the children has no place of its own: mixed content
+        // whose text changed is taken whole.
+        if (overwrite && TextChanged(pairs)) {
+            Count(true);
+            const NodeSpan& from = modified_.Span(work.modified);
+            edits_.push_back(ContentEdit(
+                master_.document(), master_.Span(work.master),
+                std::string(modified_.document().substr(from.contentStart, from.contentEnd - from.contentStart))));
+            return true;
+        }
         const NodeSpan& span = master_.Span(work.master);
         std::size_t attributeEnd = span.start + 1 + RawName(master_.document(), span).size();
         std::uint32_t lastElement = kNoNode;
@@ -201,6 +211,17 @@ private:
         }
         if (!intoEmpty.empty()) FillEmpty(work, intoEmpty);
         return true;
+    }
+
+    bool TextChanged(const std::vector<compare::ChildPair>& pairs) const {
+        for (const compare::ChildPair& pair : pairs) {
+            const bool text = pair.master != kNoNode ? master_.Node(pair.master).kind == NodeKind::kText
+                                                      : modified_.Node(pair.modified).kind == NodeKind::kText;
+            if (text && (pair.master == kNoNode || pair.modified == kNoNode ||
+                         master_.Node(pair.master).hash != modified_.Node(pair.modified).hash))
+                return true;
+        }
+        return false;
     }
 
     void Rename(const TreeNode& m, const TreeNode& n, const DiffResultItem& item) {
