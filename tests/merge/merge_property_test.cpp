@@ -81,6 +81,7 @@ public:
                 Model& component = elements.Add("APPLICATION-SW-COMPONENT-TYPE", "C" + std::to_string(c));
                 OneSide(component, 0.2);
                 Leaf(component.Add("CATEGORY"), "cat");
+                Documentation(component.Add("DESC").Add("L-2"));
                 Model& ports = component.Add("PORTS");
                 for (int r = 0, portCount = Count(0, 3); r < portCount; ++r) {
                     Model& port = ports.Add("R-PORT-PROTOTYPE", "R" + std::to_string(r));
@@ -115,6 +116,19 @@ private:
         if (Chance(0.1)) attribute.master.reset();
         else if (Chance(0.1)) attribute.modified.reset();
         return attribute;
+    }
+
+    // Mixed content: text between inline elements, which changes in its
+    // text, its elements' text or its elements.
+    void Documentation(Model& model) {
+        const std::string text = "The door <TT>lock" + std::to_string(Count(0, 9)) + "</TT> controller.";
+        model.masterValue = text;
+        switch (Count(0, 4)) {
+        case 0: model.modifiedValue = "The window <TT>lock</TT> controller."; break;
+        case 1: model.modifiedValue = "The door <TT>lift</TT> controller."; break;
+        case 2: model.modifiedValue = text + " <B>New</B>."; break;
+        default: model.modifiedValue = text;
+        }
     }
 
     void Leaf(Model& model, const std::string& value) {
