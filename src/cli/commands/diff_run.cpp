@@ -80,6 +80,16 @@ int RunComparison(const std::string& master, const std::string& modified, const 
     return kDiffTrouble;
 }
 
+bool NamesAnInput(const std::string& output, const std::string& master, const std::string& modified) {
+    for (const std::string* input : {&master, &modified}) {
+        std::error_code error;
+        if (std::filesystem::equivalent(std::filesystem::path(std::u8string(output.begin(), output.end())),
+                                        std::filesystem::path(std::u8string(input->begin(), input->end())), error))
+            return true;
+    }
+    return false;
+}
+
 TemporaryResult::TemporaryResult(const std::string& master, const std::string& modified, const DiffSettings& settings,
                                  const char* command, compare::ComparedFiles* files, PhaseClock* phases) {
     std::error_code error;

@@ -45,6 +45,10 @@ int RunComparison(const std::string& master, const std::string& modified, const 
                   compare::DifferenceCounts* counts = nullptr, const char* command = "tessel diff",
                   compare::ComparedFiles* files = nullptr);
 
+// Whether output names master or modified, under any name: writing it would
+// lose a file being compared.
+bool NamesAnInput(const std::string& output, const std::string& master, const std::string& modified);
+
 // Two AUTOSAR files compared into a temporary result file, which goes again
 // with the object or once it is loaded; messages go behind the command's name.
 class TemporaryResult {

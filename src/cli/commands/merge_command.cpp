@@ -60,6 +60,8 @@ int RunMerge(const MergeArguments& arguments) {
                         (arguments.overwriteAll ? 1 : 0);
     if (sources != 1)
         return Trouble("the decisions come from exactly one of --decisions FILE, --keep-all and --overwrite-all");
+    if (NamesAnInput(arguments.output, arguments.master, arguments.modified))
+        return Trouble(arguments.output + ": is one of the files merged, and is not overwritten");
     std::vector<merge::DecisionLine> decisions;
     if (!arguments.decisionFile.empty()) {
         const std::optional<std::string> text = ReadWholeFile(arguments.decisionFile);
