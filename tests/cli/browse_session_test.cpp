@@ -378,6 +378,13 @@ TEST_F(BrowseTest, MWritesTheMergedFileOfTwoComparedFiles) {
 
     session->Press(BrowseKey::kCharacter, 'D');
     session->Press(BrowseKey::kCharacter, 'K');
+    // Never over one of the files merged.
+    session->Press(BrowseKey::kCharacter, 'm');
+    for (int i = 0; i < 12; ++i) session->Press(BrowseKey::kBackspace);
+    for (char c : pair + "master.arxml") session->Press(BrowseKey::kCharacter, c);
+    session->Press(BrowseKey::kEnter);
+    EXPECT_EQ(session->message(), pair + "master.arxml is one of the files merged, and is not overwritten");
+
     session->Press(BrowseKey::kCharacter, 'm');
     EXPECT_EQ(session->Prompt(), "write the merged file to: merged.arxml");
     for (int i = 0; i < 12; ++i) session->Press(BrowseKey::kBackspace);

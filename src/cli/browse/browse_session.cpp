@@ -309,6 +309,10 @@ void BrowseSession::WriteMerged(const std::string& path) {
         message_ = "a merge needs a development session: D opens one";
         return;
     }
+    if (NamesAnInput(path, compared_->master, compared_->modified)) {
+        message_ = path + " is one of the files merged, and is not overwritten";
+        return;
+    }
     // The files again, with where their elements stand: the result the
     // decisions were made on is the comparison of them.
     auto files = std::make_unique<compare::ComparedFiles>();
