@@ -9,9 +9,9 @@
 #include "cli/commands/diff_run.h"
 #include "cli/commands/merged_file.h"
 #include "cli/output/timings_report.h"
+#include "compare/input_file.h"
 #include "control/diff_view.h"
 #include "merge/decision_file.h"
-#include "platform/system/process.h"
 
 namespace tessel::cli {
 namespace {
@@ -64,10 +64,12 @@ int RunMerge(const MergeArguments& arguments) {
         return Trouble(arguments.output + ": is one of the files merged, and is not overwritten");
     std::vector<merge::DecisionLine> decisions;
     if (!arguments.decisionFile.empty()) {
-        const std::optional<std::string> text = ReadWholeFile(arguments.decisionFile);
-        if (!text) return Trouble(arguments.decisionFile + ": cannot be read");
+        // Read as the files merged are: a file on a disk of a size to be read.
+        std::string text;
+        if (const std::optional<std::string> failure = compare::ReadInputFile(arguments.decisionFile, text))
+            return Trouble(*failure);
         merge::DecisionError error;
-        if (!merge::ReadDecisions(*text, decisions, error))
+        if (!merge::ReadDecisions(text, decisions, error))
             return Trouble(arguments.decisionFile + ":" + std::to_string(error.line) + ": " + error.message);
     }
     PhaseReport report(arguments.timings);

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <optional>
 
-#include "platform/system/process.h"
+#include "compare/input_file.h"
 
 namespace tessel::cli {
 
@@ -40,8 +40,8 @@ MergedFile WriteMergedFile(const std::string& output, std::unique_ptr<compare::C
     const bool named = merge::NamesAny(*files->master.tree, leftOut) || merge::NamesAny(*files->modified.tree, leftOut);
     files.reset();
     if (!named) return result;
-    if (const std::optional<std::string> text = ReadWholeFile(output))
-        result.dangling = merge::DanglingReferences(*text, leftOut);
+    std::string text;
+    if (!compare::ReadInputFile(output, text)) result.dangling = merge::DanglingReferences(text, leftOut);
     return result;
 }
 
