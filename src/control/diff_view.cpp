@@ -180,8 +180,8 @@ void DiffView::OnItemExpanded(TreeView& view, HTREEITEM item, UINT action) noexc
 void DiffView::CloseRowPair(DiffTreeNode& node) {
     if (!node.HasInsertedRows()) return;
     const FlagScope inProgress(expansionInProgress_);
-    sourceTree_->Expand(node.sourceRow(), TVE_COLLAPSE);
-    changeTree_->Expand(node.changeRow(), TVE_COLLAPSE);
+    sourceTree_->Expand(node.EnsureSourceRow(), TVE_COLLAPSE);
+    changeTree_->Expand(node.EnsureChangeRow(), TVE_COLLAPSE);
 }
 
 LRESULT DiffView::OnCustomDraw(TreeView& view, TreeCustomDraw& draw) {
@@ -275,7 +275,7 @@ void DiffView::ShowAtTop(const DiffTreeNode* top) {
     // A node stays at the top only where its row still shows.
     const auto shows = [this](const DiffTreeNode* node) {
         if (node == nullptr || !node->HasInsertedRows()) return false;
-        for (HTREEITEM above = sourceTree_->GetNextItem(node->sourceRow(), TVGN_PARENT); above != nullptr;
+        for (HTREEITEM above = sourceTree_->GetNextItem(node->insertedSourceRow(), TVGN_PARENT); above != nullptr;
              above = sourceTree_->GetNextItem(above, TVGN_PARENT)) {
             if (sourceTree_->GetItemState(above, TVIS_EXPANDED) == 0) return false;
         }
@@ -287,7 +287,7 @@ void DiffView::ShowAtTop(const DiffTreeNode* top) {
         ShowFromTop();
         return;
     }
-    sourceTree_->SetFirstVisible(top->sourceRow());
+    sourceTree_->SetFirstVisible(top->insertedSourceRow());
     KeepTreesInStep(*sourceTree_);
 }
 

@@ -323,8 +323,8 @@ TEST(InliningTest, CopiesShareOneDecision) {
     EXPECT_NE(second.SourceTextColour(true), overwritten);
     EXPECT_EQ(second.SourceTextColour(true), first.SourceTextColour(true));
     // The marks change on the rows decided on only.
-    EXPECT_TRUE(tree.sourceTree().GetItemState(first.sourceRow(), TVIS_BOLD) & TVIS_BOLD);
-    EXPECT_FALSE(tree.sourceTree().GetItemState(second.sourceRow(), TVIS_BOLD) & TVIS_BOLD);
+    EXPECT_TRUE(tree.sourceTree().GetItemState(first.EnsureSourceRow(), TVIS_BOLD) & TVIS_BOLD);
+    EXPECT_FALSE(tree.sourceTree().GetItemState(second.EnsureSourceRow(), TVIS_BOLD) & TVIS_BOLD);
 }
 
 TEST(HidingTest, AHiddenPackageLevelShowsItsElementsUnderThePackage) {

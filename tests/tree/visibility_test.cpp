@@ -173,9 +173,10 @@ TEST(FilterTest, TogglingKeepsRowsPairedAndSorted) {
 TEST(FilterTest, RunningThePassTwiceChangesNothing) {
     test::TreeFixture tree;
     tree.Show(kMixed, FilterFlags{});
-    const HTREEITEM row = tree.Node("Rp").sourceRow();
+    const HTREEITEM row = tree.Node("Rp").EnsureSourceRow();
     ApplyFilters(tree.root(), FilterFlags{});
-    EXPECT_EQ(tree.Node("Rp").sourceRow(), row);
+    // The pass kept the row in the trees rather than leaving it due again.
+    EXPECT_EQ(tree.Node("Rp").insertedSourceRow(), row);
 }
 
 TEST(FilterTest, FilteringOutTheSelectedNodeClearsTheSelection) {
@@ -191,12 +192,12 @@ TEST(FilterTest, FilteringOutTheSelectedNodeClearsTheSelection) {
 TEST(FilterTest, RowsCarryTheirNodeAndIcon) {
     test::TreeFixture tree;
     tree.Show(kMixed, FilterFlags{});
-    const DiffTreeNode& swc = tree.Node("Swc");
-    EXPECT_EQ(tree.sourceTree().GetItemData(swc.sourceRow()), reinterpret_cast<LPARAM>(&swc));
-    EXPECT_EQ(tree.changeTree().GetItemData(swc.changeRow()), reinterpret_cast<LPARAM>(&swc));
-    EXPECT_EQ(tree.sourceTree().GetItemImage(swc.sourceRow()), 1);
-    EXPECT_EQ(tree.changeTree().GetItemImage(swc.changeRow()), 1);
-    EXPECT_EQ(tree.sourceTree().GetItemImage(tree.Node("PORTS").sourceRow()), 0);
+    DiffTreeNode& swc = tree.Node("Swc");
+    EXPECT_EQ(tree.sourceTree().GetItemData(swc.EnsureSourceRow()), reinterpret_cast<LPARAM>(&swc));
+    EXPECT_EQ(tree.changeTree().GetItemData(swc.EnsureChangeRow()), reinterpret_cast<LPARAM>(&swc));
+    EXPECT_EQ(tree.sourceTree().GetItemImage(swc.EnsureSourceRow()), 1);
+    EXPECT_EQ(tree.changeTree().GetItemImage(swc.EnsureChangeRow()), 1);
+    EXPECT_EQ(tree.sourceTree().GetItemImage(tree.Node("PORTS").EnsureSourceRow()), 0);
 }
 
 struct OrderCase {
