@@ -46,6 +46,22 @@ void LetGo(ClosedWindow parts) {
     }
 }
 
+// Builds the tree of items into root and runs the rule passes over it; false,
+// and no tree, when memory runs out.
+bool BuildWithRules(DiffTreeBuilder& builder, const DiffResultItemList& items, GroupItems& groups,
+                    PhaseClock* phaseClock, std::unique_ptr<DiffTreeNode>& root) {
+    if (!builder.BuildTree(items, root)) return false;
+    if (!root) return true;
+    try {
+        const PhaseScope passes(phaseClock, "rules");
+        RunRulePasses(builder, *root, groups);
+    } catch (const std::bad_alloc&) {
+        root.reset();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 ErrorSource ControlErrorSource() {
@@ -416,14 +432,10 @@ HRESULT DiffView::Rebuild() {
     {
         const PhaseScope building(phaseClock, "build");
         DiffTreeBuilder builder(views(), developmentSession, rules);
-        builder.SetRulePasses([&groups, this](DiffTreeBuilder& built, DiffTreeNode& top) {
-            const PhaseScope passes(phaseClock, "rules");
-            RunRulePasses(built, top, groups);
-        });
         // The old group items are no items of the new build.
         groupItems_.Detach();
-        // The builder fails only when memory runs out.
-        if (!builder.BuildTree(resultItems_, root)) {
+        // The build fails only when memory runs out.
+        if (!BuildWithRules(builder, resultItems_, groups, phaseClock, root)) {
             groups.Remove();
             groupItems_.Reattach();
             return E_FAIL;
