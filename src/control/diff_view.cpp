@@ -17,9 +17,6 @@
 namespace tessel {
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-
 // A window the view has let go of, with everything made in it. Declared in
 // the reverse of the order they go in: the trees' controls, the trees, the
 // image list they showed, the window that parents them.
@@ -340,21 +337,7 @@ std::optional<RowColours> DiffView::RowColoursOf(int treeId, HTREEITEM row) cons
     const TreeView& tree = sourceSide ? *sourceTree_ : *changeTree_;
     const auto* node = reinterpret_cast<const DiffTreeNode*>(tree.GetItemData(row));
     if (node == nullptr) return std::nullopt;
-    RowColours colours;
-    colours.text = sourceSide ? node->SourceTextColour(decisionColours) : node->ChangeTextColour(decisionColours);
-    colours.background = kWhite;
-    if (developmentSession) {
-        // The selected object is marked with its content, in both trees.
-        if (node->marked) {
-            colours.fill = SystemColour(COLOR_HIGHLIGHT);
-            colours.background = *colours.fill;
-        }
-    } else if (tree.GetItemState(row, TVIS_SELECTED) != 0) {
-        colours.background = SystemColour(COLOR_HIGHLIGHT);
-        // A changed value stays red on the highlight.
-        if (colours.text != kRed) colours.text = SystemColour(COLOR_HIGHLIGHTTEXT);
-    }
-    return colours;
+    return ColoursOfRow(*node, tree, row, sourceSide, decisionColours, developmentSession);
 }
 
 void DiffView::RepaintTrees() {

@@ -17,11 +17,6 @@
 namespace tessel {
 namespace {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kLightGrey = RGB(192, 192, 192);
-constexpr COLORREF kDarkGrey = RGB(134, 134, 134);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-
 std::atomic<std::uint32_t> shapeChanges{1};
 
 }  // namespace
@@ -455,19 +450,5 @@ bool DiffTreeNode::IsChange() const {
     return false;
 }
 
-COLORREF DiffTreeNode::TextColour(bool decisionColours, bool sourceSide) const {
-    if (parentPathGrey) return kLightGrey;
-    if (valueChange_) return kRed;
-    if (!mergeEnabled || !decisionColours) return kBlack;
-    MergeObjectState state;
-    if (!ReadMergeState(*item_, state)) return kBlack;
-    if (state == MergeWorkspaceObjectImport) return kDarkGrey;
-    if (sourceSide && state == OverwriteWorkspaceObject) return kLightGrey;
-    if (!sourceSide && state == KeepWorkspaceObject) return kLightGrey;
-    return kBlack;
-}
-
-COLORREF DiffTreeNode::SourceTextColour(bool decisionColours) const { return TextColour(decisionColours, true); }
-COLORREF DiffTreeNode::ChangeTextColour(bool decisionColours) const { return TextColour(decisionColours, false); }
 
 }  // namespace tessel

@@ -168,8 +168,8 @@ public:
     void CollapsePair();
 
     bool IsChange() const;
-    COLORREF SourceTextColour(bool decisionColours) const;
-    COLORREF ChangeTextColour(bool decisionColours) const;
+    // Whether the item's own value changed, which paints its rows red.
+    bool valueChange() const { return valueChange_; }
 
     DiffResultItem& item() const { return *item_; }
     // The tag sets of the item's tag, looked up once when the node is made.
@@ -247,7 +247,6 @@ private:
     // The labels of source, a node of this tree or another.
     void CopyTexts(const DiffTreeNode& source);
     bool TreesHaveWindows() const;
-    COLORREF TextColour(bool decisionColours, bool sourceSide) const;
     Flags<NodeRole> role() const;
 
     // The small fields first, then the pointers, then the row state, whose

@@ -5,6 +5,7 @@
 #include "result/diff_result_item.h"
 #include "support/tree_fixture.h"
 #include "tree/node_merge_result.h"
+#include "tree/row_colours.h"
 
 namespace tessel {
 namespace {
@@ -193,8 +194,8 @@ TEST(ColourTest, ChangedValuesAreRedEvenWithDecisions) {
     test::TreeFixture tree;
     tree.Show(kComponent, FilterFlags{}, true);
     const DiffTreeNode& tref = tree.Node("REQUIRED-INTERFACE-TREF");
-    EXPECT_EQ(tref.SourceTextColour(true), RGB(255, 0, 0));
-    EXPECT_EQ(tref.ChangeTextColour(false), RGB(255, 0, 0));
+    EXPECT_EQ(RowTextColour(tref, true, true), RGB(255, 0, 0));
+    EXPECT_EQ(RowTextColour(tref, false, false), RGB(255, 0, 0));
 }
 
 TEST(ColourTest, DecisionColoursGreyTheLosingSide) {
@@ -202,23 +203,23 @@ TEST(ColourTest, DecisionColoursGreyTheLosingSide) {
     tree.Show(kComponent, FilterFlags{}, true);
     DiffTreeNode& port = tree.Node("Pp");
     // A new merge-result object overwrites the workspace: the source side loses.
-    EXPECT_EQ(port.SourceTextColour(true), RGB(192, 192, 192));
-    EXPECT_EQ(port.ChangeTextColour(true), RGB(0, 0, 0));
-    EXPECT_EQ(port.SourceTextColour(false), RGB(0, 0, 0));
+    EXPECT_EQ(RowTextColour(port, true, true), RGB(192, 192, 192));
+    EXPECT_EQ(RowTextColour(port, false, true), RGB(0, 0, 0));
+    EXPECT_EQ(RowTextColour(port, true, false), RGB(0, 0, 0));
     MergeResultOf(port.item())->SetState(KeepWorkspaceObject);
-    EXPECT_EQ(port.SourceTextColour(true), RGB(0, 0, 0));
-    EXPECT_EQ(port.ChangeTextColour(true), RGB(192, 192, 192));
+    EXPECT_EQ(RowTextColour(port, true, true), RGB(0, 0, 0));
+    EXPECT_EQ(RowTextColour(port, false, true), RGB(192, 192, 192));
     MergeResultOf(port.item())->SetState(MergeWorkspaceObjectImport);
-    EXPECT_EQ(port.SourceTextColour(true), RGB(134, 134, 134));
-    EXPECT_EQ(port.ChangeTextColour(true), RGB(134, 134, 134));
+    EXPECT_EQ(RowTextColour(port, true, true), RGB(134, 134, 134));
+    EXPECT_EQ(RowTextColour(port, false, true), RGB(134, 134, 134));
     port.parentPathGrey = true;
-    EXPECT_EQ(port.ChangeTextColour(true), RGB(192, 192, 192));
+    EXPECT_EQ(RowTextColour(port, false, true), RGB(192, 192, 192));
 }
 
 TEST(ColourTest, OutsideADevelopmentSessionRowsAreBlack) {
     test::TreeFixture tree;
     tree.Show(kComponent, FilterFlags{}, false);
-    EXPECT_EQ(tree.Node("Pp").SourceTextColour(true), RGB(0, 0, 0));
+    EXPECT_EQ(RowTextColour(tree.Node("Pp"), true, true), RGB(0, 0, 0));
     EXPECT_EQ(MergeResultOf(tree.Node("Pp").item()), nullptr);
 }
 

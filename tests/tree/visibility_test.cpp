@@ -2,6 +2,7 @@
 // order in both trees.
 #include <gtest/gtest.h>
 
+#include "tree/row_colours.h"
 #include "tree/tree_rows.h"
 #include "support/tree_fixture.h"
 
@@ -150,7 +151,7 @@ TEST(FilterTest, ParentPathRowsAreGreyOutsideObjectsOnly) {
                       "<CHANGED type=\"Parent-Path\" short-name=\"inside\"/></CHANGED>"),
               FilterFlags{});
     EXPECT_TRUE(tree.Node("outside").parentPathGrey);
-    EXPECT_EQ(tree.Node("outside").SourceTextColour(false), RGB(192, 192, 192));
+    EXPECT_EQ(RowTextColour(tree.Node("outside"), true, false), RGB(192, 192, 192));
     ASSERT_TRUE(tree.Node("inside").HasRows());
     EXPECT_FALSE(tree.Node("inside").parentPathGrey);
 }
