@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -63,7 +64,16 @@ protected:
         std::remove(path_.c_str());
     }
 
-    const std::string path_ = std::string(TESSEL_BINARY_DIR) + "/boundary-trace.txt";
+    const std::string path_ = TracePath();
+
+private:
+    // A file of the test's own: ctest runs the tests of the program at once.
+    static std::string TracePath() {
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+            if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '-';
+        return std::string(TESSEL_BINARY_DIR) + "/boundary-trace-" + name + ".txt";
+    }
 };
 
 struct TraceCase {
