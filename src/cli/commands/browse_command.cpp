@@ -34,8 +34,8 @@ int RunBrowse(const BrowseArguments& arguments) {
     std::string title = arguments.fileName;
     if (!arguments.modifiedFile.empty()) {
         const PhaseScope comparison(report.clock(), "comparison");
-        compared.emplace(arguments.fileName, arguments.modifiedFile, arguments.diffSettings);
-        if (!compared->written()) return kDiffTrouble;
+        compared.emplace(arguments.fileName, arguments.modifiedFile, arguments.diffSettings, "tessel browse");
+        if (!compared->shown()) return kDiffTrouble;
         title += " : " + arguments.modifiedFile;
     }
     PhaseScope phase(report.clock(), "window");
@@ -52,6 +52,7 @@ int RunBrowse(const BrowseArguments& arguments) {
         view.phaseClock = report.clock();
         loaded = session->Load(compared ? compared->fileName() : arguments.fileName, title);
         view.phaseClock = nullptr;
+        if (compared) compared->Remove();
         return SUCCEEDED(loaded);
     });
     // Told once the terminal is back to the shell's.

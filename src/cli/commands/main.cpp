@@ -1,6 +1,8 @@
 // tessel: the command-line tool over the viewer's core.
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,17 @@ int main(int argc, char** argv) {
     for (std::string& argument : arguments) pointers.push_back(argument.data());
     argc = static_cast<int>(pointers.size());
     argv = pointers.data();
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // Help goes to standard output and succeeds; a usage error is told
+        // on standard error and, like every trouble, exits 2.
+        return app.exit(error) == 0 ? 0 : 2;
+    } catch (const std::bad_alloc&) {
+        // Memory can run out anywhere in a command's own work (a dump, the
+        // output): the command then ends with a message rather than an abort.
+        std::fputs("error: not enough memory\n", stderr);
+        return 2;
+    }
     return exitCode;
 }

@@ -20,6 +20,32 @@
 namespace tessel::cli {
 namespace {
 
+// Scripts come as any editor writes text: a UTF-8 byte order mark in front,
+// lines ended by LF, CR LF or, as old Mac editors do, CR alone.
+void SkipByteOrderMark(std::istream& script) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    for (const char byte : kMark) {
+        if (script.peek() != static_cast<unsigned char>(byte)) return;
+        script.get();
+    }
+}
+
+// The next line without its end; false at the end of the script.
+bool ReadLine(std::istream& script, std::string& line) {
+    line.clear();
+    std::istream::int_type c = script.get();
+    if (c == std::istream::traits_type::eof()) return false;
+    for (; c != std::istream::traits_type::eof(); c = script.get()) {
+        if (c == '\n') break;
+        if (c == '\r') {
+            if (script.peek() == '\n') script.get();
+            break;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+    return true;
+}
+
 // Out numbers start here, so that one the method left alone shows as unset.
 constexpr VARIANT_BOOL kUnsetBool = 0x5A5A;
 
@@ -141,7 +167,8 @@ int ScriptHost::Run(std::istream& script) {
     if (timeLines_) PrintTimingsHeading("line");
     int status = 0;
     std::string line;
-    for (int number = 1; status == 0 && std::getline(script, line); ++number) {
+    SkipByteOrderMark(script);
+    for (int number = 1; status == 0 && ReadLine(script, line); ++number) {
         const auto start = std::chrono::steady_clock::now();
         const std::string error = RunLine(line);
         // A line's output goes out as one, not a write for each piece of it.
