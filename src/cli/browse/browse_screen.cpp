@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kDivider = "|";
 constexpr const char* kHelp =
     "q quit  Tab pane  Enter select  c a r e p filters  D session  k o K O decide  v colours  y copy  / n find  "
-    "w write";
+    "w m write";
 
 std::size_t LeadLength(unsigned char lead) {
     if (lead >= 0xF0) return 4;

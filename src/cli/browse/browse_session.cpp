@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "cli/browse/browse_search.h"
+#include "cli/commands/merged_file.h"
 #include "cli/script/script_input.h"
 #include "com/guids.h"
 #include "com/merge_result_interface.h"
+#include "control/diff_view.h"
+#include "merge/decision_file.h"
 #include "platform/automation/bstr.h"
 #include "platform/windows/clipboard.h"
 
@@ -21,6 +24,7 @@ namespace {
 // headless view are this wide.
 constexpr int kCellPixels = 6;
 constexpr const char* kDefaultMergeFile = "merge-result.txt";
+constexpr const char* kDefaultMergedFile = "merged.arxml";
 
 VARIANT_BOOL Flag(bool on) { return on ? VARIANT_TRUE : VARIANT_FALSE; }
 
@@ -31,48 +35,6 @@ std::string Hex(HRESULT hr) {
 }
 
 const char* PaneName(BrowsePane pane) { return pane == BrowsePane::kSource ? "source" : "change"; }
-
-const char* StateName(MergeObjectState state) {
-    switch (state) {
-        case KeepWorkspaceObject: return "keep";
-        case OverwriteWorkspaceObject: return "overwrite";
-        case MergeWorkspaceObject: return "merge";
-        case MergeWorkspaceObjectImport: return "merge-import";
-        case MergeWorksapceObjectLoaded: return "merge-loaded";
-    }
-    return "?";
-}
-
-std::string TextOf(INodeMergeResult& object, HRESULT (STDMETHODCALLTYPE INodeMergeResult::*get)(BSTR*)) {
-    Bstr text;
-    (object.*get)(text.Put());
-    return text.Utf8();
-}
-
-// The merge result as a person reads it: one object a line, its decision,
-// type, name and path, two spaces a level.
-std::string MergeResultText(INodeMergeResult& root) {
-    std::ostringstream out;
-    std::vector<std::pair<ComPtr<INodeMergeResult>, int>> stack;
-    stack.emplace_back(ComPtr<INodeMergeResult>(&root), 0);
-    while (!stack.empty()) {
-        auto [node, depth] = std::move(stack.back());
-        stack.pop_back();
-        MergeObjectState state{};
-        node->GetObjectState(&state);
-        out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << StateName(state) << " "
-            << TextOf(*node.Get(), &INodeMergeResult::GetObjectType) << " "
-            << TextOf(*node.Get(), &INodeMergeResult::GetObjectName) << " "
-            << TextOf(*node.Get(), &INodeMergeResult::GetObjectPath) << "\n";
-        LONG count = 0;
-        node->GetChildCount(&count);
-        for (LONG i = count; i-- > 0;) {
-            ComPtr<INodeMergeResult> child;
-            if (node->GetObjectChildren(i, child.Put()) == S_OK) stack.emplace_back(std::move(child), depth + 1);
-        }
-    }
-    return out.str();
-}
 
 }  // namespace
 
@@ -207,6 +169,14 @@ void BrowseSession::PressCommand(char character) {
             asking_ = Asking::kWriteFile;
             answer_ = kDefaultMergeFile;
             break;
+        case 'm':
+            if (!compared_) {
+                message_ = "a merge needs two AUTOSAR files: tessel browse MASTER MODIFIED";
+                break;
+            }
+            asking_ = Asking::kWriteMerged;
+            answer_ = kDefaultMergedFile;
+            break;
         default: break;
     }
 }
@@ -232,6 +202,8 @@ void BrowseSession::Answer(BrowseKey key, char character) {
     if (asked == Asking::kSearch) {
         search_ = answer_;
         FindNext();
+    } else if (asked == Asking::kWriteMerged) {
+        WriteMerged(answer_);
     } else {
         WriteMergeResult(answer_);
     }
@@ -241,6 +213,7 @@ std::string BrowseSession::Prompt() const {
     switch (asking_) {
         case Asking::kSearch: return "/" + answer_;
         case Asking::kWriteFile: return "write the merge result to: " + answer_;
+        case Asking::kWriteMerged: return "write the merged file to: " + answer_;
         case Asking::kNothing: break;
     }
     return {};
@@ -325,9 +298,40 @@ void BrowseSession::WriteMergeResult(const std::string& path) {
         return;
     }
     std::ofstream file(path, std::ios::binary);
-    file << MergeResultText(*root.Get());
+    file << merge::DecisionText(*root.Get());
     file.close();
     message_ = file ? "wrote " + path : "cannot write " + path;
+}
+
+void BrowseSession::WriteMerged(const std::string& path) {
+    const DiffView* view = target_->DirectView();
+    if (!developmentSession_ || view == nullptr || view->resultItems().empty()) {
+        message_ = "a merge needs a development session: D opens one";
+        return;
+    }
+    if (NamesAnInput(path, compared_->master, compared_->modified)) {
+        message_ = path + " is one of the files merged, and is not overwritten";
+        return;
+    }
+    // The files again, with where their elements stand: the result the
+    // decisions were made on is the comparison of them.
+    auto files = std::make_unique<compare::ComparedFiles>();
+    const int compared = RunComparison(compared_->master, compared_->modified, compared_->settings,
+                                       [](std::string_view) { return true; }, nullptr, nullptr, "tessel browse",
+                                       files.get());
+    if (compared == kDiffTrouble) {
+        message_ = "the files cannot be compared again";
+        return;
+    }
+    const MergedFile merged =
+        WriteMergedFile(path, std::move(files), compared_->settings, *view->resultItems().front());
+    if (!merged.written) {
+        message_ = merged.message;
+        return;
+    }
+    message_ = "wrote " + path + ": " + std::to_string(merged.counts.fromMaster) + " from the master, " +
+               std::to_string(merged.counts.fromModified) + " from the modified file, " +
+               std::to_string(merged.dangling.size()) + " dangling references";
 }
 
 HTREEITEM BrowseSession::RowAt(int line, int column, BrowsePane& pane) const {
