@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <unordered_map>
 #include <utility>
@@ -51,10 +52,16 @@ int CompareSourceRows(LPARAM first, LPARAM second, LPARAM compareTags) {
 
 using RowOrder = std::unordered_map<const DiffTreeNode*, int>;
 
+// Called back from inside the tree view: it must not throw, so a row whose
+// node has no recorded place goes last.
 int CompareByRecordedOrder(LPARAM first, LPARAM second, LPARAM order) {
     const RowOrder& numbers = *reinterpret_cast<const RowOrder*>(order);
-    const int a = numbers.at(&NodeOf(first));
-    const int b = numbers.at(&NodeOf(second));
+    const auto place = [&numbers](LPARAM data) {
+        const auto found = numbers.find(&NodeOf(data));
+        return found == numbers.end() ? std::numeric_limits<int>::max() : found->second;
+    };
+    const int a = place(first);
+    const int b = place(second);
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
@@ -75,63 +82,65 @@ std::uint32_t NextPass() {
     return ++passes;
 }
 
-}  // namespace
-
 // The node's row state, kept here alone.
 class RowState {
 public:
-    static bool Shown(const DiffTreeNode& node) { return node.shown_; }
-    static bool ChildRowsInserted(const DiffTreeNode& node) { return node.childRowsInserted_; }
-    static RowPair& Rows(DiffTreeNode& node) { return node.rows_; }
-    static const RowPair& Rows(const DiffTreeNode& node) { return node.rows_; }
+    static bool Shown(const DiffTreeNode& node) { return node.rowState().shown; }
+    static bool ChildRowsInserted(const DiffTreeNode& node) { return node.rowState().childRowsInserted; }
+    static RowPair& Rows(DiffTreeNode& node) { return node.rowState().rows; }
+    static const RowPair& Rows(const DiffTreeNode& node) { return node.rowState().rows; }
 
     // Shown by this pass: a node shown before keeps its place among its siblings.
     static void BeginShowing(DiffTreeNode& node, std::uint32_t pass) {
-        if (node.shown_) return;
-        node.shown_ = true;
-        node.shownSincePass_ = pass;
-        node.selectedWhenInserted_ = false;
-        node.childRowsInserted_ = false;
-        node.childRowsExposed_ = false;
+        NodeRowState& state = node.rowState();
+        if (state.shown) return;
+        state.shown = true;
+        state.shownSincePass = pass;
+        state.selectedWhenInserted = false;
+        state.childRowsInserted = false;
+        state.childRowsExposed = false;
     }
     static void SetChildRowsInserted(DiffTreeNode& node, bool inserted) {
-        node.childRowsInserted_ = inserted;
-        node.childRowsExposed_ = false;
+        node.rowState().childRowsInserted = inserted;
+        node.rowState().childRowsExposed = false;
     }
-    static bool ChildRowsExposed(const DiffTreeNode& node) { return node.childRowsExposed_; }
-    static void SetChildRowsExposed(DiffTreeNode& node) { node.childRowsExposed_ = true; }
+    static bool ChildRowsExposed(const DiffTreeNode& node) { return node.rowState().childRowsExposed; }
+    static void SetChildRowsExposed(DiffTreeNode& node) { node.rowState().childRowsExposed = true; }
     // A row went in directly below the node's rows.
     static void RowInsertedBelow(DiffTreeNode& node) {
-        node.childRowsUnsorted_ = true;
-        node.childRowsExposed_ = false;
+        node.rowState().childRowsUnsorted = true;
+        node.rowState().childRowsExposed = false;
     }
     // Deletes the rows of a step that could not finish, or the one row of a
     // pair that could not be made: the node stays shown, its rows due
     // again, with the mark they showed.
     static void TakeBackRows(DiffTreeNode& node) {
-        if (node.rows_.source != nullptr) node.views().sourceTree->DeleteItem(node.rows_.source);
-        if (node.rows_.change != nullptr) node.views().changeTree->DeleteItem(node.rows_.change);
-        node.rows_ = {};
-        node.selectedWhenInserted_ = node.marked;
-        node.childRowsExposed_ = false;
+        NodeRowState& state = node.rowState();
+        if (state.rows.source != nullptr) node.views().sourceTree->DeleteItem(state.rows.source);
+        if (state.rows.change != nullptr) node.views().changeTree->DeleteItem(state.rows.change);
+        state.rows = {};
+        state.selectedWhenInserted = node.marked;
+        state.childRowsExposed = false;
     }
-    static bool ChildRowsUnsorted(const DiffTreeNode& node) { return node.childRowsUnsorted_; }
-    static void SetChildRowsSorted(DiffTreeNode& node) { node.childRowsUnsorted_ = false; }
+    static bool ChildRowsUnsorted(const DiffTreeNode& node) { return node.rowState().childRowsUnsorted; }
+    static void SetChildRowsSorted(DiffTreeNode& node) { node.rowState().childRowsUnsorted = false; }
     static void StopShowing(DiffTreeNode& node) {
-        node.rows_ = {};
-        node.shown_ = false;
-        node.childRowsInserted_ = false;
-        node.childRowsExposed_ = false;
-        node.selectedWhenInserted_ = false;
+        NodeRowState& state = node.rowState();
+        state.rows = {};
+        state.shown = false;
+        state.childRowsInserted = false;
+        state.childRowsExposed = false;
+        state.selectedWhenInserted = false;
     }
     // The mark the rows get when they are inserted, given once they are in.
-    static bool SelectedWhenInserted(const DiffTreeNode& node) { return node.selectedWhenInserted_; }
-    static void InsertedSelected(DiffTreeNode& node) { node.selectedWhenInserted_ = false; }
-    static std::uint32_t ShownSincePass(const DiffTreeNode& node) { return node.shownSincePass_; }
+    static bool SelectedWhenInserted(const DiffTreeNode& node) { return node.rowState().selectedWhenInserted; }
+    static void InsertedSelected(DiffTreeNode& node) { node.rowState().selectedWhenInserted = false; }
+    static std::uint32_t ShownSincePass(const DiffTreeNode& node) { return node.rowState().shownSincePass; }
 
     // Whether the node matches the flags, with or without the any-leaf rule.
     static bool Matches(const DiffTreeNode& node, bool anyLeaf, const FilterFlags& flags) {
-        const std::uint16_t settings = anyLeaf ? node.matchesWithAnyLeaf_ : node.matchesWithoutAnyLeaf_;
+        const NodeRowState& state = node.rowState();
+        const std::uint16_t settings = anyLeaf ? state.matchesWithAnyLeaf : state.matchesWithoutAnyLeaf;
         return ((settings >> SettingOf(flags)) & 1u) != 0;
     }
     // What every node matches under every setting of the filters, bottom up,
@@ -142,7 +151,7 @@ public:
 
 void RowState::ComputeMatches(DiffTreeNode& top) {
     const std::uint32_t shape = DiffTreeNode::ShapeChanges();
-    if (top.matchesAt_ == shape) return;
+    if (top.rowState().matchesAt == shape) return;
     const std::uint16_t changes = SettingsWith(1);
     WalkPostOrder(top, [](const DiffTreeNode&) { return true; }, [changes](DiffTreeNode& node) {
         const DiffResultItem& item = node.item();
@@ -163,19 +172,17 @@ void RowState::ComputeMatches(DiffTreeNode& top) {
             if (item.kind() != EQUAL) withAnyLeaf = static_cast<std::uint16_t>(withAnyLeaf | changes);
         } else {
             for (const auto& child : node.children()) {
-                withoutAnyLeaf = static_cast<std::uint16_t>(withoutAnyLeaf | child->matchesWithoutAnyLeaf_);
-                withAnyLeaf = static_cast<std::uint16_t>(withAnyLeaf | child->matchesWithAnyLeaf_);
+                withoutAnyLeaf = static_cast<std::uint16_t>(withoutAnyLeaf | child->rowState().matchesWithoutAnyLeaf);
+                withAnyLeaf = static_cast<std::uint16_t>(withAnyLeaf | child->rowState().matchesWithAnyLeaf);
             }
         }
-        node.matchesWithoutAnyLeaf_ = withoutAnyLeaf;
-        node.matchesWithAnyLeaf_ = withAnyLeaf;
+        node.rowState().matchesWithoutAnyLeaf = withoutAnyLeaf;
+        node.rowState().matchesWithAnyLeaf = withAnyLeaf;
     });
     // Only once every node has its matches: a pass that ran out of memory
     // computes them again.
-    top.matchesAt_ = shape;
+    top.rowState().matchesAt = shape;
 }
-
-namespace {
 
 bool ExpandedRow(const DiffTreeNode& node) {
     const HTREEITEM row = RowState::Rows(node).source;

@@ -4,13 +4,11 @@
 #include <optional>
 
 #include "cli/output/check_format.h"
+#include "tree/row_colours.h"
 
 namespace tessel::cli {
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr const char* kDivider = "|";
 constexpr const char* kHelp =
     "q quit  Tab pane  Enter select  c a r e p filters  D session  k o K O decide  v colours  y copy  / n find  "
