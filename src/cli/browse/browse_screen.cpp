@@ -12,9 +12,6 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr const char* kDivider = "|";
-constexpr const char* kHelp =
-    "q quit  Tab pane  Enter select  c a r e p filters  D session  k o K O decide  v colours  y copy  / n find  "
-    "w write";
 
 std::size_t LeadLength(unsigned char lead) {
     if (lead >= 0xF0) return 4;
@@ -151,7 +148,7 @@ BrowseScreen DrawScreen(BrowseSession& session, bool colour) {
         status = selected ? "<" + selected->second + ">  " + selected->first : "nothing selected";
     }
     screen.lines.push_back(Fit({BrowseSpan{" " + EscapeText(status, Escape::kControlOnly), {}}}, geometry.columns));
-    screen.lines.push_back(Fit({BrowseSpan{std::string(" ") + kHelp, bar}}, geometry.columns));
+    screen.lines.push_back(Fit({BrowseSpan{" " + KeyLine(), bar}}, geometry.columns));
     return screen;
 }
 

@@ -1,10 +1,11 @@
 #include "cli/script/script_input.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <optional>
 #include <utility>
+
+#include "cli/hosting/tree_input.h"
 
 namespace tessel::cli {
 namespace {
@@ -21,10 +22,6 @@ constexpr std::array<std::pair<std::string_view, WPARAM>, 8> kKeys = {{{"DOWN", 
                                                                        {"NEXT", VK_NEXT},
                                                                        {"HOME", VK_HOME},
                                                                        {"END", VK_END}}};
-
-// A key's release carries the previous-state and transition bits.
-constexpr LPARAM kKeyDown = 1;
-constexpr LPARAM kKeyUp = static_cast<LPARAM>(0xC0000001u);
 
 std::optional<WPARAM> ParseKey(const Token& token) {
     if (token.quoted) return std::nullopt;
@@ -65,61 +62,24 @@ void PrintRow(std::ostream& out, const char* side, const TreeView& tree, HTREEIT
     out << " " << tree.GetItemText(row) << "\n";
 }
 
-int Depth(const TreeView& tree, HTREEITEM row) {
-    int depth = 0;
-    for (HTREEITEM n = row; n != nullptr; n = tree.GetNextItem(n, TVGN_PARENT)) ++depth;
-    return depth;
+// The click a command names.
+RowClick ClickOf(std::string_view command) {
+    if (command == "dblclick") return RowClick::kDouble;
+    if (command == "rclick") return RowClick::kRight;
+    if (command == "button") return RowClick::kExpandButton;
+    return RowClick::kLeft;
 }
 
-// Where a click of command on a shown row goes: the middle of what shows of
-// its text, or its expand button; nothing when that is off the page.
-std::optional<POINT> AimAtRow(const TreeView& tree, std::string_view command, HTREEITEM row) {
-    const std::optional<WindowRect> text = tree.ItemRect(row, true);
-    if (!text) return std::nullopt;
-    // The middle of what shows of the text: a long label runs on past the
-    // client area, which the whole row spans.
-    const std::optional<WindowRect> whole = tree.ItemRect(row, false);
-    const int left = std::max(text->x, 0);
-    const int right = whole ? std::min(text->x + text->width, whole->x + whole->width) : text->x + text->width;
-    POINT point{(left + right) / 2, text->y + text->height / 2};
-    if (command == "button") {
-        const int indent = tree.Indent();
-        point.x = Depth(tree, row) * indent - indent / 2 - tree.GetScrollPos(SB_HORZ);
-    }
-    if (point.y < 0 || point.y >= tree.VisibleCount() * tree.ItemHeight()) return std::nullopt;
-    return point;
-}
-
-// The point a command aims at in the tree's client area, or why there is none.
-std::string AimAt(const TreeView& tree, std::string_view command, const Token& token, POINT& point) {
-    const int height = tree.ItemHeight();
-    if (command == "rclick" && !token.quoted && token.text == "empty") {
-        HTREEITEM last = ShownRow(tree, 0);
-        for (HTREEITEM next = last; next != nullptr; next = tree.GetNextItem(next, TVGN_NEXTVISIBLE)) last = next;
-        const std::optional<WindowRect> row = last == nullptr ? std::nullopt : tree.ItemRect(last, false);
-        const int y = row ? row->y + row->height + height / 2 : height / 2;
-        if (y >= tree.VisibleCount() * height) return "no empty place below the rows";
-        point = POINT{height, y};
-        return {};
-    }
+// A click of command on the row a token names; empty answer, or why it cannot be made.
+std::string ClickOn(TreeView& tree, std::string_view command, const Token& token) {
+    if (command == "rclick" && !token.quoted && token.text == "empty")
+        return RightClickBelowRows(tree) ? std::string() : "no empty place below the rows";
     long index = 0;
     if (!ParseNumber(token, index) || index < 0) return std::string(command) + " takes a row number";
     const HTREEITEM row = ShownRow(tree, index);
     if (row == nullptr || !tree.ItemRect(row, true)) return "no row " + std::to_string(index);
-    const std::optional<POINT> aimed = AimAtRow(tree, command, row);
-    if (!aimed) return "row " + std::to_string(index) + " is not on the page";
-    point = *aimed;
+    if (!ClickRow(tree, ClickOf(command), row)) return "row " + std::to_string(index) + " is not on the page";
     return {};
-}
-
-// The button of a click pressed and released at point, twice for a double click.
-void ClickAt(TreeView& tree, std::string_view command, POINT point) {
-    if (command == "rclick") {
-        tree.PressAndRelease(WM_RBUTTONDOWN, WM_RBUTTONUP, point);
-    } else {
-        tree.PressAndRelease(WM_LBUTTONDOWN, WM_LBUTTONUP, point);
-        if (command == "dblclick") tree.PressAndRelease(WM_LBUTTONDBLCLK, WM_LBUTTONUP, point);
-    }
 }
 
 }  // namespace
@@ -164,41 +124,24 @@ std::string RunInputCommand(TreeView& source, TreeView& change, std::string_view
         return {};
     }
     if (name == "contextmenu") {
-        // From the keyboard: no point.
-        tree->SendInput(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree->Handle()), -1);
+        RequestContextMenu(*tree);
         return {};
     }
     if (name == "key") {
         const std::optional<WPARAM> key = ParseKey(tokens[1]);
         if (!key) return "key takes DOWN, UP, LEFT, RIGHT, PRIOR, NEXT, HOME, END or 0xNN";
-        tree->SendInput(WM_KEYDOWN, *key, kKeyDown);
-        tree->SendInput(WM_KEYUP, *key, kKeyUp);
+        PressKey(*tree, *key);
         return {};
     }
     if (name == "vscroll" || name == "hscroll" || name == "wheel") {
         long value = 0;
         if (!ParseNumber(tokens[1], value) || value < -32768 || value > 32767 || (name != "wheel" && value < 0))
             return usage;
-        if (name == "wheel") {
-            tree->SendInput(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<short>(value)), 0);
-            return {};
-        }
-        const UINT message = name == "vscroll" ? WM_VSCROLL : WM_HSCROLL;
-        tree->SendInput(message, MAKEWPARAM(SB_THUMBTRACK, static_cast<WORD>(value)), 0);
-        tree->SendInput(message, SB_ENDSCROLL, 0);
+        if (name == "wheel") TurnWheel(*tree, static_cast<short>(value));
+        else ScrollTo(*tree, name == "vscroll" ? SB_VERT : SB_HORZ, static_cast<WORD>(value));
         return {};
     }
-
-    POINT point{};
-    if (std::string error = AimAt(*tree, name, tokens[1], point); !error.empty()) return error;
-    ClickAt(*tree, name, point);
-    return {};
-}
-
-bool ClickRow(TreeView& tree, std::string_view command, HTREEITEM row) {
-    const std::optional<POINT> point = AimAtRow(tree, command, row);
-    if (point) ClickAt(tree, command, *point);
-    return point.has_value();
+    return ClickOn(*tree, name, tokens[1]);
 }
 
 }  // namespace tessel::cli

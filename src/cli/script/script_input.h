@@ -33,9 +33,5 @@ bool IsInputCommand(std::string_view name);
 // Runs one of them on the control's trees; empty answer, or why it cannot run.
 std::string RunInputCommand(TreeView& source, TreeView& change, std::string_view name, const std::vector<Token>& tokens,
                             std::ostream& out);
-// A click, dblclick, rclick or button on a row that shows on the page, as
-// those commands deliver it, without counting the rows above it; false when
-// the row is not on the page.
-bool ClickRow(TreeView& tree, std::string_view command, HTREEITEM row);
 
 }  // namespace tessel::cli
