@@ -90,37 +90,32 @@ HRESULT DispatchCall::CheckOut(UINT position, VARTYPE type, bool& wanted) const 
     return S_OK;
 }
 
-void DispatchCall::DeliverOut(UINT position, VARIANT& value) const {
+void DispatchCall::DeliverOut(UINT position, UniqueVariant value) const {
     VARIANTARG* argument = Argument(position);
     if (argument == nullptr) {
-        if (result_ != nullptr)
-            *result_ = value;
-        else
-            VariantClear(&value);
-    } else if (argument->byref == nullptr) {
-        // The caller passed a null reference: a method may still answer
-        // S_OK (the flag getters do), and there is nowhere to write.
-        VariantClear(&value);
-    } else if (argument->vt == (VT_BYREF | VT_VARIANT)) {
-        VariantClear(argument->pvarVal);
-        *argument->pvarVal = value;
-    } else {
-        // A VT_BYREF of the value's own type: CheckOut accepted nothing else.
-        switch (value.vt) {
-            case VT_I4: *argument->plVal = value.lVal; break;
-            case VT_BOOL: *argument->pboolVal = value.boolVal; break;
-            case VT_BSTR:
-                SysFreeString(*argument->pbstrVal);
-                *argument->pbstrVal = value.bstrVal;
-                break;
-            case VT_DISPATCH:
-                if (*argument->ppdispVal != nullptr) (*argument->ppdispVal)->Release();
-                *argument->ppdispVal = value.pdispVal;
-                break;
-            default: VariantClear(&value); return;
-        }
+        if (result_ != nullptr) *result_ = value.Release();
+        return;
     }
-    VariantInit(&value);
+    // The caller passed a null reference: a method may still answer S_OK
+    // (the flag getters do), there is nowhere to write, and value goes.
+    if (argument->byref == nullptr) return;
+    // What the caller's place held before is the caller's, handed over with
+    // the place: it goes with the temporary owner that takes it.
+    if (argument->vt == (VT_BYREF | VT_VARIANT)) {
+        UniqueVariant::Attach(*argument->pvarVal);
+        *argument->pvarVal = value.Release();
+        return;
+    }
+    // A VT_BYREF of the value's own type: CheckOut accepted nothing else.
+    switch (value.Type()) {
+        case VT_I4: *argument->plVal = value.Get().lVal; break;
+        case VT_BOOL: *argument->pboolVal = value.Get().boolVal; break;
+        case VT_BSTR: Bstr::Attach(std::exchange(*argument->pbstrVal, value.Release().bstrVal)); break;
+        case VT_DISPATCH:
+            ComPtr<IDispatch>::Attach(std::exchange(*argument->ppdispVal, value.Release().pdispVal));
+            break;
+        default: break;
+    }
 }
 
 void DispatchCall::EnterMethod() {

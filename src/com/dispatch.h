@@ -41,6 +41,7 @@
 #include "platform/automation/bstr.h"
 #include "platform/automation/com.h"
 #include "platform/automation/com_ptr.h"
+#include "platform/automation/variant.h"
 
 namespace tessel {
 
@@ -63,7 +64,7 @@ public:
     // false when the caller passed a null reference.
     HRESULT CheckOut(UINT position, VARTYPE type, bool& wanted) const;
     // Takes over the value and hands it to the caller's place for position.
-    void DeliverOut(UINT position, VARIANT& value) const;
+    void DeliverOut(UINT position, UniqueVariant value) const;
 
     // The arguments are read and the method is about to run: a failure from
     // here on is the method's own. Clears the thread's error information.
@@ -120,10 +121,9 @@ template <DispatchLong Value>
 struct DispatchParam<Value> {
     static constexpr bool kOut = false;
     HRESULT Read(const DispatchCall& call, UINT position) {
-        VARIANT value;
-        VariantInit(&value);
-        const HRESULT hr = call.ReadIn(position, VT_I4, value);
-        if (SUCCEEDED(hr)) value_ = static_cast<Value>(value.lVal);
+        UniqueVariant value;
+        const HRESULT hr = call.ReadIn(position, VT_I4, value.Get());
+        if (SUCCEEDED(hr)) value_ = static_cast<Value>(value.Get().lVal);
         return hr;
     }
     Value Pass() const { return value_; }
@@ -138,10 +138,9 @@ template <>
 struct DispatchParam<VARIANT_BOOL> {
     static constexpr bool kOut = false;
     HRESULT Read(const DispatchCall& call, UINT position) {
-        VARIANT value;
-        VariantInit(&value);
-        const HRESULT hr = call.ReadIn(position, VT_BOOL, value);
-        if (SUCCEEDED(hr)) value_ = value.boolVal;
+        UniqueVariant value;
+        const HRESULT hr = call.ReadIn(position, VT_BOOL, value.Get());
+        if (SUCCEEDED(hr)) value_ = value.Get().boolVal;
         return hr;
     }
     VARIANT_BOOL Pass() const { return value_; }
@@ -155,10 +154,9 @@ template <>
 struct DispatchParam<BSTR> {
     static constexpr bool kOut = false;
     HRESULT Read(const DispatchCall& call, UINT position) {
-        VARIANT value;
-        VariantInit(&value);
-        const HRESULT hr = call.ReadIn(position, VT_BSTR, value);
-        if (SUCCEEDED(hr)) value_ = Bstr::Attach(value.bstrVal);
+        UniqueVariant value;
+        const HRESULT hr = call.ReadIn(position, VT_BSTR, value.Get());
+        if (SUCCEEDED(hr)) value_ = Bstr::Attach(value.Release().bstrVal);
         return hr;
     }
     BSTR Pass() const { return value_.Get(); }
@@ -179,13 +177,7 @@ struct DispatchOutParam {
 template <>
 struct DispatchParam<BSTR*> : DispatchOutParam<VT_BSTR> {
     BSTR* Pass() { return wanted_ ? value_.Put() : nullptr; }
-    void Deliver(const DispatchCall& call, UINT position) {
-        VARIANT value;
-        VariantInit(&value);
-        value.vt = VT_BSTR;
-        value.bstrVal = value_.Detach();
-        call.DeliverOut(position, value);
-    }
+    void Deliver(const DispatchCall& call, UINT position) { call.DeliverOut(position, VariantOfBstr(std::move(value_))); }
 
     Bstr value_;
 };
@@ -193,13 +185,7 @@ struct DispatchParam<BSTR*> : DispatchOutParam<VT_BSTR> {
 template <>
 struct DispatchParam<VARIANT_BOOL*> : DispatchOutParam<VT_BOOL> {
     VARIANT_BOOL* Pass() { return wanted_ ? &value_ : nullptr; }
-    void Deliver(const DispatchCall& call, UINT position) {
-        VARIANT value;
-        VariantInit(&value);
-        value.vt = VT_BOOL;
-        value.boolVal = value_;
-        call.DeliverOut(position, value);
-    }
+    void Deliver(const DispatchCall& call, UINT position) { call.DeliverOut(position, VariantOfBool(value_)); }
 
     VARIANT_BOOL value_ = VARIANT_FALSE;
 };
@@ -208,11 +194,7 @@ template <DispatchLong Value>
 struct DispatchParam<Value*> : DispatchOutParam<VT_I4> {
     Value* Pass() { return wanted_ ? &value_ : nullptr; }
     void Deliver(const DispatchCall& call, UINT position) {
-        VARIANT value;
-        VariantInit(&value);
-        value.vt = VT_I4;
-        value.lVal = static_cast<LONG>(value_);
-        call.DeliverOut(position, value);
+        call.DeliverOut(position, VariantOfLong(static_cast<LONG>(value_)));
     }
 
     Value value_{};
@@ -223,11 +205,7 @@ template <typename Interface>
 struct DispatchParam<Interface**> : DispatchOutParam<VT_DISPATCH> {
     Interface** Pass() { return wanted_ ? value_.Put() : nullptr; }
     void Deliver(const DispatchCall& call, UINT position) {
-        VARIANT value;
-        VariantInit(&value);
-        value.vt = VT_DISPATCH;
-        value.pdispVal = value_.Detach();
-        call.DeliverOut(position, value);
+        call.DeliverOut(position, VariantAdoptingDispatch(value_.Detach()));
     }
 
     ComPtr<Interface> value_;
@@ -248,12 +226,11 @@ struct DispatchInPointerParam<BSTR*> {
             pointer_ = static_cast<BSTR*>(reference);
             return S_OK;
         }
-        VARIANT value;
-        VariantInit(&value);
-        const HRESULT hr = call.ReadIn(position, VT_BSTR, value);
+        UniqueVariant value;
+        const HRESULT hr = call.ReadIn(position, VT_BSTR, value.Get());
         if (SUCCEEDED(hr)) {
             pointer_ = text_.Put();
-            *pointer_ = value.bstrVal;
+            *pointer_ = value.Release().bstrVal;
         }
         return hr;
     }

@@ -1,6 +1,7 @@
 #include "control/diff_view.h"
 
 #include "com/guids.h"
+#include "platform/automation/co_task_mem.h"
 #include "platform/windows/clipboard.h"
 #include "platform/windows/input_scope.h"
 #include "platform/windows/system_colours.h"
@@ -49,11 +50,9 @@ void LetGo(ClosedWindow parts) {
 
 ErrorSource ControlErrorSource() {
     ErrorSource source{IID_ITesselWnd, {}};
-    LPOLESTR progId = nullptr;
-    if (SUCCEEDED(ProgIDFromCLSID(CLSID_TesselWnd, &progId)) && progId != nullptr) {
-        source.source = Utf8FromUtf16(reinterpret_cast<const char16_t*>(progId));
-        CoTaskMemFree(progId);
-    }
+    CoTaskMemPtr<OLECHAR> progId;
+    if (SUCCEEDED(ProgIDFromCLSID(CLSID_TesselWnd, progId.Put())) && progId)
+        source.source = Utf8FromUtf16(reinterpret_cast<const char16_t*>(progId.Get()));
     return source;
 }
 

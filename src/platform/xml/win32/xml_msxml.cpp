@@ -25,6 +25,7 @@
 
 #include "platform/automation/bstr.h"
 #include "platform/automation/com_ptr.h"
+#include "platform/automation/variant.h"
 #include "platform/system/text.h"
 
 namespace tessel::xml {
@@ -40,23 +41,6 @@ constexpr IID kIidXmlDomSchemaCollection = {0x373984c8, 0xb845, 0x449b, {0x91, 0
 // WC_E_DTDPROHIBITED of xmllite.h.
 constexpr HRESULT kDtdProhibited = static_cast<HRESULT>(0xC00CEE4F);
 constexpr const char* kDtdProhibitedReason = "DTD is prohibited.";
-
-// An owned VARIANT for out-parameters.
-class Variant {
-public:
-    Variant() { VariantInit(&value_); }
-    Variant(const Variant&) = delete;
-    Variant& operator=(const Variant&) = delete;
-    ~Variant() { VariantClear(&value_); }
-    VARIANT* Put() {
-        VariantClear(&value_);
-        return &value_;
-    }
-    VARIANT& Get() { return value_; }
-
-private:
-    VARIANT value_;
-};
 
 // VARIANTs that only borrow their content for the duration of one call.
 VARIANT BorrowDispatch(IDispatch* object) {
@@ -205,7 +189,6 @@ namespace {
 class ByteArray {
 public:
     explicit ByteArray(std::string_view bytes) {
-        VariantInit(&value_);
         SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
         if (array == nullptr) throw XmlFailure{E_OUTOFMEMORY, "Not enough memory to hold the document."};
         void* data = nullptr;
@@ -215,16 +198,13 @@ public:
         }
         std::memcpy(data, bytes.data(), bytes.size());
         SafeArrayUnaccessData(array);
-        V_VT(&value_) = VT_ARRAY | VT_UI1;
-        V_ARRAY(&value_) = array;
+        V_VT(&value_.Get()) = VT_ARRAY | VT_UI1;
+        V_ARRAY(&value_.Get()) = array;
     }
-    ByteArray(const ByteArray&) = delete;
-    ByteArray& operator=(const ByteArray&) = delete;
-    ~ByteArray() { VariantClear(&value_); }
-    const VARIANT& Get() const { return value_; }
+    const VARIANT& Get() const { return value_.Get(); }
 
 private:
-    VARIANT value_;
+    UniqueVariant value_;
 };
 
 // The encoding that the XML declaration at the start of text names, in
@@ -391,7 +371,7 @@ private:
             if (!attribute) continue;
             Bstr name;
             Check(attribute->get_nodeName(name.Put()));
-            Variant value;
+            UniqueVariant value;
             Check(attribute->get_nodeValue(value.Put()));
             if (V_VT(&value.Get()) != VT_BSTR) Check(VariantChangeType(&value.Get(), &value.Get(), 0, VT_BSTR));
             if (count_ == attributes_.size()) attributes_.emplace_back();
