@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/output/check_format.h"
+#include "cli/output/escape.h"
 #include "platform/automation/com_ptr.h"
 
 namespace tessel {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "cli/output/check_format.h"
+#include "cli/output/escape.h"
 
 namespace tessel::cli {
 namespace {

@@ -6,8 +6,7 @@
 #include <span>
 #include <utility>
 
-#include "cli/output/check_format.h"
-#include "cli/script/script_tokens.h"
+#include "cli/output/escape.h"
 #include "com/com_object.h"
 #include "com/guids.h"
 #include "com/tessel_wnd_events.h"
@@ -52,7 +51,7 @@ std::string Describe(const VARIANT& value) {
         case VT_EMPTY: return "VT_EMPTY -";
         case VT_I4: return "VT_I4 " + std::to_string(value.lVal);
         case VT_BOOL: return "VT_BOOL " + std::to_string(value.boolVal);
-        case VT_BSTR: return "VT_BSTR \"" + EscapeText(Utf8FromBstr(value.bstrVal)) + "\"";
+        case VT_BSTR: return "VT_BSTR " + QuotedText(Utf8FromBstr(value.bstrVal));
         case VT_DISPATCH: return std::string("VT_DISPATCH ") + (value.pdispVal != nullptr ? "object" : "null");
         default: {
             char text[24];
@@ -138,18 +137,7 @@ HRESULT ScriptEvents::FindPoint(ComPtr<IConnectionPoint>& point) const {
     return container->FindConnectionPoint(DIID__ITesselWndEvents2, point.Put());
 }
 
-std::string ScriptEvents::RunCommand(std::string_view name, std::string_view arguments, bool& known) {
-    known = true;
-    if (name == "advise") return Advise(arguments);
-    if (name == "unadvise") return Unadvise(arguments);
-    if (name == "on") return On(arguments);
-    known = false;
-    return {};
-}
-
-std::string ScriptEvents::Advise(std::string_view arguments) {
-    std::vector<Token> tokens;
-    if (std::string error = Tokenize(arguments, tokens); !error.empty()) return error;
+std::string ScriptEvents::Advise(const std::vector<Token>& tokens) {
     if (!tokens.empty()) return "advise takes no arguments";
     ComPtr<IConnectionPoint> point;
     HRESULT hr = FindPoint(point);
@@ -165,9 +153,7 @@ std::string ScriptEvents::Advise(std::string_view arguments) {
     return {};
 }
 
-std::string ScriptEvents::Unadvise(std::string_view arguments) {
-    std::vector<Token> tokens;
-    if (std::string error = Tokenize(arguments, tokens); !error.empty()) return error;
+std::string ScriptEvents::Unadvise(const std::vector<Token>& tokens) {
     // Any 32-bit cookie, on either platform, and nothing past it.
     std::uint32_t cookie = 0;
     const std::string text = tokens.size() == 1 && !tokens[0].quoted ? tokens[0].text : std::string();
@@ -183,8 +169,8 @@ std::string ScriptEvents::Unadvise(std::string_view arguments) {
     return {};
 }
 
-std::string ScriptEvents::On(std::string_view arguments) {
-    const std::string_view rest = SkipBlanks(arguments);
+std::string ScriptEvents::On(std::string_view text) {
+    const std::string_view rest = SkipBlanks(text);
     std::size_t end = 0;
     while (end < rest.size() && !IsBlank(rest[end])) ++end;
     const std::string_view event = rest.substr(0, end);

@@ -4,15 +4,12 @@
 #include <cstdlib>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "cli/hosting/tree_input.h"
 
 namespace tessel::cli {
 namespace {
-
-constexpr std::array<std::string_view, 12> kCommands = {"click",  "dblclick", "rclick",      "button", "key",
-                                                        "vscroll", "hscroll", "wheel",       "contextmenu",
-                                                        "scroll", "caret",    "row"};
 
 constexpr std::array<std::pair<std::string_view, WPARAM>, 8> kKeys = {{{"DOWN", VK_DOWN},
                                                                        {"UP", VK_UP},
@@ -70,78 +67,109 @@ RowClick ClickOf(std::string_view command) {
     return RowClick::kLeft;
 }
 
-// A click of command on the row a token names; empty answer, or why it cannot be made.
-std::string ClickOn(TreeView& tree, std::string_view command, const Token& token) {
-    if (command == "rclick" && !token.quoted && token.text == "empty")
-        return RightClickBelowRows(tree) ? std::string() : "no empty place below the rows";
-    long index = 0;
-    if (!ParseNumber(token, index) || index < 0) return std::string(command) + " takes a row number";
-    const HTREEITEM row = ShownRow(tree, index);
-    if (row == nullptr || !tree.ItemRect(row, true)) return "no row " + std::to_string(index);
-    if (!ClickRow(tree, ClickOf(command), row)) return "row " + std::to_string(index) + " is not on the page";
+// The tree a command's first token names, for a command of count tokens;
+// null with the answer why there is none.
+TreeView* TreeOf(ScriptContext& context, const ScriptLine& line, std::size_t count, std::string& error) {
+    const std::vector<Token>& tokens = line.tokens;
+    if (tokens.size() != count || tokens[0].quoted) {
+        error = std::string(line.name) + (count == 1 ? " takes a tree" : " takes a tree and a value");
+        return nullptr;
+    }
+    if (tokens[0].text == "source") return &context.target.SourceTree();
+    if (tokens[0].text == "change") return &context.target.ChangeTree();
+    error = "the tree is source or change";
+    return nullptr;
+}
+
+// Each tree's line of what the command shows.
+template <typename ShowTree>
+std::string ShowBoth(ScriptContext& context, const ScriptLine& line, ShowTree show) {
+    if (!line.tokens.empty()) return std::string(line.name) + " takes no arguments";
+    show("source", context.target.SourceTree());
+    show("change", context.target.ChangeTree());
     return {};
 }
 
 }  // namespace
 
-bool IsInputCommand(std::string_view name) {
-    for (std::string_view command : kCommands) {
-        if (name == command) return true;
-    }
-    return false;
+std::string RunClick(ScriptContext& context, const ScriptLine& line) {
+    std::string error;
+    TreeView* tree = TreeOf(context, line, 2, error);
+    if (tree == nullptr) return error;
+    const std::string_view command = line.name;
+    const Token& token = line.tokens[1];
+    if (command == "rclick" && !token.quoted && token.text == "empty")
+        return RightClickBelowRows(*tree) ? std::string() : "no empty place below the rows";
+    long index = 0;
+    if (!ParseNumber(token, index) || index < 0) return std::string(command) + " takes a row number";
+    const HTREEITEM row = ShownRow(*tree, index);
+    if (row == nullptr || !tree->ItemRect(row, true)) return "no row " + std::to_string(index);
+    if (!ClickRow(*tree, ClickOf(command), row)) return "row " + std::to_string(index) + " is not on the page";
+    return {};
 }
 
-std::string RunInputCommand(TreeView& source, TreeView& change, std::string_view name, const std::vector<Token>& tokens,
-                            std::ostream& out) {
-    const std::pair<const char*, TreeView*> trees[] = {{"source", &source}, {"change", &change}};
-    if (name == "scroll" || name == "caret") {
-        if (!tokens.empty()) return std::string(name) + " takes no arguments";
-        for (const auto& [side, shown] : trees) {
-            if (name == "scroll") {
-                out << side << " vscroll=" << shown->GetScrollPos(SB_VERT) << " hscroll=" << shown->GetScrollPos(SB_HORZ)
-                    << "\n";
-            } else if (HTREEITEM caret = shown->GetNextItem(nullptr, TVGN_CARET)) {
-                PrintRow(out, side, *shown, caret);
-            } else {
-                out << side << " none\n";
-            }
-        }
-        return {};
-    }
-    const std::string usage = std::string(name) + (name == "contextmenu" ? " takes a tree" : " takes a tree and a value");
-    const std::size_t count = name == "contextmenu" ? 1 : 2;
-    if (tokens.size() != count || tokens[0].quoted) return usage;
-    TreeView* tree = nullptr;
-    if (tokens[0].text == "source") tree = &source;
-    if (tokens[0].text == "change") tree = &change;
-    if (tree == nullptr) return "the tree is source or change";
+std::string RunKey(ScriptContext& context, const ScriptLine& line) {
+    std::string error;
+    TreeView* tree = TreeOf(context, line, 2, error);
+    if (tree == nullptr) return error;
+    const std::optional<WPARAM> key = ParseKey(line.tokens[1]);
+    if (!key) return "key takes DOWN, UP, LEFT, RIGHT, PRIOR, NEXT, HOME, END or 0xNN";
+    PressKey(*tree, *key);
+    return {};
+}
 
-    if (name == "row") {
-        long index = 0;
-        const HTREEITEM row = ParseNumber(tokens[1], index) && index >= 0 ? ShownRow(*tree, index) : nullptr;
-        if (row == nullptr) return "row takes a shown row's number";
-        PrintRow(out, tokens[0].text.c_str(), *tree, row);
-        return {};
-    }
-    if (name == "contextmenu") {
-        RequestContextMenu(*tree);
-        return {};
-    }
-    if (name == "key") {
-        const std::optional<WPARAM> key = ParseKey(tokens[1]);
-        if (!key) return "key takes DOWN, UP, LEFT, RIGHT, PRIOR, NEXT, HOME, END or 0xNN";
-        PressKey(*tree, *key);
-        return {};
-    }
-    if (name == "vscroll" || name == "hscroll" || name == "wheel") {
-        long value = 0;
-        if (!ParseNumber(tokens[1], value) || value < -32768 || value > 32767 || (name != "wheel" && value < 0))
-            return usage;
-        if (name == "wheel") TurnWheel(*tree, static_cast<short>(value));
-        else ScrollTo(*tree, name == "vscroll" ? SB_VERT : SB_HORZ, static_cast<WORD>(value));
-        return {};
-    }
-    return ClickOn(*tree, name, tokens[1]);
+std::string RunScrollBar(ScriptContext& context, const ScriptLine& line) {
+    std::string error;
+    TreeView* tree = TreeOf(context, line, 2, error);
+    if (tree == nullptr) return error;
+    long position = 0;
+    if (!ParseNumber(line.tokens[1], position) || position < 0 || position > 32767)
+        return std::string(line.name) + " takes a tree and a value";
+    ScrollTo(*tree, line.name == "vscroll" ? SB_VERT : SB_HORZ, static_cast<WORD>(position));
+    return {};
+}
+
+std::string RunWheel(ScriptContext& context, const ScriptLine& line) {
+    std::string error;
+    TreeView* tree = TreeOf(context, line, 2, error);
+    if (tree == nullptr) return error;
+    long delta = 0;
+    if (!ParseNumber(line.tokens[1], delta) || delta < -32768 || delta > 32767) return "wheel takes a tree and a value";
+    TurnWheel(*tree, static_cast<short>(delta));
+    return {};
+}
+
+std::string RunContextMenu(ScriptContext& context, const ScriptLine& line) {
+    std::string error;
+    TreeView* tree = TreeOf(context, line, 1, error);
+    if (tree == nullptr) return error;
+    RequestContextMenu(*tree);
+    return {};
+}
+
+std::string RunShowScroll(ScriptContext& context, const ScriptLine& line) {
+    return ShowBoth(context, line, [&context](const char* side, const TreeView& tree) {
+        context.out << side << " vscroll=" << tree.GetScrollPos(SB_VERT) << " hscroll=" << tree.GetScrollPos(SB_HORZ)
+                    << "\n";
+    });
+}
+
+std::string RunShowCaret(ScriptContext& context, const ScriptLine& line) {
+    return ShowBoth(context, line, [&context](const char* side, const TreeView& tree) {
+        if (HTREEITEM caret = tree.GetNextItem(nullptr, TVGN_CARET)) PrintRow(context.out, side, tree, caret);
+        else context.out << side << " none\n";
+    });
+}
+
+std::string RunShowRow(ScriptContext& context, const ScriptLine& line) {
+    std::string error;
+    TreeView* tree = TreeOf(context, line, 2, error);
+    if (tree == nullptr) return error;
+    long index = 0;
+    const HTREEITEM row = ParseNumber(line.tokens[1], index) && index >= 0 ? ShownRow(*tree, index) : nullptr;
+    if (row == nullptr) return "row takes a shown row's number";
+    PrintRow(context.out, line.tokens[0].text.c_str(), *tree, row);
+    return {};
 }
 
 }  // namespace tessel::cli
