@@ -1,13 +1,14 @@
 #include "cli/browse/browse_session.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <utility>
 #include <vector>
 
 #include "cli/browse/browse_search.h"
+#include "cli/output/merge_result_walk.h"
+#include "cli/output/result_code.h"
 #include "com/guids.h"
 #include "com/merge_result_interface.h"
 #include "platform/automation/bstr.h"
@@ -23,12 +24,6 @@ constexpr const char* kDefaultMergeFile = "merge-result.txt";
 
 VARIANT_BOOL Flag(bool on) { return on ? VARIANT_TRUE : VARIANT_FALSE; }
 
-std::string Hex(HRESULT hr) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
-    return text;
-}
-
 const char* StateName(MergeObjectState state) {
     switch (state) {
         case KeepWorkspaceObject: return "keep";
@@ -40,44 +35,22 @@ const char* StateName(MergeObjectState state) {
     return "?";
 }
 
-std::string TextOf(INodeMergeResult& object, HRESULT (STDMETHODCALLTYPE INodeMergeResult::*get)(BSTR*)) {
-    Bstr text;
-    (object.*get)(text.Put());
-    return text.Utf8();
-}
-
 // The merge result as a person reads it: one object a line, its decision,
 // type, name and path, two spaces a level.
 std::string MergeResultText(INodeMergeResult& root) {
     std::ostringstream out;
-    std::vector<std::pair<ComPtr<INodeMergeResult>, int>> stack;
-    stack.emplace_back(ComPtr<INodeMergeResult>(&root), 0);
-    while (!stack.empty()) {
-        auto [node, depth] = std::move(stack.back());
-        stack.pop_back();
+    ForEachMergeObject(root, 0, [&out](INodeMergeResult& node, int depth) {
         MergeObjectState state{};
-        node->GetObjectState(&state);
+        node.GetObjectState(&state);
         out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << StateName(state) << " "
-            << TextOf(*node.Get(), &INodeMergeResult::GetObjectType) << " "
-            << TextOf(*node.Get(), &INodeMergeResult::GetObjectName) << " "
-            << TextOf(*node.Get(), &INodeMergeResult::GetObjectPath) << "\n";
-        LONG count = 0;
-        node->GetChildCount(&count);
-        for (LONG i = count; i-- > 0;) {
-            ComPtr<INodeMergeResult> child;
-            if (node->GetObjectChildren(i, child.Put()) == S_OK) stack.emplace_back(std::move(child), depth + 1);
-        }
-    }
+            << MergeObjectText(node, &INodeMergeResult::GetObjectType) << " "
+            << MergeObjectText(node, &INodeMergeResult::GetObjectName) << " "
+            << MergeObjectText(node, &INodeMergeResult::GetObjectPath) << "\n";
+    });
     return out.str();
 }
 
 }  // namespace
-
-int RowDepth(const TreeView& tree, HTREEITEM row) {
-    int depth = 0;
-    for (HTREEITEM n = row; n != nullptr; n = tree.GetNextItem(n, TVGN_PARENT)) ++depth;
-    return depth;
-}
 
 BrowseSession::BrowseSession(std::unique_ptr<ScriptTarget> target, ComPtr<ITesselWnd7> control)
     : target_(std::move(target)), control_(std::move(control)) {}
@@ -238,14 +211,14 @@ void BrowseSession::ToggleFilter(char filter) {
     (control.*get)(&shown);
     (control.*set)(Flag(shown != VARIANT_TRUE));
     const HRESULT hr = control.UpdateView();
-    if (FAILED(hr)) message_ = "UpdateView failed: " + Hex(hr);
+    if (FAILED(hr)) message_ = "UpdateView failed: " + ResultCodeText(hr);
 }
 
 void BrowseSession::ToggleSession() {
     developmentSession_ = !developmentSession_;
     control_->OpenSession(developmentSession_ ? sdDiffQEL : sdDiffNone);
     const HRESULT hr = control_->SerializeResultItems();
-    if (FAILED(hr)) message_ = "the rebuild failed: " + Hex(hr);
+    if (FAILED(hr)) message_ = "the rebuild failed: " + ResultCodeText(hr);
     else message_ = developmentSession_ ? "development session open" : "development session closed";
 }
 
@@ -294,7 +267,7 @@ void BrowseSession::WriteMergeResult(const std::string& path) {
     ComPtr<INodeMergeResult> root;
     const HRESULT hr = control_->GetMergeResult(root.Put());
     if (FAILED(hr) || !root) {
-        message_ = developmentSession_ ? "no merge result: " + Hex(hr) : "a merge result needs a development session";
+        message_ = developmentSession_ ? "no merge result: " + ResultCodeText(hr) : "a merge result needs a development session";
         return;
     }
     std::ofstream file(path, std::ios::binary);

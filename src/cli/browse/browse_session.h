@@ -38,8 +38,6 @@ struct BrowseGeometry {
 // level of indent, the expand mark with a blank, then the label.
 inline constexpr int kRowMarkCells = 2;
 inline constexpr int kIndentCells = 2;
-// A row's level: 1 for a row at the top.
-int RowDepth(const TreeView& tree, HTREEITEM row);
 
 // The filters of the control, as its getters answer them.
 struct BrowseFilters {

@@ -10,12 +10,6 @@ namespace {
 constexpr LPARAM kKeyDown = 1;
 constexpr LPARAM kKeyUp = static_cast<LPARAM>(0xC0000001u);
 
-int Depth(const TreeView& tree, HTREEITEM row) {
-    int depth = 0;
-    for (HTREEITEM n = row; n != nullptr; n = tree.GetNextItem(n, TVGN_PARENT)) ++depth;
-    return depth;
-}
-
 bool OnPage(const TreeView& tree, const POINT& point) {
     return point.y >= 0 && point.y < tree.VisibleCount() * tree.ItemHeight();
 }
@@ -32,7 +26,7 @@ std::optional<POINT> AimAtRow(const TreeView& tree, RowClick click, HTREEITEM ro
     POINT point{(left + right) / 2, text->y + text->height / 2};
     if (click == RowClick::kExpandButton) {
         const int indent = tree.Indent();
-        point.x = Depth(tree, row) * indent - indent / 2 - tree.GetScrollPos(SB_HORZ);
+        point.x = RowDepth(tree, row) * indent - indent / 2 - tree.GetScrollPos(SB_HORZ);
     }
     if (!OnPage(tree, point)) return std::nullopt;
     return point;
@@ -48,6 +42,12 @@ void ClickAt(TreeView& tree, RowClick click, POINT point) {
 }
 
 }  // namespace
+
+int RowDepth(const TreeView& tree, HTREEITEM row) {
+    int depth = 0;
+    for (HTREEITEM n = row; n != nullptr; n = tree.GetNextItem(n, TVGN_PARENT)) ++depth;
+    return depth;
+}
 
 void PressKey(TreeView& tree, WPARAM virtualKey) {
     tree.SendInput(WM_KEYDOWN, virtualKey, kKeyDown);

@@ -16,6 +16,9 @@ enum class RowClick {
     kExpandButton,  // a left click on the row's expand button
 };
 
+// A row's level: 1 for a row at the top.
+int RowDepth(const TreeView& tree, HTREEITEM row);
+
 // Pressed and released.
 void PressKey(TreeView& tree, WPARAM virtualKey);
 // A click on a row that shows on the page; false when it is not on the page.

@@ -1,10 +1,9 @@
 #include "cli/output/check_format.h"
 
-#include <array>
-#include <cstdio>
 #include <vector>
 
 #include "cli/output/escape.h"
+#include "cli/output/result_code.h"
 #include "platform/automation/bstr.h"
 #include "platform/automation/com_ptr.h"
 
@@ -87,9 +86,7 @@ std::string FormatLoadedResult(const DiffResultLoader& loader, const DiffResultI
 }
 
 std::string FormatLoadFailure(HRESULT code) {
-    char first[32];
-    std::snprintf(first, sizeof first, "error 0x%08X\n", static_cast<unsigned>(code));
-    std::string text = first;
+    std::string text = "error " + ResultCodeText(code) + "\n";
     ComPtr<IErrorInfo> info;
     if (GetErrorInfo(0, info.Put()) == S_OK && info) {
         Bstr description;

@@ -1,9 +1,11 @@
 #include "cli/script/script_call.h"
 
-#include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "cli/output/escape.h"
+#include "cli/output/merge_result_walk.h"
+#include "cli/output/result_code.h"
 #include "cli/script/script_arguments.h"
 #include "com/guids.h"
 #include "com/merge_result_interface.h"
@@ -13,13 +15,6 @@ namespace tessel::cli {
 namespace {
 
 std::string Quoted(BSTR text) { return QuotedText(Utf8FromBstr(text)); }
-
-// The text of a merge-result object's getter, empty when it answers none.
-std::string TextOf(INodeMergeResult& object, HRESULT (STDMETHODCALLTYPE INodeMergeResult::*get)(BSTR*)) {
-    Bstr text;
-    (object.*get)(text.Put());
-    return Quoted(text.Get());
-}
 
 const char* StateName(MergeObjectState state) {
     switch (state) {
@@ -37,26 +32,18 @@ const char* StateName(MergeObjectState state) {
 void PrintMergeResult(std::ostream& out, IDispatch* object) {
     ComPtr<INodeMergeResult> root;
     if (object == nullptr || FAILED(object->QueryInterface(IID_INodeMergeResult, root.PutVoid()))) return;
-    std::vector<std::pair<ComPtr<INodeMergeResult>, int>> stack;
-    stack.emplace_back(std::move(root), 1);
-    while (!stack.empty()) {
-        auto [node, depth] = std::move(stack.back());
-        stack.pop_back();
+    ForEachMergeObject(*root.Get(), 1, [&out](INodeMergeResult& node, int depth) {
         MergeObjectState state{};
-        node->GetObjectState(&state);
+        node.GetObjectState(&state);
+        const auto text = [&node](HRESULT (STDMETHODCALLTYPE INodeMergeResult::*get)(BSTR*)) {
+            return QuotedText(MergeObjectText(node, get));
+        };
         out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << "state=" << StateName(state)
-            << " name=" << TextOf(*node.Get(), &INodeMergeResult::GetObjectName)
-            << " type=" << TextOf(*node.Get(), &INodeMergeResult::GetObjectType)
-            << " path=" << TextOf(*node.Get(), &INodeMergeResult::GetObjectPath)
-            << " type-info=" << TextOf(*node.Get(), &INodeMergeResult::GetObjectTypeInfo)
-            << " parent-info=" << TextOf(*node.Get(), &INodeMergeResult::GetParentTypeInfo) << "\n";
-        LONG count = 0;
-        node->GetChildCount(&count);
-        for (LONG i = count; i-- > 0;) {
-            ComPtr<INodeMergeResult> child;
-            if (node->GetObjectChildren(i, child.Put()) == S_OK) stack.emplace_back(std::move(child), depth + 1);
-        }
-    }
+            << " name=" << text(&INodeMergeResult::GetObjectName) << " type=" << text(&INodeMergeResult::GetObjectType)
+            << " path=" << text(&INodeMergeResult::GetObjectPath)
+            << " type-info=" << text(&INodeMergeResult::GetObjectTypeInfo)
+            << " parent-info=" << text(&INodeMergeResult::GetParentTypeInfo) << "\n";
+    });
 }
 
 // Invoke as a script engine calls it: by the name's DISPID, the arguments
@@ -114,9 +101,7 @@ void PrintOut(std::ostream& out, ParameterType type, const VARIANT& place, bool 
 
 void PrintOuts(std::ostream& out, const ScriptMethod& method, HRESULT hr, const BoundArguments& bound,
                const UniqueVariant& result) {
-    char head[16];
-    std::snprintf(head, sizeof head, "0x%08X", static_cast<unsigned>(hr));
-    out << method.name << " -> " << head;
+    out << method.name << " -> " << ResultCodeText(hr);
     IDispatch* handedOut = nullptr;
     for (std::size_t i = 0; i < method.parameters.size(); ++i) {
         const ScriptParameter& parameter = method.parameters[i];

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cli/output/escape.h"
+#include "cli/output/result_code.h"
 #include "com/com_object.h"
 #include "com/guids.h"
 #include "com/tessel_wnd_events.h"
@@ -37,12 +38,6 @@ bool IsEventName(std::string_view name) {
     for (const EventName& event : kEvents)
         if (name == event.name) return true;
     return false;
-}
-
-std::string Hex(HRESULT hr) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
-    return text;
 }
 
 // "<type> <value>" of an event argument.
@@ -149,7 +144,7 @@ std::string ScriptEvents::Advise(const std::vector<Token>& tokens) {
         sink->listener = [this, cookie](DISPID id, const DISPPARAMS& params) { Heard(cookie, id, params); };
         sinks_[cookie] = std::move(sink);
     }
-    out_ << "advise -> " << Hex(hr) << " cookie=" << cookie << "\n";
+    out_ << "advise -> " << ResultCodeText(hr) << " cookie=" << cookie << "\n";
     return {};
 }
 
@@ -165,7 +160,7 @@ std::string ScriptEvents::Unadvise(const std::vector<Token>& tokens) {
     // The sink may be in the middle of its own handler: it stays whole, and
     // the connection point no longer calls it.
     if (SUCCEEDED(hr)) sinks_.erase(static_cast<DWORD>(cookie));
-    out_ << "unadvise -> " << Hex(hr) << "\n";
+    out_ << "unadvise -> " << ResultCodeText(hr) << "\n";
     return {};
 }
 
