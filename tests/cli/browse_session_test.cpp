@@ -10,6 +10,7 @@
 #include "cli/browse/browse_session.h"
 #include "cli/script_cases.h"
 #include "support/fixtures.h"
+#include "support/result_files.h"
 
 namespace tessel {
 namespace {
@@ -396,6 +397,40 @@ TEST_F(BrowseTest, ColoursAreTheControlsAndWithoutThemTheMarksAreCharacters) {
     EXPECT_EQ(top[0].ink, cli::BrowseInk::kDefault);
     EXPECT_FALSE(top[1].bold);
     EXPECT_EQ(top[1].ink, cli::BrowseInk::kGrey);
+}
+
+// Past what a scroll message's 16 bits carry, browse still names a row by its
+// handle: the last of 40,000 objects is selected by Enter, a row on the page
+// by a click.
+TEST(BrowseManyRowsTest, RowsPastTheScrollMessagesRangeAreSelectedByEnterAndByAClick) {
+    std::string body = "<CHANGED type=\"AUTOSAR\"><CHANGED type=\"AR-PACKAGES\">"
+                       "<CHANGED type=\"AR-PACKAGE\" short-name=\"Pkg\"><CHANGED type=\"ELEMENTS\">";
+    for (int i = 0; i < 40000; ++i) {
+        body += "<ADDED type=\"CONSTANT-SPECIFICATION\" short-name=\"C" + std::to_string(100000 + i) +
+                "\"><ADDED type=\"CATEGORY\"><NEW>x</NEW></ADDED></ADDED>";
+    }
+    body += "</CHANGED></CHANGED></CHANGED></CHANGED>";
+    const std::unique_ptr<BrowseSession> session = BrowseSession::Create(BrowseGeometry{100, 24});
+    ASSERT_TRUE(session);
+    ASSERT_EQ(session->Load(test::WriteScratchFile("browse-many-rows.xml", test::ResultDocument(body))), S_OK);
+    TreeView& source = session->Tree(BrowsePane::kSource);
+    TreeView& change = session->Tree(BrowsePane::kChange);
+
+    // Added objects are named in the change tree; the source tree shows "n.a." for them.
+    session->Press(BrowseKey::kTab);
+    session->Press(BrowseKey::kEnd);
+    ASSERT_GT(change.GetScrollPos(SB_VERT), 0x7FFF);
+    const HTREEITEM last = change.GetNextItem(nullptr, TVGN_CARET);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(change.GetItemText(last), "CONSTANT-SPECIFICATION short-name: C139999");
+    session->Press(BrowseKey::kEnter);
+    EXPECT_EQ(session->message(), "");
+    EXPECT_NE(change.GetItemState(last, TVIS_SELECTED), 0u);
+
+    const HTREEITEM top = source.GetNextItem(nullptr, TVGN_FIRSTVISIBLE);
+    session->Click(BrowseGeometry::kPaneTop, 20);
+    EXPECT_EQ(session->message(), "");
+    EXPECT_NE(source.GetItemState(top, TVIS_SELECTED), 0u);
 }
 
 TEST(BrowseLoadTest, AFileThatCannotBeLoadedLeavesEmptyPanesThatTakeKeys) {
