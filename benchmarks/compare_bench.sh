@@ -1,8 +1,9 @@
 #!/bin/sh
 # tessel diff timed against xmllint --noout on both files, on generated
 # AUTOSAR pairs that differ in about 1% of their elements: the time ratio
-# (goal: at most 2) and peak memory against the two files' size (goal: at
-# most 3), for each size in megabytes, so that the growth shows.
+# (goal: at most 1, with the two parses at once at most 0.6) and peak memory
+# against the two files' size (goal: at most 2.5 at 100 MB), for each size
+# in megabytes, so that the growth shows.
 #
 #   benchmarks/compare_bench.sh build/release/src/tessel 1 10 100
 set -eu

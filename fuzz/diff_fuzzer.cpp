@@ -1,8 +1,9 @@
 // Two AUTOSAR documents compared into a difference result file: the input's
-// bytes are the master, a line "====", and the modified document, and two of
-// its bytes choose the options. Nothing may crash, leak or hang, and every
-// result written must be a valid result file that a view loads and shows
-// with its rows in pairs.
+// bytes are the master, a line "====", and the modified document, and its
+// first byte chooses the options: UUIDs, numbers, the equal mode, ignored
+// tags, attributes and paths, added ordered lists and keys. Nothing may
+// crash, leak or hang, and every result written must be a valid result
+// file that a view loads and shows with its rows in pairs.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,8 +47,16 @@ compare::CompareOptions OptionsOf(unsigned char bits) {
     constexpr compare::EqualMode kModes[] = {compare::EqualMode::kContext, compare::EqualMode::kAll,
                                              compare::EqualMode::kNone, compare::EqualMode::kContext};
     options.difference.equal = kModes[(bits >> 2) & 3];
-    if ((bits & 16) != 0) options.ignoredTags = {"ADMIN-DATA"};
+    if ((bits & 16) != 0) options.ignoredTags = {"ADMIN-DATA", "@UUID", "/AUTOSAR/AR-PACKAGES/AR-PACKAGE[Tmp]"};
     if ((bits & 32) != 0) options.ignoredTags.emplace_back("SHORT-NAME");
+    if ((bits & 64) != 0) {
+        options.pairing.AddOrdered("ELEMENTS");
+        options.pairing.AddOrdered("ECUC-CONTAINER-VALUE/PARAMETER-VALUES");
+    }
+    if ((bits & 128) != 0) {
+        options.pairing.AddKey("ECUC-NUMERICAL-PARAM-VALUE=VALUE");
+        options.pairing.AddKey("NONQUEUED-RECEIVER-COM-SPEC=INIT-VALUE");
+    }
     return options;
 }
 

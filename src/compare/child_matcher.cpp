@@ -8,12 +8,18 @@
 namespace tessel::compare {
 namespace {
 
-// The identity of a child among its siblings.
+// An element child of an ordered list that has no partner at its place.
+constexpr std::uint32_t kUnpaired = kNoNode - 1;
+
+// The identity of a child among its siblings. A UUID pairs only elements
+// of one tag: one that names an element of another tag is a removal and an
+// addition.
 std::uint64_t KeyOf(const AutosarTree& tree, const TreeNode& node, bool byUuid) {
-    if (byUuid) return Mix(HashText(tree.Text(node.uuid)) + 0x75756964ULL);
     std::uint64_t key = Mix((static_cast<std::uint64_t>(node.kind) << 32) + node.tag);
-    if (node.hasShortName) key ^= Mix(HashText(tree.Text(node.shortName)) + 0x73686F7274ULL);
+    if (byUuid) key ^= Mix(HashText(tree.Text(node.uuid)) + 0x75756964ULL);
+    else if (node.hasShortName) key ^= Mix(HashText(tree.Text(node.shortName)) + 0x73686F7274ULL);
     else if (node.hasDefinitionRef) key ^= Mix(HashText(tree.Text(node.definitionRef)) + 0x646566ULL);
+    else if (node.hasKey) key ^= Mix(HashText(tree.Text(node.definitionRef)) + 0x6B6579ULL);
     return key;
 }
 
@@ -30,8 +36,14 @@ const std::vector<ChildPair>& ChildMatcher::Match(std::uint32_t masterNode, std:
     ChildrenOf(modified_, modifiedNode, modifiedChildren_);
     partnerOfMaster_.assign(masterChildren_.size(), kNoNode);
     partnerOfModified_.assign(modifiedChildren_.size(), kNoNode);
-    if (useUuid_) Pass(true);
+    if (master_.Node(masterNode).ordered) {
+        PairByPosition();
+    } else if (useUuid_) {
+        Pass(true);
+    }
     Pass(false);
+    std::replace(partnerOfMaster_.begin(), partnerOfMaster_.end(), kUnpaired, kNoNode);
+    std::replace(partnerOfModified_.begin(), partnerOfModified_.end(), kUnpaired, kNoNode);
 
     // The modified file's order; a removed child stands behind the partner
     // of the master sibling it followed, or first.
@@ -51,6 +63,29 @@ const std::vector<ChildPair>& ChildMatcher::Match(std::uint32_t masterNode, std:
     pairs_.clear();
     for (const auto& [order, pair] : ordered_) pairs_.push_back(pair);
     return pairs_;
+}
+
+void ChildMatcher::PairByPosition() {
+    std::uint32_t i = 0;
+    std::uint32_t j = 0;
+    const auto nextElement = [](const AutosarTree& tree, const std::vector<std::uint32_t>& children,
+                                std::uint32_t& at) {
+        while (at < children.size() && tree.Node(children[at]).kind == NodeKind::kAttribute) ++at;
+        return at < children.size();
+    };
+    while (nextElement(master_, masterChildren_, i) && nextElement(modified_, modifiedChildren_, j)) {
+        // An element of another tag in its place is a removal and an addition.
+        const bool sameTag = master_.Node(masterChildren_[i]).tag == modified_.Node(modifiedChildren_[j]).tag;
+        partnerOfMaster_[i] = sameTag ? j : kUnpaired;
+        partnerOfModified_[j] = sameTag ? i : kUnpaired;
+        ++i;
+        ++j;
+    }
+    // The rest is removed or added; the attributes' pass passes it by.
+    for (; i < masterChildren_.size(); ++i)
+        if (master_.Node(masterChildren_[i]).kind != NodeKind::kAttribute) partnerOfMaster_[i] = kUnpaired;
+    for (; j < modifiedChildren_.size(); ++j)
+        if (modified_.Node(modifiedChildren_[j]).kind != NodeKind::kAttribute) partnerOfModified_[j] = kUnpaired;
 }
 
 void ChildMatcher::Pass(bool byUuid) {

@@ -1,8 +1,10 @@
 // The pairing of the children of two matched elements by AUTOSAR identity:
-// by UUID first when asked, then by tag and short-name, by tag and
-// definition reference, or by tag alone; among children with the same key,
-// equal subtrees first and the rest in document order. Children are found
-// through sorted keys, never by comparing siblings pairwise.
+// by tag and UUID first when asked, then by tag and short-name, by tag and
+// definition reference, by tag and the key child the pairing rules name, or
+// by tag alone; among children with the same key, equal subtrees first and
+// the rest in document order. The elements of an ordered list pair by
+// position instead, when their tags agree. Children are found through
+// sorted keys, never by comparing siblings pairwise.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +38,7 @@ private:
         std::uint32_t position;
     };
 
+    void PairByPosition();
     void Pass(bool byUuid);
     void PairFrom(std::vector<Entry>& entries, bool withHash, bool byUuid);
 

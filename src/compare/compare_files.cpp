@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <system_error>
 
@@ -32,21 +33,25 @@ std::optional<std::string> LastChange(const std::string& fileName) {
     return std::string(text);
 }
 
+// One file, read and parsed with a tag table of its own, so that the two
+// files are parsed at once.
 struct Side {
     std::string name;
     std::string document;
+    TagTable tags;
     std::optional<AutosarTree> tree;
 };
 
-// Reads and parses one file; the message when that fails.
-std::optional<std::string> Load(Side& side, TagTable& tags, const CompareOptions& options) {
-    PhaseScope phase(options.phases, "read");
+// Reads and parses one file, its phases on phases when given; the message
+// when that fails.
+std::optional<std::string> Load(Side& side, const CompareOptions& options, PhaseClock* phases) {
+    PhaseScope phase(phases, "read");
     std::optional<std::string> bytes = ReadWholeFile(side.name);
     if (!bytes) return side.name + ": cannot be read";
     side.document = std::move(*bytes);
     phase.Next("parse");
-    side.tree.emplace(side.document, tags);
-    const TreeOptions treeOptions{options.difference.numeric, options.ignoredTags};
+    side.tree.emplace(side.document, side.tags);
+    const TreeOptions treeOptions{options.difference.numeric, options.ignoredTags, options.pairing};
     if (const std::optional<ScanError> error = side.tree->Read(treeOptions))
         return side.name + ":" + std::to_string(error->line) + ": not well-formed: " + error->reason;
     return std::nullopt;
@@ -78,7 +83,7 @@ void WriteHeader(ResultOutput& out, const Side& master, const Side& modified, co
     out.Raw(options.difference.useUuid ? "1" : "0");
     out.Raw("</USE-UUID>\n    <ELEMENT-FILTER>");
     std::string filter;
-    for (const std::string& tag : options.ignoredTags) filter += (filter.empty() ? "" : " ") + tag;
+    for (const std::string& rule : options.ignoredTags) filter += (filter.empty() ? "" : " ") + rule;
     out.Text(filter.empty() ? "none" : filter);
     out.Raw("</ELEMENT-FILTER>\n    <FILTER-EQUAL-ELEMENTS>");
     out.Raw(EqualModeName(options.difference.equal));
@@ -98,15 +103,22 @@ const char* EqualModeName(EqualMode mode) {
 
 CompareReport CompareFiles(const std::string& masterFile, const std::string& modifiedFile,
                            const CompareOptions& options, const ResultOutput::Sink& sink) {
-    TagTable tags;
     Side master;
     master.name = masterFile;
     Side modified;
     modified.name = modifiedFile;
-    for (Side* side : {&master, &modified}) {
-        if (std::optional<std::string> message = Load(*side, tags, options)) return {CompareOutcome::kFailed, *message};
-    }
-    PhaseScope phase(options.phases, "match");
+    // The master on a thread of its own (or, when none is to be had, when
+    // it is waited for), the modified file here; the clock is this
+    // thread's, and the wait for the master counts to the parse.
+    std::future<std::optional<std::string>> masterLoad =
+        std::async(std::launch::async | std::launch::deferred, [&] { return Load(master, options, nullptr); });
+    const std::optional<std::string> modifiedFailure = Load(modified, options, options.phases);
+    PhaseScope phase(options.phases, "parse");
+    const std::optional<std::string> masterFailure = masterLoad.get();
+    if (masterFailure) return {CompareOutcome::kFailed, *masterFailure};
+    if (modifiedFailure) return {CompareOutcome::kFailed, *modifiedFailure};
+    modified.tree->AdoptTags(master.tags);
+    phase.Next("match");
     ResultOutput out([&sink, &options](std::string_view block) {
         const PhaseScope write(options.phases, "write");
         return sink(block);
@@ -123,8 +135,8 @@ CompareReport CompareFiles(const std::string& masterFile, const std::string& mod
         WriteEqual(*modified.tree, options.difference, out);
         report = {CompareOutcome::kEqual, {}};
     } else {
-        WriteChanged(*master.tree, *modified.tree, options.difference, out);
-        report = {CompareOutcome::kDifferent, {}};
+        report.outcome = CompareOutcome::kDifferent;
+        WriteChanged(*master.tree, *modified.tree, options.difference, out, &report.counts);
     }
     out.Raw("</RESULT>\n");
     if (!out.Flush()) return {CompareOutcome::kFailed, "the result cannot be written"};

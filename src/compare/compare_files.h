@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "compare/difference_writer.h"
+#include "compare/pairing_rules.h"
 #include "compare/result_output.h"
 #include "support/phase_clock.h"
 
@@ -13,8 +14,11 @@ namespace tessel::compare {
 
 struct CompareOptions {
     DifferenceOptions difference;
-    // Every element of these tags is left out on both sides.
+    // What is left out on both sides, as IgnoreRules::Add takes it: tags,
+    // "@" and attribute names, and paths.
     std::vector<std::string> ignoredTags;
+    // Which lists are ordered and which elements pair by a key child.
+    PairingRules pairing = PairingRules::Autosar();
     // Where the phases go: read (both files), parse, match (the pairing of
     // the elements and the result's text), write (what the sink takes);
     // null for nowhere.
@@ -31,6 +35,7 @@ enum class CompareOutcome {
 struct CompareReport {
     CompareOutcome outcome = CompareOutcome::kFailed;
     std::string message;
+    DifferenceCounts counts;
 };
 
 // The text of FILTER-EQUAL-ELEMENTS for a mode.

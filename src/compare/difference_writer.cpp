@@ -1,5 +1,6 @@
 #include "compare/difference_writer.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,8 @@ struct Work {
     std::uint32_t master = kNoNode;
     std::uint32_t modified = kNoNode;
     std::uint32_t parentTag = kNoNode;
+    // The top-level package it stands in, for the counts.
+    std::uint32_t package = kNoNode;
 };
 
 std::string_view LastPart(std::string_view reference) {
@@ -39,8 +42,8 @@ std::string_view LastPart(std::string_view reference) {
 class DifferenceWriter {
 public:
     DifferenceWriter(const AutosarTree* master, const AutosarTree& modified, const DifferenceOptions& options,
-                     ResultOutput& out)
-        : master_(master), modified_(modified), options_(options), out_(out) {
+                     ResultOutput& out, DifferenceCounts* counts = nullptr)
+        : master_(master), modified_(modified), options_(options), out_(out), counts_(counts) {
         if (master != nullptr) matcher_.emplace(*master, modified, options.useUuid);
     }
 
@@ -126,10 +129,9 @@ private:
         const std::string_view a = master_->Text(m.value);
         const std::string_view b = modified_.Text(n.value);
         if (a == b) return true;
-        if (!options_.numeric) return false;
-        const std::optional<NumericValue> x = ReadNumber(a);
-        const std::optional<NumericValue> y = ReadNumber(b);
-        return x && y && NumbersEqual(*x, *y);
+        if (!options_.numeric || IsVersionTag(modified_.Tag(n))) return false;
+        const std::optional<std::string> x = CanonicalNumber(a);
+        return x && *x == CanonicalNumber(b);
     }
 
     void Pair(const Work& work) {
@@ -141,7 +143,8 @@ private:
         }
         Open(Element::kChanged, modified_, work.modified, work.parentTag);
         out_.Raw(">");
-        if (!ValuesEqual(m, n)) {
+        const bool valueChanged = !ValuesEqual(m, n);
+        if (valueChanged) {
             if (m.hasValue) Value("OLD", master_->Text(m.value));
             if (n.hasValue) Value("NEW", modified_.Text(n.value));
         }
@@ -152,14 +155,21 @@ private:
                              (m.hasShortName && master_->Text(m.shortName) != modified_.Text(n.shortName));
         for (const ChildPair& pair : pairs) {
             if (pair.master == kNoNode) {
-                children_.push_back({Step::kAdded, Element::kAdded, kNoNode, pair.modified, n.tag});
+                children_.push_back({Step::kAdded, Element::kAdded, kNoNode, pair.modified, n.tag,
+                                     PackageOf(work, modified_, pair.modified)});
             } else if (pair.modified == kNoNode) {
-                children_.push_back({Step::kRemoved, Element::kRemoved, pair.master, kNoNode, m.tag});
+                children_.push_back({Step::kRemoved, Element::kRemoved, pair.master, kNoNode, m.tag,
+                                     PackageOf(work, *master_, pair.master)});
             } else if (options_.equal != EqualMode::kNone ||
                        master_->Node(pair.master).hash != modified_.Node(pair.modified).hash) {
-                children_.push_back({Step::kPair, Element::kChanged, pair.master, pair.modified, n.tag});
+                children_.push_back({Step::kPair, Element::kChanged, pair.master, pair.modified, n.tag,
+                                     PackageOf(work, modified_, pair.modified)});
             }
         }
+        // A change of the element's own value or name comes before its
+        // children.
+        if (options_.equal == EqualMode::kContext) KeepContext(valueChanged || renamed);
+        if (counts_ != nullptr) Count(work, renamed || valueChanged);
         const bool hasChildren = renamed || !children_.empty();
         EndStartTag(Element::kChanged, hasChildren);
         if (renamed) {
@@ -172,6 +182,60 @@ private:
         if (!hasChildren) return;
         work_.push_back({Step::kClose, Element::kChanged});
         work_.insert(work_.end(), children_.rbegin(), children_.rend());
+    }
+
+    // The package a child of the element of parent stands in: the parent's,
+    // or the child itself when it is a package below AR-PACKAGES.
+    std::uint32_t PackageOf(const Work& parent, const AutosarTree& tree, std::uint32_t child) {
+        if (parent.package != kNoNode || counts_ == nullptr) return parent.package;
+        const TreeNode& node = tree.Node(child);
+        if (!node.hasShortName || tree.Tag(node) != "AR-PACKAGE" || parent.modified == kNoNode ||
+            modified_.Tag(modified_.Node(parent.modified)) != "AR-PACKAGES")
+            return kNoNode;
+        packages_.push_back(tree.Text(node.shortName));
+        return static_cast<std::uint32_t>(packages_.size() - 1);
+    }
+
+    // The element's own change and its added and removed children.
+    void Count(const Work& work, bool changed) {
+        const auto package = [this](std::uint32_t index) {
+            return index == kNoNode ? DifferenceCounts::kOutsidePackages : packages_[index];
+        };
+        if (changed)
+            counts_->Add(Change::kChanged, modified_.Tag(modified_.Node(work.modified)), package(work.package));
+        for (const Work& child : children_) {
+            if (child.step == Step::kAdded)
+                counts_->Add(Change::kAdded, modified_.Tag(modified_.Node(child.modified)), package(child.package));
+            else if (child.step == Step::kRemoved)
+                counts_->Add(Change::kRemoved, master_->Tag(master_->Node(child.master)), package(child.package));
+        }
+    }
+
+    bool Differs(const Work& work) const {
+        return work.step != Step::kPair || master_->Node(work.master).hash != modified_.Node(work.modified).hash;
+    }
+
+    // Leaves out of children_ the equal siblings further than
+    // kContextSiblings from every sibling that differs, and from the start
+    // when changedBefore.
+    void KeepContext(bool changedBefore) {
+        const std::size_t count = children_.size();
+        constexpr std::size_t kFar = kContextSiblings + 1;
+        near_.assign(count, kFar);
+        std::size_t distance = changedBefore ? 0 : kFar;
+        for (std::size_t i = 0; i < count; ++i) {
+            distance = Differs(children_[i]) ? 0 : std::min(distance + 1, kFar);
+            near_[i] = distance;
+        }
+        distance = kFar;
+        for (std::size_t i = count; i-- > 0;) {
+            distance = Differs(children_[i]) ? 0 : std::min(distance + 1, kFar);
+            near_[i] = std::min(near_[i], distance);
+        }
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            if (near_[i] <= kContextSiblings) children_[kept++] = children_[i];
+        children_.resize(kept);
     }
 
     // An added or removed element with everything below it.
@@ -226,17 +290,20 @@ private:
     const AutosarTree& modified_;
     const DifferenceOptions& options_;
     ResultOutput& out_;
+    DifferenceCounts* counts_;
+    std::vector<std::string_view> packages_;
     std::optional<ChildMatcher> matcher_;
     std::size_t depth_ = 1;
     std::vector<Work> work_;
     std::vector<Work> children_;
+    std::vector<std::size_t> near_;
 };
 
 }  // namespace
 
 void WriteChanged(const AutosarTree& master, const AutosarTree& modified, const DifferenceOptions& options,
-                  ResultOutput& out) {
-    DifferenceWriter writer(&master, modified, options, out);
+                  ResultOutput& out, DifferenceCounts* counts) {
+    DifferenceWriter writer(&master, modified, options, out, counts);
     writer.Run({Step::kPair, Element::kChanged, master.root(), modified.root()});
 }
 

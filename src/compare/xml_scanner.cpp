@@ -77,14 +77,35 @@ void CheckCharacters(std::string_view document) {
     }
 }
 
+// The encoding of a document in two or four bytes a character, told by its
+// byte order mark or by how its "<?" stands; null for any other.
+const char* WideEncoding(std::string_view document) {
+    const auto starts = [document](const char (&bytes)[5]) { return document.starts_with(std::string_view(bytes, 4)); };
+    if (starts("\xFF\xFE\0\0") || starts("<\0\0\0")) return "UTF-32LE";
+    if (starts("\0\0\xFE\xFF") || starts("\0\0\0<")) return "UTF-32BE";
+    if (document.starts_with("\xFF\xFE") || starts("<\0?\0")) return "UTF-16LE";
+    if (document.starts_with("\xFE\xFF") || starts("\0<\0?")) return "UTF-16BE";
+    return nullptr;
+}
+
+// Whether a name with a colon splits into a prefix and a local part, both
+// without a colon of their own.
+bool IsQualifiedName(std::string_view name, std::size_t colon) {
+    return colon > 0 && colon + 1 < name.size() && name.find(':', colon + 1) == std::string_view::npos;
+}
+
 class Scanner {
 public:
     Scanner(std::string_view document, ScanHandler& handler) : doc_(document), handler_(handler) {}
 
     void Run() {
-        CheckCharacters(doc_);
+        if (const char* encoding = WideEncoding(doc_))
+            FailAt(0, std::string("the encoding ") + encoding + ", where only UTF-8 is read");
         if (doc_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
+        // The declaration first, so that a file in another encoding is named
+        // by it rather than by its first byte that is not UTF-8.
         if (Looking("<?xml") && pos_ + 5 < doc_.size() && IsSpace(doc_[pos_ + 5])) Declaration();
+        CheckCharacters(doc_);
         bool rootSeen = false;
         while (true) {
             SkipSpaces();
@@ -259,13 +280,53 @@ private:
             if (!attributes_.back().value.stable) ++used;
         }
         CheckUniqueAttributes(offset);
+        CheckNamespaces(name, offset);
         const bool empty = doc_[pos_] == '/';
         if (empty) ++pos_;
         Expect('>', "\">\" at the end of a start tag");
         handler_.StartElement(name, attributes_, offset);
-        if (empty) handler_.EndElement();
-        else open_.push_back(name);
+        if (empty) {
+            handler_.EndElement();
+            EndScope();
+        } else {
+            open_.push_back(name);
+        }
         return empty;
+    }
+
+    // The prefixes this start tag declares come into scope; every prefix
+    // of its names must be declared, here or around it, as a
+    // namespace-aware reader demands.
+    void CheckNamespaces(std::string_view name, std::size_t offset) {
+        const std::size_t before = prefixes_.size();
+        for (const ScanAttribute& attribute : attributes_) {
+            if (!attribute.name.starts_with("xmlns:")) continue;
+            const std::string_view prefix = attribute.name.substr(6);
+            if (!IsQualifiedName(attribute.name, 5))
+                FailAt(offset, "the malformed namespace declaration \"" + std::string(attribute.name) + "\"");
+            if (attribute.value.text.empty())
+                FailAt(offset, "the namespace prefix \"" + std::string(prefix) + "\" declared empty");
+            prefixes_.push_back(prefix);
+        }
+        scopes_.push_back(prefixes_.size() - before);
+        CheckPrefix(name, offset);
+        for (const ScanAttribute& attribute : attributes_)
+            if (!attribute.name.starts_with("xmlns:")) CheckPrefix(attribute.name, offset);
+    }
+
+    void CheckPrefix(std::string_view name, std::size_t offset) const {
+        const std::size_t colon = name.find(':');
+        if (colon == std::string_view::npos) return;
+        if (!IsQualifiedName(name, colon))
+            FailAt(offset, "the name \"" + std::string(name) + "\", which is no prefix and local name");
+        const std::string_view prefix = name.substr(0, colon);
+        if (prefix == "xml" || std::find(prefixes_.begin(), prefixes_.end(), prefix) != prefixes_.end()) return;
+        FailAt(offset, "the namespace prefix \"" + std::string(prefix) + "\" without a declaration");
+    }
+
+    void EndScope() {
+        prefixes_.resize(prefixes_.size() - scopes_.back());
+        scopes_.pop_back();
     }
 
     void CheckUniqueAttributes(std::size_t offset) {
@@ -288,6 +349,7 @@ private:
                                "\" ends");
         open_.pop_back();
         handler_.EndElement();
+        EndScope();
     }
 
     // Character data is gathered between two tags: a plain run stays a view
@@ -397,6 +459,9 @@ private:
     ScanHandler& handler_;
     std::size_t pos_ = 0;
     std::vector<std::string_view> open_;
+    // The namespace prefixes in scope, and how many each open element declared.
+    std::vector<std::string_view> prefixes_;
+    std::vector<std::size_t> scopes_;
     std::vector<ScanAttribute> attributes_;
     // A deque: the values handed on stay where they are while more are added.
     std::deque<std::string> scratches_;

@@ -81,7 +81,8 @@ std::vector<DiffCase> Cases() {
         {"renamed", "renamed", Options(), CompareOutcome::kDifferent},
         {"duplicate-definition-refs", "duplicate-definition-refs", Options(), CompareOutcome::kDifferent},
         {"attribute", "attribute", Options(), CompareOutcome::kDifferent},
-        {"namespaces-comments", "namespaces-comments", Options(), CompareOutcome::kEqual},
+        // The two name different releases of the schema.
+        {"namespaces-comments", "namespaces-comments", Ignoring({"@schemaLocation"}), CompareOutcome::kEqual},
         {"numeric", "numeric", Numeric(), CompareOutcome::kEqual},
         {"numeric-as-text", "numeric", Options(), CompareOutcome::kDifferent},
         {"ignore", "ignore", Ignoring({"REQUIRED-INTERFACE-TREF", "PROVIDED-INTERFACE-TREF"}), CompareOutcome::kEqual},

@@ -73,6 +73,37 @@ TEST(DifferenceWriterTest, ARemovedElementFollowsThePartnerOfTheSiblingBeforeIt)
     EXPECT_LT(one, two) << text;
 }
 
+// Trees read at once, each with its own table, number their tags apart;
+// their hashes agree all the same, and after the one adopts the other's
+// table they pair.
+TEST(DifferenceWriterTest, TreesReadWithTablesOfTheirOwnCompareOnceTheyShareOne) {
+    TagTable masterTags;
+    TagTable modifiedTags;
+    AutosarTree master("<AUTOSAR><B>1</B><A x=\"1\">2</A></AUTOSAR>", masterTags);
+    AutosarTree modified("<AUTOSAR><Z/><A x=\"1\">3</A><B>1</B></AUTOSAR>", modifiedTags);
+    ASSERT_FALSE(master.Read({}).has_value());
+    ASSERT_FALSE(modified.Read({}).has_value());
+    AutosarTree same("<AUTOSAR><A x=\"1\">2</A><B>1</B></AUTOSAR>", modifiedTags);
+    ASSERT_FALSE(same.Read({}).has_value());
+    EXPECT_EQ(master.Node(master.root()).hash, same.Node(same.root()).hash);
+    modified.AdoptTags(masterTags);
+    std::string text;
+    {
+        ResultOutput out([&text](std::string_view block) {
+            text.append(block);
+            return true;
+        });
+        DifferenceOptions options;
+        options.equal = EqualMode::kNone;
+        WriteChanged(master, modified, options, out);
+    }
+    EXPECT_EQ(text,
+              "  <CHANGED type=\"AUTOSAR\">\n"
+              "    <ADDED type=\"Z\"><NEW></NEW></ADDED>\n"
+              "    <CHANGED type=\"A\"><OLD>2</OLD><NEW>3</NEW></CHANGED>\n"
+              "  </CHANGED>\n");
+}
+
 TEST(DifferenceWriterTest, TreesTooDeepForTheCallStackCompare) {
     const int depth = 30000;
     std::string master = "<AUTOSAR>";

@@ -26,7 +26,7 @@ public:
 
 struct MalformedCase {
     const char* name;
-    const char* document;
+    std::string document;
     std::size_t line;
     const char* reason;
 };
@@ -65,7 +65,33 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"char_ref_zero", "<A>&#0;</A>", 1,
                       "a character reference to a character that XML does not allow"},
         MalformedCase{"cdata_unclosed", "<A><![CDATA[x</A>", 1, "a CDATA section that never ends"},
-        MalformedCase{"comment_unclosed", "<A><!-- x</A>", 1, "a comment that never ends"}),
+        MalformedCase{"comment_unclosed", "<A><!-- x</A>", 1, "a comment that never ends"},
+        // Files in another encoding are named by it, not by their first byte.
+        MalformedCase{"latin1_with_its_bytes", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<A>\xE9</A>", 1,
+                      "the encoding \"ISO-8859-1\", where only UTF-8 is read"},
+        MalformedCase{"utf16le_with_bom", std::string("\xFF\xFE<\0A\0/\0>\0", 10), 1,
+                      "the encoding UTF-16LE, where only UTF-8 is read"},
+        MalformedCase{"utf16be_declared", std::string("\0<\0?\0x\0m\0l\0 ", 12), 1,
+                      "the encoding UTF-16BE, where only UTF-8 is read"},
+        MalformedCase{"utf16le_declared", std::string("<\0?\0x\0m\0l\0 \0", 12), 1,
+                      "the encoding UTF-16LE, where only UTF-8 is read"},
+        MalformedCase{"utf32le", std::string("\xFF\xFE\0\0<\0\0\0", 8), 1,
+                      "the encoding UTF-32LE, where only UTF-8 is read"},
+        // Namespaces as any namespace-aware reader reads them.
+        MalformedCase{"undeclared_element_prefix", "<A>\n<p:B/></A>", 2,
+                      "the namespace prefix \"p\" without a declaration"},
+        MalformedCase{"undeclared_attribute_prefix", "<A xmlns:q=\"u\">\n<B p:x=\"1\" q:y=\"2\"/></A>", 2,
+                      "the namespace prefix \"p\" without a declaration"},
+        MalformedCase{"prefix_out_of_scope", "<A><B xmlns:p=\"u\"/>\n<p:C/></A>", 2,
+                      "the namespace prefix \"p\" without a declaration"},
+        MalformedCase{"prefix_of_an_empty_element_out_of_scope", "<A><p:B xmlns:p=\"u\"/>\n<p:C/></A>", 2,
+                      "the namespace prefix \"p\" without a declaration"},
+        MalformedCase{"empty_prefix_declaration", "<A xmlns:p=\"\"/>", 1,
+                      "the namespace prefix \"p\" declared empty"},
+        MalformedCase{"two_colons", "<a:b:C xmlns:a=\"u\"/>", 1,
+                      "the name \"a:b:C\", which is no prefix and local name"},
+        MalformedCase{"empty_local_name", "<A xmlns:a=\"u\" a:=\"1\"/>", 1,
+                      "the name \"a:\", which is no prefix and local name"}),
     [](const testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });
 
 TEST(ScannerTest, ResolvesReferencesCdataAndLineEnds) {
@@ -75,6 +101,12 @@ TEST(ScannerTest, ResolvesReferencesCdataAndLineEnds) {
         "<a:A xmlns:a=\"u\" v=\"1&amp;2&#x41;\tz\"><B>x &lt;y&gt;\r\nz<![CDATA[<&>]]><!-- c -->w</B><C/></a:A>";
     ASSERT_FALSE(ScanXml(document, recorder).has_value());
     EXPECT_EQ(recorder.events, "<a:A xmlns:a=u v=1&2A z>\n<B>\n[x <y>\nz<&>w]\n</>\n<C>\n</>\n</>\n");
+}
+
+TEST(ScannerTest, DeclaredPrefixesAndTheXmlPrefixAreRead) {
+    Recorder recorder;
+    const std::string document = "<A xmlns:p=\"u\" xml:lang=\"en\"><p:B p:x=\"1\"><p:C/></p:B><D xmlns:q=\"v\" q:y=\"2\"/></A>";
+    EXPECT_FALSE(ScanXml(document, recorder).has_value());
 }
 
 TEST(ScannerTest, DeepNestingNeedsNoStackOfCalls) {

@@ -34,8 +34,8 @@ int RunBrowse(const BrowseArguments& arguments) {
     std::string title = arguments.fileName;
     if (!arguments.modifiedFile.empty()) {
         const PhaseScope comparison(report.clock(), "comparison");
-        compared.emplace(arguments.fileName, arguments.modifiedFile, arguments.diffSettings);
-        if (!compared->written()) return kDiffTrouble;
+        compared.emplace(arguments.fileName, arguments.modifiedFile, arguments.diffSettings, "tessel browse");
+        if (!compared->shown()) return kDiffTrouble;
         title += " : " + arguments.modifiedFile;
     }
     PhaseScope phase(report.clock(), "window");

@@ -3,10 +3,12 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/commands/commands.h"
 #include "cli/commands/diff_run.h"
+#include "cli/output/diff_stat.h"
 #include "cli/output/timings_report.h"
 #include "compare/compare_files.h"
 #include "platform/system/process.h"
@@ -19,19 +21,40 @@ struct DiffArguments {
     std::string modified;
     std::string output;
     DiffSettings settings;
+    bool stat = false;
     bool timings = false;
 };
 
-int RunDiff(const DiffArguments& arguments) {
-    PhaseReport report(arguments.timings);
+std::filesystem::path PathOf(const std::string& name) { return std::u8string(name.begin(), name.end()); }
+
+// Whether the output names one of the inputs, under any name: writing it
+// would lose the file being compared.
+bool NamesAnInput(const DiffArguments& arguments) {
+    for (const std::string* input : {&arguments.master, &arguments.modified}) {
+        std::error_code error;
+        if (std::filesystem::equivalent(PathOf(arguments.output), PathOf(*input), error)) return true;
+    }
+    return false;
+}
+
+int WriteResult(const DiffArguments& arguments, PhaseClock* phases, compare::DifferenceCounts& counts) {
     if (arguments.output.empty()) {
+        // With --stat the counts take the place of the result.
         return RunComparison(
             arguments.master, arguments.modified, arguments.settings,
-            [](std::string_view block) { return WriteBytes(stdout, std::string(block)); }, report.clock());
+            [&arguments](std::string_view block) {
+                return arguments.stat || WriteBytes(stdout, std::string(block));
+            },
+            phases, &counts);
+    }
+    if (NamesAnInput(arguments)) {
+        std::fprintf(stderr, "tessel diff: %s: is one of the files compared, and is not overwritten\n",
+                     arguments.output.c_str());
+        return kDiffTrouble;
     }
     // Opened with the first block, so that a comparison that fails before
     // it writes anything leaves no file behind.
-    const std::filesystem::path path(std::u8string(arguments.output.begin(), arguments.output.end()));
+    const std::filesystem::path path = PathOf(arguments.output);
     std::ofstream file;
     bool opened = false;
     const int status = RunComparison(arguments.master, arguments.modified, arguments.settings,
@@ -43,12 +66,22 @@ int RunDiff(const DiffArguments& arguments) {
                                          file.write(block.data(), static_cast<std::streamsize>(block.size()));
                                          return static_cast<bool>(file);
                                      },
-                                     report.clock());
+                                     phases, &counts);
     if (opened) file.close();
     if (opened && !file) {
         std::fprintf(stderr, "tessel diff: %s: cannot be written\n", arguments.output.c_str());
         return kDiffTrouble;
     }
+    return status;
+}
+
+int RunDiff(const DiffArguments& arguments) {
+    PhaseReport report(arguments.timings);
+    compare::DifferenceCounts counts;
+    const int status = WriteResult(arguments, report.clock(), counts);
+    if (status == kDiffTrouble) return status;
+    if (arguments.stat && !WriteBytes(stdout, StatText(counts))) return kDiffTrouble;
+    if (IsTerminal(stderr)) std::fprintf(stderr, "tessel diff: %s\n", SummaryLine(counts.total).c_str());
     return status;
 }
 
@@ -62,6 +95,9 @@ void AddDiffCommand(CLI::App& app, int& exitCode) {
     diff->add_option("MODIFIED", arguments->modified, "The modified AUTOSAR file")->required();
     diff->add_option("-o,--output", arguments->output, "Write the result to this file, not to standard output");
     AddDiffSettings(*diff, arguments->settings, true);
+    diff->add_flag("--stat", arguments->stat,
+                   "Print how many elements were added, removed and changed, by tag and by top-level package "
+                   "(instead of the result, without -o)");
     AddTimingsFlag(*diff, arguments->timings);
     diff->callback([arguments, &exitCode] { exitCode = RunDiff(*arguments); });
 }

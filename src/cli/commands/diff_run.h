@@ -20,32 +20,43 @@ inline constexpr int kDiffTrouble = 2;
 struct DiffSettings {
     bool useUuid = false;
     bool numeric = false;
+    // Tags, "@" and attribute names, and paths to leave out.
     std::vector<std::string> ignoredTags;
     std::string equal = "context";
+    // "TAG" or "PARENT/TAG", and "TAG=CHILD": added to AUTOSAR's own.
+    std::vector<std::string> orderedLists;
+    std::vector<std::string> keys;
 };
 
-// Registers --use-uuid, --numeric, --equal and, withIgnore, --ignore on the
-// command (tessel view has an --ignore rule of its own).
+// Registers --use-uuid, --numeric, --equal, --ordered, --key and,
+// withIgnore, --ignore on the command (tessel view has an --ignore rule of
+// its own).
 void AddDiffSettings(CLI::App& command, DiffSettings& settings, bool withIgnore);
 
-// Compares the two files into sink, its phases timed on phases when given;
-// a failure's message goes to standard error. The exit code.
+// The comparison's options of the settings.
+compare::CompareOptions CompareOptionsOf(const DiffSettings& settings);
+
+// Compares the two files into sink, its phases timed on phases and what
+// differs counted on counts when given; a failure's message goes to
+// standard error behind the command's name ("tessel diff"). The exit code.
 int RunComparison(const std::string& master, const std::string& modified, const DiffSettings& settings,
-                  const compare::ResultOutput::Sink& sink, PhaseClock* phases = nullptr);
+                  const compare::ResultOutput::Sink& sink, PhaseClock* phases = nullptr,
+                  compare::DifferenceCounts* counts = nullptr, const char* command = "tessel diff");
 
 // Two AUTOSAR files compared into a temporary result file, which goes again
-// with the object.
+// with the object; messages go behind the command's name.
 class TemporaryResult {
 public:
-    TemporaryResult(const std::string& master, const std::string& modified, const DiffSettings& settings);
+    TemporaryResult(const std::string& master, const std::string& modified, const DiffSettings& settings,
+                    const char* command = "tessel diff");
     ~TemporaryResult();
     TemporaryResult(const TemporaryResult&) = delete;
     TemporaryResult& operator=(const TemporaryResult&) = delete;
 
     // The exit code of the comparison.
     int exitCode() const { return exitCode_; }
-    // Whether a result was written (also one saying NO_AUTOSAR).
-    bool written() const { return written_; }
+    // Whether there is a result to show: written, and the files AUTOSAR.
+    bool shown() const { return written_ && exitCode_ != kDiffTrouble; }
     // The result file's UTF-8 name.
     std::string fileName() const;
 

@@ -27,6 +27,12 @@ int main(int argc, char** argv) {
     for (std::string& argument : arguments) pointers.push_back(argument.data());
     argc = static_cast<int>(pointers.size());
     argv = pointers.data();
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // Help goes to standard output and succeeds; a usage error is told
+        // on standard error and, like every trouble, exits 2.
+        return app.exit(error) == 0 ? 0 : 2;
+    }
     return exitCode;
 }

@@ -109,8 +109,8 @@ int RunView(const ViewArguments& arguments) {
     std::optional<TemporaryResult> compared;
     if (!arguments.modifiedFile.empty()) {
         const PhaseScope comparison(options.phases, "comparison");
-        compared.emplace(arguments.fileName, arguments.modifiedFile, arguments.diffSettings);
-        if (!compared->written()) return kDiffTrouble;
+        compared.emplace(arguments.fileName, arguments.modifiedFile, arguments.diffSettings, "tessel view");
+        if (!compared->shown()) return kDiffTrouble;
     }
     DiffView view;
     const HRESULT result = ShowResult(view, compared ? compared->fileName() : arguments.fileName, options);

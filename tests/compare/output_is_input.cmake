@@ -1,0 +1,19 @@
+# cmake -DTESSEL=<command list> -DMASTER=<file> -DMODIFIED=<file> -DOUTPUT=<folder>
+# -P output_is_input.cmake: tessel diff with -o naming (a copy of) the master
+# exits 2, says so, and leaves the master as it was.
+file(MAKE_DIRECTORY ${OUTPUT})
+configure_file(${MASTER} ${OUTPUT}/master.arxml COPYONLY)
+execute_process(COMMAND ${TESSEL} diff ${OUTPUT}/master.arxml ${MODIFIED} -o ${OUTPUT}/master.arxml
+                RESULT_VARIABLE code OUTPUT_FILE ${OUTPUT}/diff.out ERROR_FILE ${OUTPUT}/diff.err)
+file(READ ${OUTPUT}/diff.err err)
+file(READ ${MASTER} before)
+file(READ ${OUTPUT}/master.arxml after)
+if(NOT code STREQUAL 2)
+  message(FATAL_ERROR "exit code ${code}, expected 2")
+endif()
+if(NOT err MATCHES "master.arxml: is one of the files compared")
+  message(FATAL_ERROR "no message: ${err}")
+endif()
+if(NOT before STREQUAL after)
+  message(FATAL_ERROR "the master was overwritten")
+endif()
