@@ -17,9 +17,6 @@
 namespace tessel {
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-
 // A window the view has let go of, with everything made in it. Declared in
 // the reverse of the order they go in: the trees' controls, the trees, the
 // image list they showed, the window that parents them.
@@ -44,6 +41,22 @@ void LetGo(ClosedWindow parts) {
         // Nowhere to keep them until the input is handled: they go now, in
         // the order a closed window lets them go.
     }
+}
+
+// Builds the tree of items into root and runs the rule passes over it; false,
+// and no tree, when memory runs out.
+bool BuildWithRules(DiffTreeBuilder& builder, const DiffResultItemList& items, GroupItems& groups,
+                    PhaseClock* phaseClock, std::unique_ptr<DiffTreeNode>& root) {
+    if (!builder.BuildTree(items, root)) return false;
+    if (!root) return true;
+    try {
+        const PhaseScope passes(phaseClock, "rules");
+        RunRulePasses(builder, *root, groups);
+    } catch (const std::bad_alloc&) {
+        root.reset();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -180,8 +193,8 @@ void DiffView::OnItemExpanded(TreeView& view, HTREEITEM item, UINT action) noexc
 void DiffView::CloseRowPair(DiffTreeNode& node) {
     if (!node.HasInsertedRows()) return;
     const FlagScope inProgress(expansionInProgress_);
-    sourceTree_->Expand(node.sourceRow(), TVE_COLLAPSE);
-    changeTree_->Expand(node.changeRow(), TVE_COLLAPSE);
+    sourceTree_->Expand(node.EnsureSourceRow(), TVE_COLLAPSE);
+    changeTree_->Expand(node.EnsureChangeRow(), TVE_COLLAPSE);
 }
 
 LRESULT DiffView::OnCustomDraw(TreeView& view, TreeCustomDraw& draw) {
@@ -275,7 +288,7 @@ void DiffView::ShowAtTop(const DiffTreeNode* top) {
     // A node stays at the top only where its row still shows.
     const auto shows = [this](const DiffTreeNode* node) {
         if (node == nullptr || !node->HasInsertedRows()) return false;
-        for (HTREEITEM above = sourceTree_->GetNextItem(node->sourceRow(), TVGN_PARENT); above != nullptr;
+        for (HTREEITEM above = sourceTree_->GetNextItem(node->insertedSourceRow(), TVGN_PARENT); above != nullptr;
              above = sourceTree_->GetNextItem(above, TVGN_PARENT)) {
             if (sourceTree_->GetItemState(above, TVIS_EXPANDED) == 0) return false;
         }
@@ -287,7 +300,7 @@ void DiffView::ShowAtTop(const DiffTreeNode* top) {
         ShowFromTop();
         return;
     }
-    sourceTree_->SetFirstVisible(top->sourceRow());
+    sourceTree_->SetFirstVisible(top->insertedSourceRow());
     KeepTreesInStep(*sourceTree_);
 }
 
@@ -324,21 +337,7 @@ std::optional<RowColours> DiffView::RowColoursOf(int treeId, HTREEITEM row) cons
     const TreeView& tree = sourceSide ? *sourceTree_ : *changeTree_;
     const auto* node = reinterpret_cast<const DiffTreeNode*>(tree.GetItemData(row));
     if (node == nullptr) return std::nullopt;
-    RowColours colours;
-    colours.text = sourceSide ? node->SourceTextColour(decisionColours) : node->ChangeTextColour(decisionColours);
-    colours.background = kWhite;
-    if (developmentSession) {
-        // The selected object is marked with its content, in both trees.
-        if (node->marked) {
-            colours.fill = SystemColour(COLOR_HIGHLIGHT);
-            colours.background = *colours.fill;
-        }
-    } else if (tree.GetItemState(row, TVIS_SELECTED) != 0) {
-        colours.background = SystemColour(COLOR_HIGHLIGHT);
-        // A changed value stays red on the highlight.
-        if (colours.text != kRed) colours.text = SystemColour(COLOR_HIGHLIGHTTEXT);
-    }
-    return colours;
+    return ColoursOfRow(*node, tree, row, sourceSide, decisionColours, developmentSession);
 }
 
 void DiffView::RepaintTrees() {
@@ -416,14 +415,10 @@ HRESULT DiffView::Rebuild() {
     {
         const PhaseScope building(phaseClock, "build");
         DiffTreeBuilder builder(views(), developmentSession, rules);
-        builder.SetRulePasses([&groups, this](DiffTreeBuilder& built, DiffTreeNode& top) {
-            const PhaseScope passes(phaseClock, "rules");
-            RunRulePasses(built, top, groups);
-        });
         // The old group items are no items of the new build.
         groupItems_.Detach();
-        // The builder fails only when memory runs out.
-        if (!builder.BuildTree(resultItems_, root)) {
+        // The build fails only when memory runs out.
+        if (!BuildWithRules(builder, resultItems_, groups, phaseClock, root)) {
             groups.Remove();
             groupItems_.Reattach();
             return E_FAIL;

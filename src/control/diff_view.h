@@ -19,6 +19,7 @@
 #include "result/diff_result_item.h"
 #include "result/report_error.h"
 #include "tree/diff_tree_node.h"
+#include "tree/row_colours.h"
 #include "tree/rule_passes.h"
 #include "tree/text_export.h"
 #include "tree/rule_set.h"
@@ -28,15 +29,6 @@ namespace tessel {
 
 // The IID and ProgID that the control's error information carries.
 ErrorSource ControlErrorSource();
-
-// The colours a row of the trees is painted in, and the colour its whole
-// rectangle is filled with first, if any.
-struct RowColours {
-    COLORREF text = 0;
-    COLORREF background = 0;
-    std::optional<COLORREF> fill;
-    bool operator==(const RowColours&) const = default;
-};
 
 // What the view tells the control of input in its trees and its window, after
 // the trees have done what the input does to them (the selection is already

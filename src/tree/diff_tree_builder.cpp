@@ -111,7 +111,6 @@ bool DiffTreeBuilder::BuildTree(const DiffResultItemList& items, std::unique_ptr
             else
                 detached_.push_back(std::move(top));
         }
-        if (root && rulePasses_) rulePasses_(*this, *root);
     } catch (const std::bad_alloc&) {
         root.reset();
         return false;

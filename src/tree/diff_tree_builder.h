@@ -2,7 +2,6 @@
 // item in the same nesting, with the labels of both sides.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,17 +16,12 @@ namespace tessel {
 
 class DiffTreeBuilder {
 public:
-    // The rule passes over a finished tree (grouping, inlining, inverse
-    // inlining, import-mode presets), run in that order after the nodes exist.
-    using RulePasses = std::function<void(DiffTreeBuilder& builder, DiffTreeNode& root)>;
-
     DiffTreeBuilder(const DiffTreeViews& views, bool developmentSession, const RuleSet& rules);
-
-    void SetRulePasses(RulePasses passes) { rulePasses_ = std::move(passes); }
 
     // Builds one node per item; root receives the node of the first
     // top-level item (or stays empty without items). False only when a
-    // node cannot be created.
+    // node cannot be created. The rule passes (tree/rule_passes.h) run
+    // over the finished tree afterwards, with the builder's path index.
     bool BuildTree(const DiffResultItemList& items, std::unique_ptr<DiffTreeNode>& root);
 
     // The short-name path of an item: "/" and each present, non-empty
@@ -58,7 +52,6 @@ private:
     bool developmentSession_;
     const RuleSet& rules_;
     PathIndex pathIndex_;
-    RulePasses rulePasses_;
     std::vector<std::unique_ptr<DiffTreeNode>> detached_;
     // Where a tag is looked up among the naming rules.
     std::string nameKey_;

@@ -17,11 +17,6 @@
 namespace tessel {
 namespace {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kLightGrey = RGB(192, 192, 192);
-constexpr COLORREF kDarkGrey = RGB(134, 134, 134);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-
 std::atomic<std::uint32_t> shapeChanges{1};
 
 }  // namespace
@@ -191,7 +186,7 @@ void DiffTreeNode::MoveAllUnder(const std::vector<DiffTreeNode*>& nodes, DiffTre
     NoteShapeChange();
 }
 
-DiffTreeNode* DiffTreeNode::NextShownNode() const {
+DiffTreeNode* DiffTreeNode::NextShownNode() {
     if (!HasRows() || !TreesHaveWindows()) return NextShownNodeInStoredOrder();
     // The rows as they show, which the sort of each level ordered: after the
     // node's rows and everything below them, the first row at their level
@@ -200,7 +195,7 @@ DiffTreeNode* DiffTreeNode::NextShownNode() const {
     std::unordered_set<const DiffTreeNode*> ancestors;
     for (const DiffTreeNode* above = parent_; above != nullptr; above = above->parent_) ancestors.insert(above);
     const TreeView& tree = sourceTree();
-    for (HTREEITEM level = sourceRow(); level != nullptr; level = tree.GetNextItem(level, TVGN_PARENT)) {
+    for (HTREEITEM level = EnsureSourceRow(); level != nullptr; level = tree.GetNextItem(level, TVGN_PARENT)) {
         for (HTREEITEM row = tree.GetNextItem(level, TVGN_NEXT); row != nullptr; row = tree.GetNextItem(row, TVGN_NEXT)) {
             auto* node = reinterpret_cast<DiffTreeNode*>(tree.GetItemData(row));
             if (node != nullptr && ancestors.contains(node->parent_)) return node;
@@ -221,15 +216,14 @@ DiffTreeNode* DiffTreeNode::NextShownNodeInStoredOrder() const {
     return nullptr;
 }
 
-// Inserting a due row changes what the trees hold, not what the node is.
-HTREEITEM DiffTreeNode::sourceRow() const {
-    InsertDueRows(const_cast<DiffTreeNode&>(*this));
-    return rows_.source;
+HTREEITEM DiffTreeNode::EnsureSourceRow() {
+    InsertDueRows(*this);
+    return rowState_.rows.source;
 }
 
-HTREEITEM DiffTreeNode::changeRow() const {
-    InsertDueRows(const_cast<DiffTreeNode&>(*this));
-    return rows_.change;
+HTREEITEM DiffTreeNode::EnsureChangeRow() {
+    InsertDueRows(*this);
+    return rowState_.rows.change;
 }
 
 bool DiffTreeNode::TreesHaveWindows() const {
@@ -243,8 +237,8 @@ void DiffTreeNode::Select() {
         marked = true;
         NoteMarkBelowAncestors();
         current.SetSelectedNode(this);
-        sourceTree().SelectCaret(sourceRow());
-        changeTree().SelectCaret(changeRow());
+        sourceTree().SelectCaret(EnsureSourceRow());
+        changeTree().SelectCaret(EnsureChangeRow());
         // A tree scrolls its caret into view only where it moved.
         ShowSameFirstRow(sourceTree(), changeTree());
         return;
@@ -270,17 +264,17 @@ void DiffTreeNode::MarkSelected(Flags<Marking> marking) {
         if (stop == nullptr) return;
         stop->marked = true;
         selection().SetSelectedNode(stop);
-        sourceTree().SelectCaret(stop->sourceRow());
-        changeTree().SelectCaret(stop->changeRow());
+        sourceTree().SelectCaret(stop->EnsureSourceRow());
+        changeTree().SelectCaret(stop->EnsureChangeRow());
         start = stop;
     }
     WalkPreOrder(*start, [&](DiffTreeNode& node) {
         node.marked = true;
         if (node.HasInsertedRows()) {
-            sourceTree().SetItemState(node.rows_.source, TVIS_SELECTED, TVIS_SELECTED);
-            changeTree().SetItemState(node.rows_.change, TVIS_SELECTED, TVIS_SELECTED);
+            sourceTree().SetItemState(node.rowState_.rows.source, TVIS_SELECTED, TVIS_SELECTED);
+            changeTree().SetItemState(node.rowState_.rows.change, TVIS_SELECTED, TVIS_SELECTED);
         } else if (node.HasRows()) {
-            node.selectedWhenInserted_ = true;
+            node.rowState_.selectedWhenInserted = true;
         }
         if (!marking.Has(Marking::kSubtree)) return false;
         node.marksBelow_ = !node.children_.empty();
@@ -297,10 +291,10 @@ void DiffTreeNode::NoteMarkBelowAncestors() {
 void DiffTreeNode::UnmarkRows() {
     if (!HasRows()) return;
     marked = false;
-    selectedWhenInserted_ = false;
+    rowState_.selectedWhenInserted = false;
     if (HasInsertedRows()) {
-        sourceTree().SetItemState(rows_.source, 0, TVIS_SELECTED);
-        changeTree().SetItemState(rows_.change, 0, TVIS_SELECTED);
+        sourceTree().SetItemState(rowState_.rows.source, 0, TVIS_SELECTED);
+        changeTree().SetItemState(rowState_.rows.change, 0, TVIS_SELECTED);
     }
 }
 
@@ -340,8 +334,8 @@ void DiffTreeNode::ApplyToRows(UINT action) {
     if (action == TVE_COLLAPSE && !HasInsertedRows()) return;
     InsertDueRows(*this);
     InsertChildRows(*this);
-    sourceTree().Expand(rows_.source, action);
-    changeTree().Expand(rows_.change, action);
+    sourceTree().Expand(rowState_.rows.source, action);
+    changeTree().Expand(rowState_.rows.change, action);
     if (action != TVE_COLLAPSE) ExposeChildRows(*this);
 }
 
@@ -395,7 +389,7 @@ void DiffTreeNode::ExpandCollapse(UINT action, Flags<Expansion> expansion) {
             descend = expansion.Has(Expansion::kRecursive) && !(node.HasRows() && node.item_->kind() != CHANGED);
         }
         // Below a node the visibility pass does not show, no node has rows.
-        if (!descend || !node.shown_) continue;
+        if (!descend || !node.rowState_.shown) continue;
         for (auto it = node.children_.rbegin(); it != node.children_.rend(); ++it) stack.push_back({*it, false});
     }
     if (expansion.Has(Expansion::kDeepestFirst)) ExpandMarkedDeepestFirst(walk);
@@ -413,8 +407,8 @@ void DiffTreeNode::ExpandMarkedDeepestFirst(std::uint32_t walk) {
     const auto marked = [walk](const DiffTreeNode& node) { return node.openedByWalk_ == walk; };
     WalkPostOrder(*this, marked, [this](DiffTreeNode& node) {
         if (!node.HasInsertedRows()) return;
-        sourceTree().Expand(node.rows_.source, TVE_EXPAND);
-        changeTree().Expand(node.rows_.change, TVE_EXPAND);
+        sourceTree().Expand(node.rowState_.rows.source, TVE_EXPAND);
+        changeTree().Expand(node.rowState_.rows.change, TVE_EXPAND);
         ExposeChildRows(node);
     });
 }
@@ -456,19 +450,5 @@ bool DiffTreeNode::IsChange() const {
     return false;
 }
 
-COLORREF DiffTreeNode::TextColour(bool decisionColours, bool sourceSide) const {
-    if (parentPathGrey) return kLightGrey;
-    if (valueChange_) return kRed;
-    if (!mergeEnabled || !decisionColours) return kBlack;
-    MergeObjectState state;
-    if (!ReadMergeState(*item_, state)) return kBlack;
-    if (state == MergeWorkspaceObjectImport) return kDarkGrey;
-    if (sourceSide && state == OverwriteWorkspaceObject) return kLightGrey;
-    if (!sourceSide && state == KeepWorkspaceObject) return kLightGrey;
-    return kBlack;
-}
-
-COLORREF DiffTreeNode::SourceTextColour(bool decisionColours) const { return TextColour(decisionColours, true); }
-COLORREF DiffTreeNode::ChangeTextColour(bool decisionColours) const { return TextColour(decisionColours, false); }
 
 }  // namespace tessel

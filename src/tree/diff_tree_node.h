@@ -18,6 +18,7 @@
 #include "support/flags.h"
 #include "tree/item_label.h"
 #include "tree/node_labels.h"
+#include "tree/node_row_state.h"
 
 namespace tessel {
 
@@ -117,12 +118,6 @@ enum class Marking : unsigned {
 template <>
 struct IsFlagEnum<Marking> : std::true_type {};
 
-// A node's row in each tree: both null or both set.
-struct RowPair {
-    HTREEITEM source = nullptr;
-    HTREEITEM change = nullptr;
-};
-
 class DiffTreeNode {
     struct Private {};
 
@@ -158,12 +153,12 @@ public:
 
     // Whether the visibility pass shows the node with rows of its own, in
     // the trees already or inserted when first needed.
-    bool HasRows() const { return shown_ && !hidden; }
-    bool HasInsertedRows() const { return rows_.source != nullptr && rows_.change != nullptr; }
+    bool HasRows() const { return rowState_.shown && !hidden; }
+    bool HasInsertedRows() const { return rowState_.rows.source != nullptr && rowState_.rows.change != nullptr; }
     // The node the down-arrow key moves a selected object to: the next
     // shown child of the node's parent, or else of the nearest ancestor
     // that has one, in the order the rows show.
-    DiffTreeNode* NextShownNode() const;
+    DiffTreeNode* NextShownNode();
 
     void Select();
     void MarkSelected(Flags<Marking> marking);
@@ -173,8 +168,8 @@ public:
     void CollapsePair();
 
     bool IsChange() const;
-    COLORREF SourceTextColour(bool decisionColours) const;
-    COLORREF ChangeTextColour(bool decisionColours) const;
+    // Whether the item's own value changed, which paints its rows red.
+    bool valueChange() const { return valueChange_; }
 
     DiffResultItem& item() const { return *item_; }
     // The tag sets of the item's tag, looked up once when the node is made.
@@ -185,11 +180,20 @@ public:
     void ReserveChildren(std::size_t count) { children_.reserve(count, shared_->memory); }
     const DiffTreeViews& views() const { return shared_->views; }
     DiffTreeSelection& selection() const { return *views().selection; }
-    // Set only by the visibility pass, which inserts and deletes the rows.
-    // Asking for a row inserts it (with the rows it lies below) when it is
-    // due and not in the trees yet; null for a node without rows.
-    HTREEITEM sourceRow() const;
-    HTREEITEM changeRow() const;
+    // The node's row, inserted (with the rows it lies below) when it is due
+    // and not in the trees yet; null for a node without rows. May throw
+    // std::bad_alloc, as any insertion of rows.
+    HTREEITEM EnsureSourceRow();
+    HTREEITEM EnsureChangeRow();
+    // The row as it is in the trees now, never inserted; null while it is not.
+    HTREEITEM insertedSourceRow() const { return rowState_.rows.source; }
+    HTREEITEM insertedChangeRow() const { return rowState_.rows.change; }
+    // Kept by the visibility pass alone, which inserts and deletes the rows
+    // (tree/visibility.h), and put back by a RowSnapshot.
+    NodeRowState& rowState() { return rowState_; }
+    const NodeRowState& rowState() const { return rowState_; }
+    // How often any tree has gained, lost or moved a node; never 0.
+    static std::uint32_t ShapeChanges();
 
     // The flags first and together, so that a node packs tightly (a tree
     // has a node for every element of the result): bits, but for expanding,
@@ -220,15 +224,10 @@ public:
     void SetItemTexts(std::string_view name);
 
 private:
-    friend class RowState;
-    friend class RowSnapshot;
-
     void TakeMergeStep();
     // NextShownNode by the order of the children lists, for a node without
     // rows to start from.
     DiffTreeNode* NextShownNodeInStoredOrder() const;
-    // How often any tree has gained, lost or moved a node; never 0.
-    static std::uint32_t ShapeChanges();
     static void NoteShapeChange();
     // Every ancestor learns that a mark lies below it.
     void NoteMarkBelowAncestors();
@@ -248,26 +247,20 @@ private:
     // The labels of source, a node of this tree or another.
     void CopyTexts(const DiffTreeNode& source);
     bool TreesHaveWindows() const;
-    COLORREF TextColour(bool decisionColours, bool sourceSide) const;
     Flags<NodeRole> role() const;
 
-    // The small fields first, then the counts, then the pointers, so that
-    // nothing is padded.
+    // The small fields first, then the pointers, then the row state, whose
+    // padding at its end holds the last small fields, so that nothing is
+    // padded.
     Flags<TagClass> tagClasses_;
-    // Kept by the visibility pass (RowState), in bits as the flags above:
-    // whether the pass shows the node (a hidden one too), whether the rows
-    // below its own are in the trees, and the selection mark its rows get
-    // when inserted.
-    bool shown_ : 1 = false;
-    bool childRowsInserted_ : 1 = false;
-    // Whether a row went in directly below the node's rows since they were
-    // last sorted; sorted rows that only lose rows stay sorted.
-    bool childRowsUnsorted_ : 1 = false;
-    // Whether every row directly below the node's rows has the rows below
-    // it in the trees, as ExposeChildRows leaves them; forgotten when a row
-    // goes in below the node's rows or the node's own child rows change.
-    bool childRowsExposed_ : 1 = false;
-    bool selectedWhenInserted_ : 1 = false;
+    // The last expansion walk that opened the node as an ancestor.
+    std::uint32_t openedByWalk_ = 0;
+    // The tree's memory and views; the root owns them.
+    DiffTreeShared* shared_;
+    DiffResultItem* item_;
+    DiffTreeNode* parent_;
+    Children children_;
+    [[no_unique_address]] NodeRowState rowState_;
     // Whether a node below may be marked: Unmark goes only where this leads.
     bool marksBelow_ : 1 = false;
     // Whether the item's own value changed (DiffResultItem::IsValueChange),
@@ -278,26 +271,6 @@ private:
     enum class LabelForm : std::uint8_t { kEmpty, kSame, kTwo, kItem, kRenamed };
     LabelForm labelForm_ = LabelForm::kEmpty;
     std::uint8_t nameNumber_ = 0;
-    // Kept by the visibility pass too: the pass that began showing the
-    // node, which orders siblings that compare equal as the trees' sorts of
-    // earlier passes left them.
-    std::uint32_t shownSincePass_ = 0;
-    // Whether the node or something below it is a difference the filters
-    // ask for, without and with the any-leaf rule: one bit for each of the
-    // sixteen settings of the four kind filters, computed for the subtree
-    // when the node was the top of a pass and no tree has changed its shape
-    // since (matchesAt_ is the count of shape changes then).
-    std::uint32_t matchesAt_ = 0;
-    std::uint16_t matchesWithoutAnyLeaf_ = 0;
-    std::uint16_t matchesWithAnyLeaf_ = 0;
-    // The last expansion walk that opened the node as an ancestor.
-    std::uint32_t openedByWalk_ = 0;
-    // The tree's memory and views; the root owns them.
-    DiffTreeShared* shared_;
-    DiffResultItem* item_;
-    DiffTreeNode* parent_;
-    Children children_;
-    RowPair rows_;
 };
 
 }  // namespace tessel

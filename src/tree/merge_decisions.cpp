@@ -60,7 +60,8 @@ bool SetDecision(DiffTreeNode& node, MergeObjectState state, Flags<DecisionScope
 void ShowDecision(const DiffTreeNode& node, MergeObjectState state) {
     // Rows not in the trees yet show the state when they are inserted.
     if (!node.HasInsertedRows()) return;
-    ShowDecision(state, *node.views().sourceTree, node.sourceRow(), *node.views().changeTree, node.changeRow());
+    ShowDecision(state, *node.views().sourceTree, node.insertedSourceRow(), *node.views().changeTree,
+                 node.insertedChangeRow());
 }
 
 void UpdateParentDecision(DiffTreeNode& node) {

@@ -19,11 +19,12 @@ RowSnapshot::RowSnapshot(DiffTreeNode& root, DiffTreeSelection& selection)
     const DiffTreeViews& views = root.views();
     const bool trees = views.HasTrees();
     WalkPreOrder(root, [&](DiffTreeNode& node) {
-        NodeState state{&node, node.shownSincePass_, node.shown_, node.childRowsInserted_,
-                        node.selectedWhenInserted_, node.marked, node.parentPathGrey, 0, 0};
-        if (trees && node.HasInsertedRows() && node.childRowsInserted_ && !node.children().empty()) {
-            state.sourceExpansion = views.sourceTree->GetItemState(node.rows_.source, kExpansion);
-            state.changeExpansion = views.changeTree->GetItemState(node.rows_.change, kExpansion);
+        const NodeRowState& rows = node.rowState();
+        NodeState state{&node, rows.shownSincePass, rows.shown, rows.childRowsInserted,
+                        rows.selectedWhenInserted, node.marked, node.parentPathGrey, 0, 0};
+        if (trees && node.HasInsertedRows() && rows.childRowsInserted && !node.children().empty()) {
+            state.sourceExpansion = views.sourceTree->GetItemState(rows.rows.source, kExpansion);
+            state.changeExpansion = views.changeTree->GetItemState(rows.rows.change, kExpansion);
         }
         nodes_.push_back(state);
         return true;
@@ -42,11 +43,12 @@ void RowSnapshot::Restore() const {
     // expansions complete. A marked node's rows are selected when they go in.
     for (const NodeState& saved : nodes_) {
         DiffTreeNode& node = *saved.node;
-        node.rows_ = {};
-        node.shownSincePass_ = saved.shownSincePass;
-        node.shown_ = saved.shown;
-        node.childRowsInserted_ = false;
-        node.selectedWhenInserted_ = saved.selectedWhenInserted || saved.marked;
+        NodeRowState& rows = node.rowState();
+        rows.rows = {};
+        rows.shownSincePass = saved.shownSincePass;
+        rows.shown = saved.shown;
+        rows.childRowsInserted = false;
+        rows.selectedWhenInserted = saved.selectedWhenInserted || saved.marked;
         node.marked = saved.marked;
         node.parentPathGrey = saved.parentPathGrey;
     }
@@ -61,7 +63,7 @@ void RowSnapshot::Restore() const {
     // nearest the root, through hidden levels. Then, parents first, the rows
     // below every row that had them, in the order of the pass.
     WalkPreOrder(root_, [](DiffTreeNode& node) {
-        if (!node.shown_) return false;
+        if (!node.rowState().shown) return false;
         if (!node.HasRows()) return true;
         InsertRows(node);
         return false;
@@ -71,16 +73,16 @@ void RowSnapshot::Restore() const {
     }
     for (const NodeState& saved : nodes_) {
         DiffTreeNode& node = *saved.node;
-        node.childRowsInserted_ = saved.childRowsInserted;
-        node.selectedWhenInserted_ = saved.selectedWhenInserted;
+        node.rowState().childRowsInserted = saved.childRowsInserted;
+        node.rowState().selectedWhenInserted = saved.selectedWhenInserted;
         if (node.HasInsertedRows() && (saved.sourceExpansion | saved.changeExpansion) != 0) {
-            source.SetItemState(node.rows_.source, saved.sourceExpansion, kExpansion);
-            change.SetItemState(node.rows_.change, saved.changeExpansion, kExpansion);
+            source.SetItemState(node.insertedSourceRow(), saved.sourceExpansion, kExpansion);
+            change.SetItemState(node.insertedChangeRow(), saved.changeExpansion, kExpansion);
         }
     }
     for (auto [tree, state] : {std::pair{&source, &source_}, std::pair{&change, &change_}}) {
         if (state->caret != nullptr && state->caret->HasInsertedRows())
-            tree->SelectCaret(tree == &source ? state->caret->rows_.source : state->caret->rows_.change);
+            tree->SelectCaret(tree == &source ? state->caret->insertedSourceRow() : state->caret->insertedChangeRow());
         if (tree->GetScrollPos(SB_VERT) != state->vertical) tree->ScrollTo(SB_VERT, state->vertical);
         if (tree->GetScrollPos(SB_HORZ) != state->horizontal) tree->ScrollTo(SB_HORZ, state->horizontal);
     }

@@ -38,8 +38,8 @@ void ExpandAll(DiffTreeNode& root) {
         if (node.HasRows()) {
             InsertDueRows(node);
             InsertChildRows(node);
-            node.views().sourceTree->Expand(node.sourceRow(), TVE_EXPAND);
-            node.views().changeTree->Expand(node.changeRow(), TVE_EXPAND);
+            node.views().sourceTree->Expand(node.EnsureSourceRow(), TVE_EXPAND);
+            node.views().changeTree->Expand(node.EnsureChangeRow(), TVE_EXPAND);
         }
         return true;
     });
@@ -50,7 +50,7 @@ void ShowSameFirstRow(const TreeView& leader, TreeView& follower) {
     const HTREEITEM top = leader.GetNextItem(nullptr, TVGN_FIRSTVISIBLE);
     const auto* node = top == nullptr ? nullptr : reinterpret_cast<const DiffTreeNode*>(leader.GetItemData(top));
     if (node == nullptr || !node->HasInsertedRows()) return;
-    const HTREEITEM partner = &follower == node->views().sourceTree ? node->sourceRow() : node->changeRow();
+    const HTREEITEM partner = &follower == node->views().sourceTree ? node->insertedSourceRow() : node->insertedChangeRow();
     if (follower.GetNextItem(nullptr, TVGN_FIRSTVISIBLE) != partner) follower.SetFirstVisible(partner);
 }
 

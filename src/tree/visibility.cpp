@@ -75,63 +75,61 @@ std::uint32_t NextPass() {
     return ++passes;
 }
 
-}  // namespace
-
 // The node's row state, kept here alone.
 class RowState {
 public:
-    static bool Shown(const DiffTreeNode& node) { return node.shown_; }
-    static bool ChildRowsInserted(const DiffTreeNode& node) { return node.childRowsInserted_; }
-    static RowPair& Rows(DiffTreeNode& node) { return node.rows_; }
-    static const RowPair& Rows(const DiffTreeNode& node) { return node.rows_; }
+    static bool Shown(const DiffTreeNode& node) { return node.rowState().shown; }
+    static bool ChildRowsInserted(const DiffTreeNode& node) { return node.rowState().childRowsInserted; }
+    static RowPair& Rows(DiffTreeNode& node) { return node.rowState().rows; }
+    static const RowPair& Rows(const DiffTreeNode& node) { return node.rowState().rows; }
 
     // Shown by this pass: a node shown before keeps its place among its siblings.
     static void BeginShowing(DiffTreeNode& node, std::uint32_t pass) {
-        if (node.shown_) return;
-        node.shown_ = true;
-        node.shownSincePass_ = pass;
-        node.selectedWhenInserted_ = false;
-        node.childRowsInserted_ = false;
-        node.childRowsExposed_ = false;
+        if (node.rowState().shown) return;
+        node.rowState().shown = true;
+        node.rowState().shownSincePass = pass;
+        node.rowState().selectedWhenInserted = false;
+        node.rowState().childRowsInserted = false;
+        node.rowState().childRowsExposed = false;
     }
     static void SetChildRowsInserted(DiffTreeNode& node, bool inserted) {
-        node.childRowsInserted_ = inserted;
-        node.childRowsExposed_ = false;
+        node.rowState().childRowsInserted = inserted;
+        node.rowState().childRowsExposed = false;
     }
-    static bool ChildRowsExposed(const DiffTreeNode& node) { return node.childRowsExposed_; }
-    static void SetChildRowsExposed(DiffTreeNode& node) { node.childRowsExposed_ = true; }
+    static bool ChildRowsExposed(const DiffTreeNode& node) { return node.rowState().childRowsExposed; }
+    static void SetChildRowsExposed(DiffTreeNode& node) { node.rowState().childRowsExposed = true; }
     // A row went in directly below the node's rows.
     static void RowInsertedBelow(DiffTreeNode& node) {
-        node.childRowsUnsorted_ = true;
-        node.childRowsExposed_ = false;
+        node.rowState().childRowsUnsorted = true;
+        node.rowState().childRowsExposed = false;
     }
     // Deletes the rows of a step that could not finish, or the one row of a
     // pair that could not be made: the node stays shown, its rows due
     // again, with the mark they showed.
     static void TakeBackRows(DiffTreeNode& node) {
-        if (node.rows_.source != nullptr) node.views().sourceTree->DeleteItem(node.rows_.source);
-        if (node.rows_.change != nullptr) node.views().changeTree->DeleteItem(node.rows_.change);
-        node.rows_ = {};
-        node.selectedWhenInserted_ = node.marked;
-        node.childRowsExposed_ = false;
+        if (node.rowState().rows.source != nullptr) node.views().sourceTree->DeleteItem(node.rowState().rows.source);
+        if (node.rowState().rows.change != nullptr) node.views().changeTree->DeleteItem(node.rowState().rows.change);
+        node.rowState().rows = {};
+        node.rowState().selectedWhenInserted = node.marked;
+        node.rowState().childRowsExposed = false;
     }
-    static bool ChildRowsUnsorted(const DiffTreeNode& node) { return node.childRowsUnsorted_; }
-    static void SetChildRowsSorted(DiffTreeNode& node) { node.childRowsUnsorted_ = false; }
+    static bool ChildRowsUnsorted(const DiffTreeNode& node) { return node.rowState().childRowsUnsorted; }
+    static void SetChildRowsSorted(DiffTreeNode& node) { node.rowState().childRowsUnsorted = false; }
     static void StopShowing(DiffTreeNode& node) {
-        node.rows_ = {};
-        node.shown_ = false;
-        node.childRowsInserted_ = false;
-        node.childRowsExposed_ = false;
-        node.selectedWhenInserted_ = false;
+        node.rowState().rows = {};
+        node.rowState().shown = false;
+        node.rowState().childRowsInserted = false;
+        node.rowState().childRowsExposed = false;
+        node.rowState().selectedWhenInserted = false;
     }
     // The mark the rows get when they are inserted, given once they are in.
-    static bool SelectedWhenInserted(const DiffTreeNode& node) { return node.selectedWhenInserted_; }
-    static void InsertedSelected(DiffTreeNode& node) { node.selectedWhenInserted_ = false; }
-    static std::uint32_t ShownSincePass(const DiffTreeNode& node) { return node.shownSincePass_; }
+    static bool SelectedWhenInserted(const DiffTreeNode& node) { return node.rowState().selectedWhenInserted; }
+    static void InsertedSelected(DiffTreeNode& node) { node.rowState().selectedWhenInserted = false; }
+    static std::uint32_t ShownSincePass(const DiffTreeNode& node) { return node.rowState().shownSincePass; }
 
     // Whether the node matches the flags, with or without the any-leaf rule.
     static bool Matches(const DiffTreeNode& node, bool anyLeaf, const FilterFlags& flags) {
-        const std::uint16_t settings = anyLeaf ? node.matchesWithAnyLeaf_ : node.matchesWithoutAnyLeaf_;
+        const std::uint16_t settings = anyLeaf ? node.rowState().matchesWithAnyLeaf : node.rowState().matchesWithoutAnyLeaf;
         return ((settings >> SettingOf(flags)) & 1u) != 0;
     }
     // What every node matches under every setting of the filters, bottom up,
@@ -142,7 +140,7 @@ public:
 
 void RowState::ComputeMatches(DiffTreeNode& top) {
     const std::uint32_t shape = DiffTreeNode::ShapeChanges();
-    if (top.matchesAt_ == shape) return;
+    if (top.rowState().matchesAt == shape) return;
     const std::uint16_t changes = SettingsWith(1);
     WalkPostOrder(top, [](const DiffTreeNode&) { return true; }, [changes](DiffTreeNode& node) {
         const DiffResultItem& item = node.item();
@@ -163,19 +161,17 @@ void RowState::ComputeMatches(DiffTreeNode& top) {
             if (item.kind() != EQUAL) withAnyLeaf = static_cast<std::uint16_t>(withAnyLeaf | changes);
         } else {
             for (const auto& child : node.children()) {
-                withoutAnyLeaf = static_cast<std::uint16_t>(withoutAnyLeaf | child->matchesWithoutAnyLeaf_);
-                withAnyLeaf = static_cast<std::uint16_t>(withAnyLeaf | child->matchesWithAnyLeaf_);
+                withoutAnyLeaf = static_cast<std::uint16_t>(withoutAnyLeaf | child->rowState().matchesWithoutAnyLeaf);
+                withAnyLeaf = static_cast<std::uint16_t>(withAnyLeaf | child->rowState().matchesWithAnyLeaf);
             }
         }
-        node.matchesWithoutAnyLeaf_ = withoutAnyLeaf;
-        node.matchesWithAnyLeaf_ = withAnyLeaf;
+        node.rowState().matchesWithoutAnyLeaf = withoutAnyLeaf;
+        node.rowState().matchesWithAnyLeaf = withAnyLeaf;
     });
     // Only once every node has its matches: a pass that ran out of memory
     // computes them again.
-    top.matchesAt_ = shape;
+    top.rowState().matchesAt = shape;
 }
-
-namespace {
 
 bool ExpandedRow(const DiffTreeNode& node) {
     const HTREEITEM row = RowState::Rows(node).source;

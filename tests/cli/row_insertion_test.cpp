@@ -258,7 +258,7 @@ void RunRandomSteps(ViewPair& views, unsigned seed) {
                 // The user's toggle of a row in one tree, which the view pairs.
                 const bool source = pick(0, 1) == 0;
                 views.OnRow(row, [source](ViewUnderTest& side, DiffTreeNode& node) {
-                    side.Tree(source).Expand(source ? node.sourceRow() : node.changeRow(), TVE_TOGGLE);
+                    side.Tree(source).Expand(source ? node.EnsureSourceRow() : node.EnsureChangeRow(), TVE_TOGGLE);
                 });
                 break;
             }

@@ -81,8 +81,8 @@ protected:
         const DiffTreeNode& ports = test::FindNode(*control_->view().rootNode(), "Ports");
         EXPECT_TRUE(ports.isGroup && ports.HasInsertedRows());
         if (!ports.HasInsertedRows()) return "";
-        const bool source = (control_->view().sourceTree()->GetItemState(ports.sourceRow(), TVIS_BOLD) & TVIS_BOLD) != 0;
-        const bool change = (control_->view().changeTree()->GetItemState(ports.changeRow(), TVIS_BOLD) & TVIS_BOLD) != 0;
+        const bool source = (control_->view().sourceTree()->GetItemState(ports.insertedSourceRow(), TVIS_BOLD) & TVIS_BOLD) != 0;
+        const bool change = (control_->view().changeTree()->GetItemState(ports.insertedChangeRow(), TVIS_BOLD) & TVIS_BOLD) != 0;
         return source && change ? "SC" : source ? "S" : change ? "C" : "-";
     }
 

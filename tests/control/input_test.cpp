@@ -105,8 +105,8 @@ TEST_F(InputTest, AClickSelectsTheRowsNodeAndIsHeardOnce) {
         SCOPED_TRACE(c.row);
         log_.events.clear();
         DiffTreeNode& node = Node(c.row);
-        Tree(c.source).SelectCaret(c.source ? node.sourceRow() : node.changeRow());
-        Tree(c.source).PressAndRelease(c.down, c.up, LabelOf(c.source, c.source ? node.sourceRow() : node.changeRow()));
+        Tree(c.source).SelectCaret(c.source ? node.EnsureSourceRow() : node.EnsureChangeRow());
+        Tree(c.source).PressAndRelease(c.down, c.up, LabelOf(c.source, c.source ? node.EnsureSourceRow() : node.EnsureChangeRow()));
         ASSERT_NE(view_.selection().selectedNode(), nullptr);
         EXPECT_EQ(view_.selection().selectedNode()->item().shortName(), c.selected);
         EXPECT_EQ(log_.events, c.events);
@@ -135,8 +135,8 @@ TEST_F(InputTest, ARowOpensAndClosesWithItsPair) {
     DiffTreeNode& port = Node("RpLockRequest");
     for (const bool source : {true, false}) {
         SCOPED_TRACE(source);
-        const HTREEITEM own = source ? port.sourceRow() : port.changeRow();
-        const HTREEITEM paired = source ? port.changeRow() : port.sourceRow();
+        const HTREEITEM own = source ? port.EnsureSourceRow() : port.EnsureChangeRow();
+        const HTREEITEM paired = source ? port.EnsureChangeRow() : port.EnsureSourceRow();
         TreeView& other = Tree(!source);
         ASSERT_TRUE(Tree(source).Expand(own, TVE_COLLAPSE));
         EXPECT_EQ(other.GetItemState(paired, TVIS_EXPANDED), 0u);
@@ -152,13 +152,13 @@ TEST_F(InputTest, ARowOpensAndClosesWithItsPair) {
 TEST_F(InputTest, TheKeyboardMovesTheSelectionOfThePair) {
     DiffTreeNode& port = Node("RpLockRequest");
     DiffTreeNode& reference = *port.children().front();
-    view_.sourceTree()->SelectCaret(port.sourceRow());
+    view_.sourceTree()->SelectCaret(port.EnsureSourceRow());
     view_.sourceTree()->SendInput(WM_KEYDOWN, VK_DOWN, 0);
     view_.sourceTree()->SendInput(WM_KEYUP, VK_DOWN, 0);
     EXPECT_EQ(view_.selection().selectedNode(), &reference);
-    EXPECT_EQ(view_.sourceTree()->GetNextItem(nullptr, TVGN_CARET), reference.sourceRow());
+    EXPECT_EQ(view_.sourceTree()->GetNextItem(nullptr, TVGN_CARET), reference.EnsureSourceRow());
     EXPECT_EQ(view_.changeTree()->GetNextItem(nullptr, TVGN_CARET), nullptr);
-    EXPECT_NE(view_.changeTree()->GetItemState(reference.changeRow(), TVIS_SELECTED), 0u);
+    EXPECT_NE(view_.changeTree()->GetItemState(reference.EnsureChangeRow(), TVIS_SELECTED), 0u);
 
     port.Select();
     DiffTreeNode* next = port.NextShownNode();

@@ -350,8 +350,8 @@ TEST_F(ControlTest, CallsBeforeTheWindowShowWhenItOpens) {
     ASSERT_TRUE(control_->OpenWindow(HostWindow::Create()));
     EXPECT_GT(SourceRows(), 0);
     // The decision made before is shown on the new rows.
-    const DiffTreeNode& root = *control_->view().rootNode();
-    EXPECT_TRUE(control_->view().sourceTree()->GetItemState(root.sourceRow(), TVIS_BOLD) & TVIS_BOLD);
+    DiffTreeNode& root = *control_->view().rootNode();
+    EXPECT_TRUE(control_->view().sourceTree()->GetItemState(root.EnsureSourceRow(), TVIS_BOLD) & TVIS_BOLD);
 }
 
 #ifndef _WIN32
@@ -365,7 +365,7 @@ TEST_F(ControlTest, ANewViewModeRepaintsBothTreesAtOnce) {
     change.Update();
     const int sourcePaints = source.PaintCount();
     const int changePaints = change.PaintCount();
-    const HTREEITEM root = control_->view().rootNode()->sourceRow();
+    const HTREEITEM root = control_->view().rootNode()->EnsureSourceRow();
     ASSERT_EQ(control_->SetViewMode(1), S_OK);
     EXPECT_EQ(source.PaintCount(), sourcePaints + 1);
     EXPECT_EQ(change.PaintCount(), changePaints + 1);

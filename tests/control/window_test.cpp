@@ -77,7 +77,7 @@ protected:
     DiffTreeNode& Node(const std::string& name) const { return test::FindNode(*view_.rootNode(), name); }
 
     HTREEITEM RowOf(const std::string& name, int treeId) const {
-        return treeId == kSourceId ? Node(name).sourceRow() : Node(name).changeRow();
+        return treeId == kSourceId ? Node(name).EnsureSourceRow() : Node(name).EnsureChangeRow();
     }
 
     // Declared first: the view's windows go before the frame.
@@ -355,14 +355,14 @@ TEST_F(WindowTest, TheSampleInADevelopmentSessionShowsTheSelectedObjectInBothTre
         SCOPED_TRACE(treeId);
         const TreeView& tree = treeId == kSourceId ? *view_.sourceTree() : *view_.changeTree();
         for (const DiffTreeNode* marked : {static_cast<const DiffTreeNode*>(&port), &reference}) {
-            const Band band = BandOf(tree, treeId == kSourceId ? marked->sourceRow() : marked->changeRow());
+            const Band band = BandOf(tree, treeId == kSourceId ? marked->EnsureSourceRow() : marked->EnsureChangeRow());
             const int area = (band.right - band.left) * (band.bottom - band.top);
             EXPECT_GT(Count(bitmap, band, [&](std::uint32_t pixel) { return pixel == highlight; }), area / 2);
         }
-        const Band changed = BandOf(tree, treeId == kSourceId ? reference.sourceRow() : reference.changeRow());
+        const Band changed = BandOf(tree, treeId == kSourceId ? reference.EnsureSourceRow() : reference.EnsureChangeRow());
         EXPECT_GT(Count(bitmap, changed, Reddish), 0);
         const DiffTreeNode& other = Node("RpCrashSignal");
-        const Band unmarked = BandOf(tree, treeId == kSourceId ? other.sourceRow() : other.changeRow());
+        const Band unmarked = BandOf(tree, treeId == kSourceId ? other.EnsureSourceRow() : other.EnsureChangeRow());
         EXPECT_EQ(Count(bitmap, unmarked, [&](std::uint32_t pixel) { return pixel == highlight; }), 0);
     }
 }

@@ -47,8 +47,8 @@ std::string BoldMarks(test::TreeFixture& tree) {
     std::string marks;
     WalkPreOrder(tree.root(), [&](DiffTreeNode& node) {
         if (!node.HasRows()) return true;
-        const bool source = Bold(tree.sourceTree(), node.sourceRow());
-        const bool change = Bold(tree.changeTree(), node.changeRow());
+        const bool source = Bold(tree.sourceTree(), node.EnsureSourceRow());
+        const bool change = Bold(tree.changeTree(), node.EnsureChangeRow());
         marks += NameOf(node.item()) + "=" + (source && change ? "SC" : source ? "S" : change ? "C" : "-") + " ";
         return true;
     });
@@ -149,8 +149,8 @@ TEST(DecisionTest, DecisionsSurviveARebuild) {
     ASSERT_EQ(tree.view().Rebuild(), S_OK);
     EXPECT_EQ(RootStates(tree), before);
     // The new rows show the decisions as they are inserted.
-    EXPECT_TRUE(Bold(tree.sourceTree(), tree.Node("Swc").sourceRow()));
-    EXPECT_FALSE(Bold(tree.changeTree(), tree.Node("Swc").changeRow()));
+    EXPECT_TRUE(Bold(tree.sourceTree(), tree.Node("Swc").EnsureSourceRow()));
+    EXPECT_FALSE(Bold(tree.changeTree(), tree.Node("Swc").EnsureChangeRow()));
 }
 
 TEST(DecisionTest, OutsideADevelopmentSessionNothingIsDecided) {

@@ -5,6 +5,7 @@
 #include "result/diff_result_item.h"
 #include "support/tree_fixture.h"
 #include "tree/node_merge_result.h"
+#include "tree/row_colours.h"
 
 namespace tessel {
 namespace {
@@ -46,9 +47,9 @@ TEST(SelectionTest, OutsideADevelopmentSessionOnlyTheClickedNode) {
     tref.Select();
     EXPECT_EQ(tree.selection().selectedNode(), &tref);
     EXPECT_EQ(Marked(tree.root()), "REQUIRED-INTERFACE-TREF ");
-    EXPECT_TRUE(Selected(tree.sourceTree(), tref.sourceRow()));
-    EXPECT_TRUE(Selected(tree.changeTree(), tref.changeRow()));
-    EXPECT_FALSE(Selected(tree.sourceTree(), tree.Node("Rp").sourceRow()));
+    EXPECT_TRUE(Selected(tree.sourceTree(), tref.EnsureSourceRow()));
+    EXPECT_TRUE(Selected(tree.changeTree(), tref.EnsureChangeRow()));
+    EXPECT_FALSE(Selected(tree.sourceTree(), tree.Node("Rp").EnsureSourceRow()));
     EXPECT_EQ(tree.changeTree().GetNextItem(nullptr, TVGN_CARET), caretBefore);
 }
 
@@ -59,9 +60,9 @@ TEST(SelectionTest, DevelopmentSessionClimbsToTheEnclosingObject) {
     tree.Node("REQUIRED-INTERFACE-TREF").Select();
     EXPECT_EQ(tree.selection().selectedNode(), &port);
     EXPECT_EQ(Marked(tree.root()), "Rp REQUIRED-INTERFACE-TREF INIT-VALUE ");
-    EXPECT_EQ(tree.sourceTree().GetNextItem(nullptr, TVGN_CARET), port.sourceRow());
-    EXPECT_EQ(tree.changeTree().GetNextItem(nullptr, TVGN_CARET), port.changeRow());
-    EXPECT_TRUE(Selected(tree.changeTree(), tree.Node("INIT-VALUE").changeRow()) ||
+    EXPECT_EQ(tree.sourceTree().GetNextItem(nullptr, TVGN_CARET), port.EnsureSourceRow());
+    EXPECT_EQ(tree.changeTree().GetNextItem(nullptr, TVGN_CARET), port.EnsureChangeRow());
+    EXPECT_TRUE(Selected(tree.changeTree(), tree.Node("INIT-VALUE").EnsureChangeRow()) ||
                 !tree.Node("INIT-VALUE").HasRows());
 }
 
@@ -86,7 +87,7 @@ TEST(SelectionTest, SelectingTheSelectedNodeKeepsTheMarks) {
     const std::string before = Marked(tree.root());
     tree.Node("Rp").Select();
     EXPECT_EQ(Marked(tree.root()), before);
-    EXPECT_EQ(tree.sourceTree().GetNextItem(nullptr, TVGN_CARET), tree.Node("Rp").sourceRow());
+    EXPECT_EQ(tree.sourceTree().GetNextItem(nullptr, TVGN_CARET), tree.Node("Rp").EnsureSourceRow());
 }
 
 TEST(SelectionTest, ANewSelectionClearsTheOldOne) {
@@ -95,7 +96,7 @@ TEST(SelectionTest, ANewSelectionClearsTheOldOne) {
     tree.Node("Rp").Select();
     tree.Node("Pp").Select();
     EXPECT_EQ(Marked(tree.root()), "Pp ");
-    EXPECT_FALSE(Selected(tree.sourceTree(), tree.Node("Rp").sourceRow()));
+    EXPECT_FALSE(Selected(tree.sourceTree(), tree.Node("Rp").EnsureSourceRow()));
 }
 
 TEST(SelectionTest, ANewSelectionClearsEveryMarkOfASubtreeSelectedBefore) {
@@ -106,8 +107,8 @@ TEST(SelectionTest, ANewSelectionClearsEveryMarkOfASubtreeSelectedBefore) {
         tree.Node(name).Select();
         EXPECT_EQ(Marked(tree.root()), name == std::string("Rp") ? "Rp REQUIRED-INTERFACE-TREF INIT-VALUE " : "C1 ");
         for (const char* other : {"Swc", "Pp", "ELEMENTS", "Pkg"}) {
-            EXPECT_FALSE(Selected(tree.sourceTree(), tree.Node(other).sourceRow())) << name << " " << other;
-            EXPECT_FALSE(Selected(tree.changeTree(), tree.Node(other).changeRow())) << name << " " << other;
+            EXPECT_FALSE(Selected(tree.sourceTree(), tree.Node(other).EnsureSourceRow())) << name << " " << other;
+            EXPECT_FALSE(Selected(tree.changeTree(), tree.Node(other).EnsureChangeRow())) << name << " " << other;
         }
     }
 }
@@ -193,8 +194,8 @@ TEST(ColourTest, ChangedValuesAreRedEvenWithDecisions) {
     test::TreeFixture tree;
     tree.Show(kComponent, FilterFlags{}, true);
     const DiffTreeNode& tref = tree.Node("REQUIRED-INTERFACE-TREF");
-    EXPECT_EQ(tref.SourceTextColour(true), RGB(255, 0, 0));
-    EXPECT_EQ(tref.ChangeTextColour(false), RGB(255, 0, 0));
+    EXPECT_EQ(RowTextColour(tref, true, true), RGB(255, 0, 0));
+    EXPECT_EQ(RowTextColour(tref, false, false), RGB(255, 0, 0));
 }
 
 TEST(ColourTest, DecisionColoursGreyTheLosingSide) {
@@ -202,23 +203,23 @@ TEST(ColourTest, DecisionColoursGreyTheLosingSide) {
     tree.Show(kComponent, FilterFlags{}, true);
     DiffTreeNode& port = tree.Node("Pp");
     // A new merge-result object overwrites the workspace: the source side loses.
-    EXPECT_EQ(port.SourceTextColour(true), RGB(192, 192, 192));
-    EXPECT_EQ(port.ChangeTextColour(true), RGB(0, 0, 0));
-    EXPECT_EQ(port.SourceTextColour(false), RGB(0, 0, 0));
+    EXPECT_EQ(RowTextColour(port, true, true), RGB(192, 192, 192));
+    EXPECT_EQ(RowTextColour(port, false, true), RGB(0, 0, 0));
+    EXPECT_EQ(RowTextColour(port, true, false), RGB(0, 0, 0));
     MergeResultOf(port.item())->SetState(KeepWorkspaceObject);
-    EXPECT_EQ(port.SourceTextColour(true), RGB(0, 0, 0));
-    EXPECT_EQ(port.ChangeTextColour(true), RGB(192, 192, 192));
+    EXPECT_EQ(RowTextColour(port, true, true), RGB(0, 0, 0));
+    EXPECT_EQ(RowTextColour(port, false, true), RGB(192, 192, 192));
     MergeResultOf(port.item())->SetState(MergeWorkspaceObjectImport);
-    EXPECT_EQ(port.SourceTextColour(true), RGB(134, 134, 134));
-    EXPECT_EQ(port.ChangeTextColour(true), RGB(134, 134, 134));
+    EXPECT_EQ(RowTextColour(port, true, true), RGB(134, 134, 134));
+    EXPECT_EQ(RowTextColour(port, false, true), RGB(134, 134, 134));
     port.parentPathGrey = true;
-    EXPECT_EQ(port.ChangeTextColour(true), RGB(192, 192, 192));
+    EXPECT_EQ(RowTextColour(port, false, true), RGB(192, 192, 192));
 }
 
 TEST(ColourTest, OutsideADevelopmentSessionRowsAreBlack) {
     test::TreeFixture tree;
     tree.Show(kComponent, FilterFlags{}, false);
-    EXPECT_EQ(tree.Node("Pp").SourceTextColour(true), RGB(0, 0, 0));
+    EXPECT_EQ(RowTextColour(tree.Node("Pp"), true, true), RGB(0, 0, 0));
     EXPECT_EQ(MergeResultOf(tree.Node("Pp").item()), nullptr);
 }
 
@@ -246,8 +247,8 @@ TEST(ExpansionTest, ExpandingByHandOpensThePairAndItsAncestors) {
     tree.Node("Swc").CollapsePair();
     port.ExpandPair({});
     for (const DiffTreeNode* node : {&port, &tree.Node("PORTS"), &tree.Node("Swc")}) {
-        EXPECT_TRUE(tree.sourceTree().GetItemState(node->sourceRow(), TVIS_EXPANDED) & TVIS_EXPANDED);
-        EXPECT_TRUE(tree.changeTree().GetItemState(node->changeRow(), TVIS_EXPANDED) & TVIS_EXPANDED);
+        EXPECT_TRUE(tree.sourceTree().GetItemState(node->insertedSourceRow(), TVIS_EXPANDED) & TVIS_EXPANDED);
+        EXPECT_TRUE(tree.changeTree().GetItemState(node->insertedChangeRow(), TVIS_EXPANDED) & TVIS_EXPANDED);
     }
     tree.PairedRows();
 }
@@ -258,8 +259,8 @@ TEST(ExpansionTest, CollapsingAChangedElementCollapsesItsChangedChildren) {
     tree.Node("Rp").ExpandPair({});
     tree.Node("Swc").CollapsePair();
     tree.Node("Swc").ExpandPair({});
-    EXPECT_FALSE(tree.sourceTree().GetItemState(tree.Node("PORTS").sourceRow(), TVIS_EXPANDED) & TVIS_EXPANDED);
-    EXPECT_FALSE(tree.changeTree().GetItemState(tree.Node("Rp").changeRow(), TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_FALSE(tree.sourceTree().GetItemState(tree.Node("PORTS").EnsureSourceRow(), TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_FALSE(tree.changeTree().GetItemState(tree.Node("Rp").EnsureChangeRow(), TVIS_EXPANDED) & TVIS_EXPANDED);
     EXPECT_EQ(tree.PairedRows().size(), 7u);
 }
 
@@ -270,7 +271,7 @@ TEST(ExpansionTest, ExpandPairIgnoresANestedCallOnTheSameNode) {
     port.CollapsePair();
     port.expanding = true;
     port.ExpandPair({});
-    EXPECT_FALSE(tree.sourceTree().GetItemState(port.sourceRow(), TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_FALSE(tree.sourceTree().GetItemState(port.EnsureSourceRow(), TVIS_EXPANDED) & TVIS_EXPANDED);
     port.expanding = false;
 }
 

@@ -8,6 +8,7 @@
 #include "support/tree_fixture.h"
 #include "tree/merge_decisions.h"
 #include "tree/node_merge_result.h"
+#include "tree/row_colours.h"
 #include "tree/rule_passes.h"
 
 namespace tessel {
@@ -314,17 +315,17 @@ TEST(InliningTest, CopiesShareOneDecision) {
     DiffTreeNode& second = *tree.Node("De2").children().back();
     ASSERT_EQ(&first.item(), &second.item());
     ASSERT_TRUE(first.HasRows() && second.HasRows());
-    const COLORREF overwritten = second.SourceTextColour(true);
+    const COLORREF overwritten = RowTextColour(second, true, true);
 
     ASSERT_TRUE(SetDecision(first, KeepWorkspaceObject, {}));
     MergeObjectState state{};
     ASSERT_TRUE(GetMergeState(second, state));
     EXPECT_EQ(state, KeepWorkspaceObject);
-    EXPECT_NE(second.SourceTextColour(true), overwritten);
-    EXPECT_EQ(second.SourceTextColour(true), first.SourceTextColour(true));
+    EXPECT_NE(RowTextColour(second, true, true), overwritten);
+    EXPECT_EQ(RowTextColour(second, true, true), RowTextColour(first, true, true));
     // The marks change on the rows decided on only.
-    EXPECT_TRUE(tree.sourceTree().GetItemState(first.sourceRow(), TVIS_BOLD) & TVIS_BOLD);
-    EXPECT_FALSE(tree.sourceTree().GetItemState(second.sourceRow(), TVIS_BOLD) & TVIS_BOLD);
+    EXPECT_TRUE(tree.sourceTree().GetItemState(first.EnsureSourceRow(), TVIS_BOLD) & TVIS_BOLD);
+    EXPECT_FALSE(tree.sourceTree().GetItemState(second.EnsureSourceRow(), TVIS_BOLD) & TVIS_BOLD);
 }
 
 TEST(HidingTest, AHiddenPackageLevelShowsItsElementsUnderThePackage) {

@@ -2,6 +2,7 @@
 // order in both trees.
 #include <gtest/gtest.h>
 
+#include "tree/row_colours.h"
 #include "tree/tree_rows.h"
 #include "support/tree_fixture.h"
 
@@ -150,7 +151,7 @@ TEST(FilterTest, ParentPathRowsAreGreyOutsideObjectsOnly) {
                       "<CHANGED type=\"Parent-Path\" short-name=\"inside\"/></CHANGED>"),
               FilterFlags{});
     EXPECT_TRUE(tree.Node("outside").parentPathGrey);
-    EXPECT_EQ(tree.Node("outside").SourceTextColour(false), RGB(192, 192, 192));
+    EXPECT_EQ(RowTextColour(tree.Node("outside"), true, false), RGB(192, 192, 192));
     ASSERT_TRUE(tree.Node("inside").HasRows());
     EXPECT_FALSE(tree.Node("inside").parentPathGrey);
 }
@@ -173,9 +174,10 @@ TEST(FilterTest, TogglingKeepsRowsPairedAndSorted) {
 TEST(FilterTest, RunningThePassTwiceChangesNothing) {
     test::TreeFixture tree;
     tree.Show(kMixed, FilterFlags{});
-    const HTREEITEM row = tree.Node("Rp").sourceRow();
+    const HTREEITEM row = tree.Node("Rp").EnsureSourceRow();
     ApplyFilters(tree.root(), FilterFlags{});
-    EXPECT_EQ(tree.Node("Rp").sourceRow(), row);
+    // The pass kept the row in the trees rather than leaving it due again.
+    EXPECT_EQ(tree.Node("Rp").insertedSourceRow(), row);
 }
 
 TEST(FilterTest, FilteringOutTheSelectedNodeClearsTheSelection) {
@@ -191,12 +193,12 @@ TEST(FilterTest, FilteringOutTheSelectedNodeClearsTheSelection) {
 TEST(FilterTest, RowsCarryTheirNodeAndIcon) {
     test::TreeFixture tree;
     tree.Show(kMixed, FilterFlags{});
-    const DiffTreeNode& swc = tree.Node("Swc");
-    EXPECT_EQ(tree.sourceTree().GetItemData(swc.sourceRow()), reinterpret_cast<LPARAM>(&swc));
-    EXPECT_EQ(tree.changeTree().GetItemData(swc.changeRow()), reinterpret_cast<LPARAM>(&swc));
-    EXPECT_EQ(tree.sourceTree().GetItemImage(swc.sourceRow()), 1);
-    EXPECT_EQ(tree.changeTree().GetItemImage(swc.changeRow()), 1);
-    EXPECT_EQ(tree.sourceTree().GetItemImage(tree.Node("PORTS").sourceRow()), 0);
+    DiffTreeNode& swc = tree.Node("Swc");
+    EXPECT_EQ(tree.sourceTree().GetItemData(swc.EnsureSourceRow()), reinterpret_cast<LPARAM>(&swc));
+    EXPECT_EQ(tree.changeTree().GetItemData(swc.EnsureChangeRow()), reinterpret_cast<LPARAM>(&swc));
+    EXPECT_EQ(tree.sourceTree().GetItemImage(swc.EnsureSourceRow()), 1);
+    EXPECT_EQ(tree.changeTree().GetItemImage(swc.EnsureChangeRow()), 1);
+    EXPECT_EQ(tree.sourceTree().GetItemImage(tree.Node("PORTS").EnsureSourceRow()), 0);
 }
 
 struct OrderCase {

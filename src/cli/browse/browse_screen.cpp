@@ -4,13 +4,11 @@
 #include <optional>
 
 #include "cli/output/escape.h"
+#include "tree/row_colours.h"
 
 namespace tessel::cli {
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr const char* kDivider = "|";
 
 std::size_t LeadLength(unsigned char lead) {

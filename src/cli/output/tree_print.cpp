@@ -6,18 +6,15 @@
 #include <functional>
 
 #include "cli/output/escape.h"
-#include "tree/diff_tree_node.h"
+#include "tree/row_colours.h"
 
 namespace tessel::cli {
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-
 // The text colour the control draws a row of the node in.
 COLORREF NodeColour(const DiffTreeNode* node, bool sourceSide, bool decisionColours) {
-    if (node == nullptr) return RGB(0, 0, 0);
-    return sourceSide ? node->SourceTextColour(decisionColours) : node->ChangeTextColour(decisionColours);
+    if (node == nullptr) return kBlack;
+    return RowTextColour(*node, sourceSide, decisionColours);
 }
 
 // Cuts text to at most width display cells (UTF-8 aware), marking a cut with "~".
