@@ -40,7 +40,8 @@ std::uint64_t Hash(const std::uint8_t* data, std::size_t size) {
     return hash;
 }
 
-// Four bits per kind of rule: a tag from the table, or none.
+// Four bits per kind of rule: a tag from the table, or none; one more bit
+// for many rules.
 RuleSet RulesOf(std::uint64_t bits) {
     RuleSet rules;
     const auto next = [&bits]() -> const char* {
@@ -55,6 +56,19 @@ RuleSet RulesOf(std::uint64_t bits) {
     if (const char* tag = next()) rules.hidingTags.emplace_back(tag);
     if (const char* tag = next()) rules.groupingRules["Group"].emplace_back(tag);
     if (const char* tag = next()) rules.groupingRules["Group/Inner"].emplace_back(tag);
+    // Many rules at once, most of them of tags no document has, and groups
+    // that gather the groups named like a tag.
+    if ((bits & 1) != 0) {
+        for (std::uint64_t i = 0; i < 500; ++i) {
+            const std::string n = std::to_string(i);
+            rules.namingRules["T" + n] = "N" + n;
+            rules.ignoringTags.push_back("T" + n);
+            rules.hidingTags.push_back("H" + n);
+            rules.inliningTags.push_back("R" + n);
+            rules.groupingRules["G" + n].emplace_back(kTags[i % kTagCount]);
+            rules.groupingRules["G" + n + "/G" + n].emplace_back("G" + std::to_string(i + 1));
+        }
+    }
     return rules;
 }
 

@@ -6,7 +6,7 @@
 #define IDS_XML_PARSER_ERROR 107
 
 #define TEXT_TESSEL_CALL_ERROR "COM-Error code 0x%lX during Tessel call.\n\n%s"
-#define TEXT_XML_PARSER_ERROR "XML-Parser Error code 0x%lX in file %s.\r\n\r\n%s\nLine %ld, Column %ld\n"
+#define TEXT_XML_PARSER_ERROR "XML-Parser Error code 0x%lX in file %s.\r\n\r\n%s\r\nLine %ld, Column %ld\r\n"
 
 #define IDR_RESULT_SCHEMA 247
 

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "compare/autosar_tree.h"
-#include "platform/system/process.h"
+#include "compare/input_file.h"
 
 namespace tessel::compare {
 namespace {
@@ -46,9 +46,7 @@ struct Side {
 // when that fails.
 std::optional<std::string> Load(Side& side, const CompareOptions& options, PhaseClock* phases) {
     PhaseScope phase(phases, "read");
-    std::optional<std::string> bytes = ReadWholeFile(side.name);
-    if (!bytes) return side.name + ": cannot be read";
-    side.document = std::move(*bytes);
+    if (std::optional<std::string> message = ReadInputFile(side.name, side.document)) return message;
     phase.Next("parse");
     side.tree.emplace(side.document, side.tags);
     const TreeOptions treeOptions{options.difference.numeric, options.ignoredTags, options.pairing};

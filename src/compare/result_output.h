@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,7 +18,12 @@ public:
     using Sink = std::function<bool(std::string_view)>;
 
     explicit ResultOutput(Sink sink) : sink_(std::move(sink)) {}
-    ~ResultOutput() { Flush(); }
+    // What is left goes to the sink, unless an exception (memory ran out)
+    // ends the writing: a result cut short is not written further, and a
+    // sink that throws again would end the program.
+    ~ResultOutput() {
+        if (std::uncaught_exceptions() == exceptions_) Flush();
+    }
     ResultOutput(const ResultOutput&) = delete;
     ResultOutput& operator=(const ResultOutput&) = delete;
 
@@ -40,6 +46,8 @@ public:
     bool Flush();
 
 private:
+    // The exceptions in flight when the output was made.
+    int exceptions_ = std::uncaught_exceptions();
     static constexpr std::size_t kBlockSize = 1 << 20;
     static constexpr std::size_t kDeepestIndent = 64;
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <new>
+#include <vector>
 
 #include "platform/automation/com_ptr.h"
 #include "platform/system/resources.h"
@@ -47,11 +48,9 @@ HRESULT SetThreadError(const ErrorSource& source, const std::string& message) {
     return S_OK;
 }
 
-}  // namespace
-
-std::string FormatMessageTemplate(std::string_view format, std::initializer_list<MessageArgument> arguments) {
+std::string Format(std::string_view format, const std::vector<MessageArgument>& arguments) {
     std::string out;
-    const MessageArgument* next = arguments.begin();
+    auto next = arguments.begin();
     std::size_t i = 0;
     while (i < format.size()) {
         const std::size_t percent = format.find('%', i);
@@ -86,14 +85,62 @@ std::string FormatMessageTemplate(std::string_view format, std::initializer_list
     return out;
 }
 
+// A text as a message shows it: a NUL, which would end the message for
+// whoever reads it as a C string, as "\\0", and without line ends at its
+// end, which the template places.
+std::string Shown(std::string_view text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\0')
+            shown += "\\0";
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+// The message within kMessageLimit bytes: the texts are cut, the last one
+// first (a parser's reason before the file name), so that the template's
+// frame and the numbers (a position, a code) always stay whole.
+std::string FitMessage(std::string_view format, std::vector<MessageArgument>& arguments) {
+    std::string message = Format(format, arguments);
+    for (auto text = arguments.rbegin(); message.size() > kMessageLimit && text != arguments.rend(); ++text) {
+        if (!text->IsText()) continue;
+        const std::size_t excess = message.size() - kMessageLimit;
+        const std::string_view whole = text->Text();
+        *text = MessageArgument(Utf8Prefix(whole, whole.size() > excess ? whole.size() - excess : 0));
+        message = Format(format, arguments);
+    }
+    if (message.size() > kMessageLimit) message.resize(Utf8Prefix(message, kMessageLimit).size());
+    return message;
+}
+
+}  // namespace
+
+std::string FormatMessageTemplate(std::string_view format, std::initializer_list<MessageArgument> arguments) {
+    return Format(format, std::vector<MessageArgument>(arguments));
+}
+
 HRESULT ZReportError(const ErrorSource& source, UINT messageId, HRESULT code,
                      std::initializer_list<MessageArgument> arguments) {
     std::string message;
     try {
         std::string format = LoadStringResource(messageId).value_or(std::string());
         if (format.size() > kTemplateLimit) format.resize(Utf8Prefix(format, kTemplateLimit).size());
-        message = FormatMessageTemplate(format, arguments);
-        if (message.size() > kMessageLimit) message.resize(Utf8Prefix(message, kMessageLimit).size());
+        std::vector<std::string> texts;
+        texts.reserve(arguments.size());
+        std::vector<MessageArgument> shown;
+        for (const MessageArgument& argument : arguments) {
+            if (!argument.IsText()) {
+                shown.push_back(argument);
+                continue;
+            }
+            texts.push_back(Shown(argument.Text()));
+            shown.emplace_back(std::string_view(texts.back()));
+        }
+        message = FitMessage(format, shown);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

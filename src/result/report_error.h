@@ -47,9 +47,12 @@ private:
 std::string FormatMessageTemplate(std::string_view format, std::initializer_list<MessageArgument> arguments);
 
 // Formats the string-table message messageId (a template of at most 511
-// bytes), cuts it to at most 4095 bytes on a character boundary, makes it
-// the description of the calling thread's error information with the
-// source's IID and text, and returns code, or DISP_E_EXCEPTION when code is 0.
+// bytes) within 4095 bytes, makes it the description of the calling
+// thread's error information with the source's IID and text, and returns
+// code, or DISP_E_EXCEPTION when code is 0. A text argument shows a NUL as
+// "\0" and loses the line ends at its end; when the message would be too
+// long, the text arguments are cut on a character boundary, the last one
+// first, so that the template's own text and the numbers stay whole.
 HRESULT ZReportError(const ErrorSource& source, UINT messageId, HRESULT code,
                      std::initializer_list<MessageArgument> arguments);
 

@@ -1,16 +1,11 @@
 #include "tree/diff_tree_builder.h"
 
-#include <algorithm>
 #include <new>
 
 #include "support/tree_walk.h"
 
 namespace tessel {
 namespace {
-
-bool Listed(const std::vector<std::string>& tags, std::string_view tag) {
-    return std::find(tags.begin(), tags.end(), tag) != tags.end();
-}
 
 // The written path of an item from the path of its parent item.
 std::string WrittenChildPath(const std::string& parentPath, const DiffResultItem& item) {
@@ -52,8 +47,8 @@ PathIndex::Entry DiffTreeBuilder::ChildPath(PathIndex::Entry parentPath, const D
 
 void DiffTreeBuilder::FinishNode(DiffTreeNode& node, PathIndex::Entry path) {
     const std::string_view tag = node.item().tag();
-    if (Listed(rules_.hidingTags, tag)) node.hidden = true;
-    if (Listed(rules_.ignoringTags, tag)) node.suppressed = true;
+    if (!hidingTags_.empty() && hidingTags_.contains(tag)) node.hidden = true;
+    if (!ignoringTags_.empty() && ignoringTags_.contains(tag)) node.suppressed = true;
     pathIndex_.Register(path, node);
 
     // The labels are read from the item, with the name a naming rule gives
@@ -96,6 +91,8 @@ void DiffTreeBuilder::BuildSubtree(DiffTreeNode& top, PathIndex::Entry topPath) 
 bool DiffTreeBuilder::BuildTree(const DiffResultItemList& items, std::unique_ptr<DiffTreeNode>& root) {
     root.reset();
     try {
+        hidingTags_ = {rules_.hidingTags.begin(), rules_.hidingTags.end()};
+        ignoringTags_ = {rules_.ignoringTags.begin(), rules_.ignoringTags.end()};
         std::size_t count = 0;
         for (const auto& item : items) count += 1 + item->LoadedBelow();
         pathIndex_.Reserve(count);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "result/diff_result_item.h"
@@ -55,6 +56,9 @@ private:
     std::vector<std::unique_ptr<DiffTreeNode>> detached_;
     // Where a tag is looked up among the naming rules.
     std::string nameKey_;
+    // The tags of the hiding and ignoring rules, made at the build's start.
+    std::unordered_set<std::string_view> hidingTags_;
+    std::unordered_set<std::string_view> ignoringTags_;
 };
 
 }  // namespace tessel

@@ -1,5 +1,7 @@
 #include "tree/node_merge_result.h"
 
+#include <new>
+
 #include "com/guids.h"
 #include "platform/automation/type_library.h"
 #include "result/diff_result_item.h"
@@ -66,7 +68,15 @@ void ZNodeMergeResult::DetachChild(ZNodeMergeResult& child) {
 }
 
 STDMETHODIMP ZNodeMergeResult::GetObjectName(BSTR* pVal) { return CopyText(texts_.name, pVal); }
-STDMETHODIMP ZNodeMergeResult::GetObjectPath(BSTR* pVal) { return CopyText(texts_.path, pVal); }
+STDMETHODIMP ZNodeMergeResult::GetObjectPath(BSTR* pVal) {
+    if (pVal == nullptr) return S_FALSE;
+    try {
+        return CopyText(texts_.path.Text(), pVal);
+    } catch (const std::bad_alloc&) {
+        *pVal = nullptr;
+        return E_OUTOFMEMORY;
+    }
+}
 STDMETHODIMP ZNodeMergeResult::GetObjectTypeInfo(BSTR* pVal) { return CopyText(texts_.typeInfo, pVal); }
 STDMETHODIMP ZNodeMergeResult::GetObjectType(BSTR* pVal) { return CopyText(texts_.type, pVal); }
 STDMETHODIMP ZNodeMergeResult::GetParentTypeInfo(BSTR* pVal) { return CopyText(texts_.parentInfo, pVal); }
@@ -126,10 +136,28 @@ ZNodeMergeResult* MergeResultOf(const DiffResultItem& item) {
     return static_cast<ZNodeMergeResult*>(item.mergeResult());
 }
 
+namespace {
+
+// The object's locator: the item's step behind the locator of the object of
+// the nearest loaded item above, or the item's whole locator where no such
+// object tells the steps before.
+SharedPath PathOf(const DiffResultItem& item) {
+    if (!item.derivesXPath()) return SharedPath(item.xpath());
+    const DiffResultItem* above = item.parent();
+    while (above != nullptr && !above->derivesXPath()) above = above->parent();
+    std::string step;
+    item.AppendXPathStep(step);
+    if (above == nullptr) return SharedPath(std::move(step));
+    const ZNodeMergeResult* aboveObject = MergeResultOf(*above);
+    return aboveObject != nullptr ? SharedPath(aboveObject->path(), std::move(step)) : SharedPath(item.xpath());
+}
+
+}  // namespace
+
 ZNodeMergeResult* CreateMergeResult(DiffResultItem& item) {
     if (ZNodeMergeResult* existing = MergeResultOf(item)) return existing;
     const ComPtr<ZNodeMergeResult> object = ZNodeMergeResult::Create(
-        {std::string(item.shortName()), item.xpath(), std::string(item.tag()), std::string(item.typeInfo()),
+        {std::string(item.shortName()), PathOf(item), std::string(item.tag()), std::string(item.typeInfo()),
          std::string(item.parentInfo())});
     if (!object) return nullptr;
     if (item.parent() != nullptr) {

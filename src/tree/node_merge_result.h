@@ -12,6 +12,7 @@
 #include "platform/automation/com_ptr.h"
 #include "platform/windows/tree_view.h"
 #include "com/merge_result_interface.h"
+#include "tree/shared_path.h"
 
 namespace tessel {
 
@@ -20,7 +21,7 @@ class DiffResultItem;
 // The texts an object copies from its item when it is created.
 struct MergeResultTexts {
     std::string name;        // the short-name
-    std::string path;        // the xpath
+    SharedPath path;         // the xpath
     std::string type;        // the tag
     std::string typeInfo;    // type-info
     std::string parentInfo;  // parent-info
@@ -51,6 +52,7 @@ public:
 
     // The core's side, which the host has no way to call.
     void SetState(MergeObjectState state) { state_ = state; }
+    const SharedPath& path() const { return texts_.path; }
     // Appends child, which has no parent yet, and becomes its parent.
     void AppendChild(ZNodeMergeResult& child);
     // Takes child out of the children, searching from the last one, and
@@ -80,7 +82,8 @@ ZNodeMergeResult* MergeResultOf(const DiffResultItem& item);
 
 // Makes the item's merge-result object, with copies of the short-name,
 // xpath, tag, type-info and parent-info, and appends it to the children of
-// the parent item's object. Nodes are made top-down, so that object exists;
+// the parent item's object. A derived xpath is kept as the item's own step
+// behind the path of the object of the loaded item above it. Nodes are made top-down, so that object exists;
 // should it not, the new object has no parent rather than one made here
 // that nobody set a state for. An item keeps the object it already has.
 // Null when memory runs out.

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "tree/element_type_catalogue.h"
 #include "tree/merge_decisions.h"
@@ -18,13 +19,40 @@ bool IsInside(const DiffTreeNode& node, const DiffTreeNode& top) {
     return false;
 }
 
-DiffTreeNode* ChildNamed(const DiffTreeNode& node, std::string_view name) {
-    for (const auto& child : node.children()) {
-        const DiffResultItem& item = child->item();
-        if (item.hasShortName() && item.shortName() == name) return child;
-    }
-    return nullptr;
+}  // namespace
+
+DiffTreeNode* ChildNames::Find(const DiffTreeNode& parent, std::string_view name) {
+    auto names = byParent_.find(&parent);
+    if (names == byParent_.end()) names = Index(parent);
+    auto found = names->second.find(name);
+    if (found == names->second.end()) return nullptr;
+    // Children are only appended, so the first of a name stays the first
+    // while it is there; one moved away needs the names read again.
+    if (found->second->parent() == &parent) return found->second;
+    names = Index(parent);
+    found = names->second.find(name);
+    return found != names->second.end() ? found->second : nullptr;
 }
+
+void ChildNames::Appended(const DiffTreeNode& parent, DiffTreeNode& child) {
+    const auto names = byParent_.find(&parent);
+    if (names == byParent_.end()) return;
+    const DiffResultItem& item = child.item();
+    if (item.hasShortName()) names->second.try_emplace(item.shortName(), &child);
+}
+
+void ChildNames::Changed(const DiffTreeNode& parent) { byParent_.erase(&parent); }
+
+ChildNames::Parents::iterator ChildNames::Index(const DiffTreeNode& parent) {
+    Names names;
+    for (const auto& child : parent.children()) {
+        const DiffResultItem& item = child->item();
+        if (item.hasShortName()) names.try_emplace(item.shortName(), child);
+    }
+    return byParent_.insert_or_assign(&parent, std::move(names)).first;
+}
+
+namespace {
 
 // The path an inlined reference names: its NEW text when added, OLD when
 // removed, VALUE otherwise; a changed reference names none of its two.
@@ -45,7 +73,9 @@ DiffTreeNode* NodeAtPath(const DiffTreeBuilder& builder, std::string_view path) 
 
 DiffResultItem& GroupItems::Add(DiffResultItem& parent, std::string_view path) {
     const std::string_view name = path.substr(path.rfind('/') + 1);
-    items_.reserve(items_.size() + 1);
+    // Room first, so that the item once added is also listed; doubling
+    // keeps many groups from copying the list for each.
+    if (items_.size() == items_.capacity()) items_.reserve(items_.size() * 2 + 8);
     Group group;
     group.path = path;
     auto item = std::make_unique<DiffResultItem>();
@@ -67,9 +97,11 @@ DiffResultItem& GroupItems::Add(DiffResultItem& parent, std::string_view path) {
 }
 
 ZNodeMergeResult* GroupItems::ObjectAt(std::string_view path) const {
-    for (const Group& group : items_)
-        if (group.path == path) return MergeResultOf(*group.item);
-    return nullptr;
+    // Indexed when first asked: the first group made at a path answers.
+    if (byPath_.empty())
+        for (std::size_t i = 0; i < items_.size(); ++i) byPath_.try_emplace(items_[i].path, i);
+    const auto found = byPath_.find(std::string(path));
+    return found != byPath_.end() ? MergeResultOf(*items_[found->second].item) : nullptr;
 }
 
 void GroupItems::Detach() {
@@ -102,59 +134,68 @@ void GroupItems::Reattach() {
 void GroupItems::Remove() {
     Detach();
     items_.clear();
+    byPath_.clear();
 }
 
 DiffTreeNode* FindOrCreateGroup(DiffTreeNode& start, std::string_view path, Flags<NodeRole> role,
-                                GroupItems* groups) {
+                                GroupItems* groups, ChildNames& names) {
     // "A/B" is B inside A; a leading "/" names no group of its own.
     if (path.starts_with('/')) path.remove_prefix(1);
     const std::string_view whole = path;
     DiffTreeNode* below = &start;
     for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/')) {
-        below = ChildNamed(*below, path.substr(0, slash));
+        below = names.Find(*below, path.substr(0, slash));
         if (below == nullptr) return nullptr;
         path.remove_prefix(slash + 1);
     }
-    if (DiffTreeNode* found = ChildNamed(*below, path)) return found;
+    if (DiffTreeNode* found = names.Find(*below, path)) return found;
     if (groups == nullptr) return nullptr;
     DiffTreeNode& group = DiffTreeNode::Create(groups->Add(start.item(), whole), *below, role.With(NodeRole::kGroup));
     group.SetSameTexts(std::string(path));
+    names.Appended(*below, group);
     return &group;
 }
 
-void GroupingPass(const DiffTreeBuilder& builder, DiffTreeNode& root, GroupItems& groups) {
-    for (const auto& [path, tags] : builder.rules().groupingRules) {
-        DiffTreeNode* group = FindOrCreateGroup(root, path, builder.NodeRoles(), &groups);
+void GroupingPass(const DiffTreeBuilder& builder, DiffTreeNode& root, GroupItems& groups, TagIndex& tags) {
+    ChildNames names;
+    for (const auto& [path, groupTags] : builder.rules().groupingRules) {
+        const std::size_t before = groups.size();
+        DiffTreeNode* group = FindOrCreateGroup(root, path, builder.NodeRoles(), &groups, names);
         if (group == nullptr) continue;
+        if (groups.size() != before) tags.Add(*group);
         // A node that holds the group stays where it is.
         std::unordered_set<const DiffTreeNode*> holders;
         for (const DiffTreeNode* node = group; node != nullptr; node = node->parent()) holders.insert(node);
-        for (const std::string& tag : tags) {
-            std::vector<DiffTreeNode*> found = DiffTreeBuilder::CollectTopmost(root, tag);
+        for (const std::string& tag : groupTags) {
+            std::vector<DiffTreeNode*> found = tags.CollectTopmost(tag);
             std::erase_if(found, [&](const DiffTreeNode* node) { return holders.contains(node); });
+            if (found.empty()) continue;
             DiffTreeNode::MoveAllUnder(found, *group);
+            names.Changed(*group);
         }
     }
 }
 
-void InliningPass(const DiffTreeBuilder& builder, DiffTreeNode& root) {
+void InliningPass(const DiffTreeBuilder& builder, TagIndex& tags) {
     for (const std::string& tag : builder.rules().inliningTags) {
-        for (DiffTreeNode* reference : DiffTreeBuilder::CollectTopmost(root, tag)) {
+        for (DiffTreeNode* reference : tags.CollectTopmost(tag)) {
             const std::optional<std::string_view> path = ReferenceText(reference->item());
             DiffTreeNode* target = path ? NodeAtPath(builder, *path) : nullptr;
             DiffTreeNode* parent = reference->parent();
             // A copy of an enclosing element would have to contain itself.
             if (target == nullptr || parent == nullptr || IsInside(*parent, *target)) continue;
-            target->CloneUnder(*parent).suppressed = false;
+            DiffTreeNode& copy = target->CloneUnder(*parent);
+            copy.suppressed = false;
+            tags.Add(copy);
             target->suppressed = true;
             reference->suppressed = true;
         }
     }
 }
 
-void InverseInliningPass(const DiffTreeBuilder& builder, DiffTreeNode& root) {
+void InverseInliningPass(const DiffTreeBuilder& builder, TagIndex& tags) {
     for (const std::string& tag : builder.rules().inverseInliningTags) {
-        for (DiffTreeNode* reference : DiffTreeBuilder::CollectTopmost(root, tag)) {
+        for (DiffTreeNode* reference : tags.CollectTopmost(tag)) {
             DiffTreeNode* anchor = reference;
             while (anchor != nullptr && !anchor->tagClasses().Has(TagClass::kObject))
                 anchor = anchor->parent();
@@ -162,7 +203,7 @@ void InverseInliningPass(const DiffTreeBuilder& builder, DiffTreeNode& root) {
             if (anchor == nullptr || target == nullptr || IsInside(*target, *anchor)) continue;
             // Marked first, so that the copy of the reference is suppressed too.
             reference->suppressed = true;
-            anchor->CloneUnder(*target);
+            tags.Add(anchor->CloneUnder(*target));
             anchor->suppressed = true;
         }
     }
@@ -188,9 +229,13 @@ void ImportPresetPass(DiffTreeNode& root) {
 }
 
 void RunRulePasses(DiffTreeBuilder& builder, DiffTreeNode& root, GroupItems& groups) {
-    GroupingPass(builder, root, groups);
-    InliningPass(builder, root);
-    InverseInliningPass(builder, root);
+    const RuleSet& rules = builder.rules();
+    if (!rules.groupingRules.empty() || !rules.inliningTags.empty() || !rules.inverseInliningTags.empty()) {
+        TagIndex tags(root);
+        GroupingPass(builder, root, groups, tags);
+        InliningPass(builder, tags);
+        InverseInliningPass(builder, tags);
+    }
     ImportPresetPass(root);
 }
 

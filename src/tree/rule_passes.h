@@ -6,11 +6,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "result/diff_result_item.h"
 #include "tree/diff_tree_builder.h"
 #include "tree/diff_tree_node.h"
+#include "tree/tag_index.h"
 
 namespace tessel {
 
@@ -45,7 +47,12 @@ public:
     // still in, and destroys it. The nodes that show them must be gone.
     void Remove();
     // Trades items with other, needing no memory.
-    void Swap(GroupItems& other) noexcept { items_.swap(other.items_); }
+    void Swap(GroupItems& other) noexcept {
+        items_.swap(other.items_);
+        byPath_.swap(other.byPath_);
+    }
+    // How many items were made.
+    std::size_t size() const { return items_.size(); }
 
 private:
     struct Group {
@@ -60,7 +67,28 @@ private:
 
     // In the order they were made, so that each item's parent comes first.
     std::vector<Group> items_;
+    // The first item at each path, by its place in items_; made when asked.
+    mutable std::unordered_map<std::string, std::size_t> byPath_;
     const GroupItems* earlier_ = nullptr;
+};
+
+// The children of nodes by short-name, for the grouping pass: many groups
+// below one node are found without a walk over its children for each.
+class ChildNames {
+public:
+    // The first child of parent whose item's short-name is name, or null.
+    DiffTreeNode* Find(const DiffTreeNode& parent, std::string_view name);
+    // child was made as the last child of parent.
+    void Appended(const DiffTreeNode& parent, DiffTreeNode& child);
+    // Children were moved under parent.
+    void Changed(const DiffTreeNode& parent);
+
+private:
+    using Names = std::unordered_map<std::string_view, DiffTreeNode*>;
+    using Parents = std::unordered_map<const DiffTreeNode*, Names>;
+    Parents::iterator Index(const DiffTreeNode& parent);
+
+    Parents byParent_;
 };
 
 // Every pass, in order, over the tree the builder made; group items go to groups.
@@ -71,11 +99,13 @@ void RunRulePasses(DiffTreeBuilder& builder, DiffTreeNode& root, GroupItems& gro
 // is given, made. A child is found by its item's short-name, whatever it is.
 // Null when there is none.
 DiffTreeNode* FindOrCreateGroup(DiffTreeNode& start, std::string_view path, Flags<NodeRole> role,
-                                GroupItems* groups);
+                                GroupItems* groups, ChildNames& names);
 
-void GroupingPass(const DiffTreeBuilder& builder, DiffTreeNode& root, GroupItems& groups);
-void InliningPass(const DiffTreeBuilder& builder, DiffTreeNode& root);
-void InverseInliningPass(const DiffTreeBuilder& builder, DiffTreeNode& root);
+// The passes of the rules by tag, finding the nodes of a tag in tags, which
+// they keep up to date with the nodes they make.
+void GroupingPass(const DiffTreeBuilder& builder, DiffTreeNode& root, GroupItems& groups, TagIndex& tags);
+void InliningPass(const DiffTreeBuilder& builder, TagIndex& tags);
+void InverseInliningPass(const DiffTreeBuilder& builder, TagIndex& tags);
 void ImportPresetPass(DiffTreeNode& root);
 
 }  // namespace tessel

@@ -88,11 +88,20 @@ session=view
 tmux_ new-session -d -x 90 -y 30 -s "$session" -c "$(dirname "$result")" "$command" || exit 1
 expect 06-view-at-terminal-width
 
-# Two AUTOSAR files, compared first.
-command=$(printf 'env TERM=screen NO_COLOR=1 LC_ALL=C.UTF-8 %q browse master.arxml modified.arxml' "$tessel")
+# Two AUTOSAR files, compared first, into a temporary result of the run's
+# own folder.
+mkdir "$folder/tmp" || exit 1
+command=$(printf 'env TERM=screen NO_COLOR=1 LC_ALL=C.UTF-8 TMPDIR=%q %q browse master.arxml modified.arxml' \
+  "$folder/tmp" "$tessel")
 session=pair
 tmux_ new-session -d -x 100 -y 14 -s "$session" -c "$golden" "$command" || exit 1
 expect 07-two-files
+# Loaded, the result needs its file no more: nothing is left behind when the
+# end of the run kills the viewer.
+if [ -n "$(ls -A "$folder/tmp")" ]; then
+  echo "the temporary result is still there while the viewer runs: $(ls -A "$folder/tmp")"
+  exit 1
+fi
 # A click on the added port's expand mark opens it in both trees; the wheel
 # scrolls both a row further.
 mouse 0 14 8

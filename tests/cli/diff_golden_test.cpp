@@ -154,7 +154,7 @@ TEST(DiffErrorTest, MalformedAndUnreadableFilesAreNamedWithTheirLine) {
     const std::vector<ErrorCase> cases = {
         {folder + "malformed/modified.arxml",
          folder + "malformed/modified.arxml:18: not well-formed: the end tag \"PORT\" where \"PORTS\" ends"},
-        {folder + "missing/modified.arxml", folder + "missing/modified.arxml: cannot be read"},
+        {folder + "missing/modified.arxml", folder + "missing/modified.arxml: cannot be read: The system cannot find the file specified."},
     };
     for (const ErrorCase& c : cases) {
         std::string result;

@@ -50,5 +50,29 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptTest,
                                     (std::get<1>(info.param) == HostPath::kDirect ? "" : "_ThroughWindows");
                          });
 
+// A script as editors on Windows write it: with a byte order mark, with
+// CR LF or CR-only line ends, or none after its last line. Every form runs
+// the same lines and counts them alike.
+TEST(ScriptLineEndsTest, EveryFormRunsTheSameLines) {
+    const std::string expected =
+        "GetShowChanges -> 0x00000000 showChanges=-1\n"
+        "GetShowEqual -> 0x00000000 showEqual=0\n"
+        "error line 4: unknown command Bogus\n";
+    for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+        for (const std::string end : {"\n", "\r\n", "\r"}) {
+            for (const std::string last : {end, std::string()}) {
+                std::istringstream text(mark + "GetShowChanges" + end + end + "GetShowEqual" + end + "Bogus" + last);
+                std::ostringstream out;
+                cli::ScriptHost host(test::ScriptsFolder(), out);
+                const bool started = host.Start();
+                if (!started && test::RunningUnderWine()) GTEST_SKIP() << "no display";
+                ASSERT_TRUE(started);
+                EXPECT_EQ(host.Run(text), 2) << testing::PrintToString(text.str());
+                EXPECT_EQ(out.str(), expected) << testing::PrintToString(text.str());
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tessel

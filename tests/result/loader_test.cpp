@@ -7,7 +7,9 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "cli/output/check_format.h"
@@ -435,6 +437,27 @@ TEST(LoaderTest, LongFileNamesAreCutOnACharacterBoundary) {
     EXPECT_EQ(description.find("\xEF\xBF\xBD"), std::string::npos) << "a character that was never in the name";
 }
 
+// An encoding name of 5000 characters, or one with a NUL in it: the message
+// names the file and ends with the position all the same (the parser's:
+// MSXML gives 0 for an encoding it cannot read), and holds no NUL.
+TEST(LoaderTest, ALongOrNulBearingReasonKeepsTheFileAndPosition) {
+    const std::vector<std::string> encodings = {std::string(5000, 'x'), std::string("ab\0cd", 5),
+                                                std::string(3000, 'x') + std::string("\0", 1) + std::string(3000, 'y')};
+    for (const std::string& encoding : encodings) {
+        Loaded loaded;
+        LoadText(loaded, "long-encoding.xml",
+                 "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\n" + test::ResultDocument("<CHANGED type=\"A\"/>"));
+        EXPECT_TRUE(FAILED(loaded.result));
+        EXPECT_TRUE(loaded.items.empty());
+        const std::string description = test::TakeThreadError().description;
+        EXPECT_LE(description.size(), 4095u);
+        EXPECT_EQ(description.find('\0'), std::string::npos);
+        const test::ParserMessage message = test::ParseParserMessage(description);
+        ASSERT_TRUE(message.matched) << description.substr(0, 100) << " ... " << description.substr(description.size() - 60);
+        EXPECT_TRUE(message.file.ends_with("long-encoding.xml")) << message.file;
+    }
+}
+
 TEST(LoaderTest, MissingFileIsFileNotFound) {
     Loaded loaded;
     loaded.result = loaded.loader.Load(test::FixturePath("no-such-file.xml"), &loaded.items);
@@ -575,6 +598,70 @@ TEST(LoaderNativeCodes, SchemaErrorsHaveTheLineAndColumnOfTheirTag) {
     // Where the parser stands once it has read the tag's attributes.
     EXPECT_EQ(message.line, 7);
     EXPECT_EQ(message.column, 24);
+}
+#endif
+
+#ifndef _WIN32
+// The process's address space limited to what it has and 128 MB more, for
+// as long as the object lives.
+class AddressSpaceLimit {
+public:
+    AddressSpaceLimit() {
+        getrlimit(RLIMIT_AS, &saved_);
+        std::FILE* file = std::fopen("/proc/self/statm", "r");
+        unsigned long long pages = 0;
+        if (file != nullptr) {
+            if (std::fscanf(file, "%llu", &pages) != 1) pages = 0;
+            std::fclose(file);
+        }
+        rlimit limit = saved_;
+        limit.rlim_cur = static_cast<rlim_t>(pages * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE)) + (128ull << 20));
+        set_ = pages != 0 && setrlimit(RLIMIT_AS, &limit) == 0;
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved_); }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+    bool set() const { return set_; }
+
+private:
+    rlimit saved_{};
+    bool set_ = false;
+};
+
+// libxml2 2.9.14 crashes when memory runs out inside a large text (its
+// validator reads the null of a failed reallocation): a text that the memory
+// left could not hold a few times over is refused as lack of memory, with
+// its place, before the parser sees it. A small one loads under the same limit.
+TEST(LoaderMemoryTest, ATextLargerThanTheMemoryLeftIsRefused) {
+    const std::string large = test::WriteScratchFile(
+        "large-text.xml", test::ResultDocument("<CHANGED type=\"V\">\n<OLD>" + std::string(40u << 20, 'a') +
+                                               "</OLD><NEW>b</NEW></CHANGED>"));
+    const std::string small = test::WriteScratchFile(
+        "small-text.xml", test::ResultDocument("<CHANGED type=\"V\"><OLD>" + std::string(1u << 20, 'a') +
+                                               "</OLD><NEW>b</NEW></CHANGED>"));
+    Loaded refused;
+    Loaded loaded;
+    std::string description;
+    {
+        const AddressSpaceLimit limit;
+        ASSERT_TRUE(limit.set());
+        refused.result = refused.loader.Load(large, &refused.items);
+        description = test::TakeThreadError().description;
+        loaded.result = loaded.loader.Load(small, &loaded.items);
+    }
+    std::remove(large.c_str());
+    std::remove(small.c_str());
+    EXPECT_EQ(refused.result, E_OUTOFMEMORY);
+    EXPECT_TRUE(refused.items.empty());
+    const test::ParserMessage message = test::ParseParserMessage(description);
+    ASSERT_TRUE(message.matched) << description.substr(0, 200);
+    EXPECT_EQ(message.reason, "Not enough memory to read a text of " + std::to_string((40u << 20) + 4) + " bytes.");
+    // The run of bytes without a "<" that holds the text starts behind the
+    // "<" of "<OLD>", on the body's second line.
+    EXPECT_EQ(message.line, 7);
+    EXPECT_EQ(message.column, 2);
+    EXPECT_EQ(loaded.result, S_OK);
+    EXPECT_EQ(loaded.items.size(), 1u);
 }
 #endif
 

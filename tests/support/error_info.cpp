@@ -21,7 +21,7 @@ ThreadError TakeThreadError() {
 
 ParserMessage ParseParserMessage(const std::string& description) {
     static const std::regex layout(
-        "XML-Parser Error code 0x([0-9A-F]+) in file ([^]*)\\.\r\n\r\n([^]*)\nLine (-?[0-9]+), Column (-?[0-9]+)\n");
+        "XML-Parser Error code 0x([0-9A-F]+) in file ([^]*)\\.\r\n\r\n([^]*)\r\nLine (-?[0-9]+), Column (-?[0-9]+)\r\n");
     ParserMessage message;
     std::smatch match;
     if (!std::regex_match(description, match, layout)) return message;

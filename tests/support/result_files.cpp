@@ -13,6 +13,15 @@ std::string ResultDocument(std::string_view body, std::string_view configuration
     return text;
 }
 
+std::string DeepChangedBody(int depth) {
+    std::string body;
+    body.reserve(static_cast<std::size_t>(depth) * 50);
+    for (int i = 0; i < depth; ++i) body += "<CHANGED type=\"X\" short-name=\"E\">";
+    body += "<CHANGED type=\"V\"><OLD>1</OLD><NEW>2</NEW></CHANGED>";
+    for (int i = 0; i < depth; ++i) body += "</CHANGED>";
+    return body;
+}
+
 DiffResultItemList DeepItemChain(int depth) {
     DiffResultItemList items;
     items.push_back(std::make_unique<DiffResultItem>());

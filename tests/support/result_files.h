@@ -12,6 +12,11 @@ namespace tessel::test {
 // it: deeper than the parser accepts, so made by hand.
 DiffResultItemList DeepItemChain(int depth);
 
+// The body of a result whose changed elements nest depth deep, each with
+// the short-name "E", the innermost with a changed value: what a comparison
+// of two deeply nested files writes.
+std::string DeepChangedBody(int depth);
+
 // A RESULT document with the two file headers, an optional configuration and
 // the given body at position 4.
 std::string ResultDocument(std::string_view body,

@@ -353,6 +353,37 @@ TEST(MergeResultTest, DeepObjectTreesAreReleasedWithoutRecursion) {
     EXPECT_EQ(count, 1);
 }
 
+std::string PathOf(INodeMergeResult* object) {
+    Bstr path;
+    EXPECT_EQ(object->GetObjectPath(path.Put()), S_OK);
+    return path.Utf8();
+}
+
+// Each object of a loaded result answers its item's locator, also one of a
+// nested item that the host keeps after the result and the objects above it
+// are gone.
+TEST(MergeResultTest, ObjectsOfLoadedItemsAnswerTheirItemsLocators) {
+    constexpr int kDepth = 200;
+    DiffResultItemList items;
+    DiffResultLoader loader{test::TestErrorSource()};
+    const std::string file = test::WriteScratchFile("merge-deep.xml", test::ResultDocument(test::DeepChangedBody(kDepth)));
+    ASSERT_EQ(loader.Load(file, &items), S_OK);
+    std::vector<DiffResultItem*> chain{items[0].get()};
+    while (!chain.back()->children().empty()) chain.push_back(chain.back()->children().front().get());
+    ASSERT_EQ(chain.size(), static_cast<std::size_t>(kDepth) + 1);
+    for (DiffResultItem* item : chain) ASSERT_NE(CreateMergeResult(*item), nullptr);
+    std::string expected;
+    for (int i = 0; i < kDepth; ++i) expected += "/X[./SHORT-NAME=\"E\"]";
+    expected += "/V";
+    for (const std::size_t level : {std::size_t{0}, std::size_t{1}, chain.size() / 2, chain.size() - 1})
+        EXPECT_EQ(PathOf(MergeResultOf(*chain[level])), chain[level]->xpath()) << level;
+    EXPECT_EQ(chain.back()->xpath(), expected);
+    const ComPtr<INodeMergeResult> leaf(MergeResultOf(*chain.back()));
+    items.clear();
+    EXPECT_FALSE(ParentOf(leaf.Get()));
+    EXPECT_EQ(PathOf(leaf.Get()), expected);
+}
+
 // Records the row states the decision marks set.
 class RecordingTreeView final : public TreeView {
 public:

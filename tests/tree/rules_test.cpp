@@ -151,7 +151,34 @@ INSTANTIATE_TEST_SUITE_P(
                      "4 SENDER-RECEIVER-INTERFACE short-name: If1\n"
                      "5 VARIABLE-DATA-PROTOTYPE short-name: De1\n6 TYPE-TREF: /Pkg/T\n"
                      "4 IMPLEMENTATION-DATA-TYPE short-name: T\n5 CATEGORY: VALUE\n"
-                     "1 AR-PACKAGES group\n2 IS-SERVICE: false\n"}),
+                     "1 AR-PACKAGES group\n2 IS-SERVICE: false\n"},
+        // A group's node has its name as its tag: a later rule of that tag
+        // gathers the group.
+        GroupingCase{"AGroupIsGatheredByItsNameAsATag",
+                     {{"A", {"CONSTANT-SPECIFICATION"}}, {"B", {"A"}}},
+                     "0 AUTOSAR\n1 AR-PACKAGES\n2 AR-PACKAGE short-name: Pkg\n3 ELEMENTS\n"
+                     "4 APPLICATION-SW-COMPONENT-TYPE short-name: Swc\n"
+                     "4 SENDER-RECEIVER-INTERFACE short-name: If1\n5 IS-SERVICE: false\n"
+                     "5 VARIABLE-DATA-PROTOTYPE short-name: De1\n6 TYPE-TREF: /Pkg/T\n"
+                     "4 IMPLEMENTATION-DATA-TYPE short-name: T\n5 CATEGORY: VALUE\n"
+                     "1 B group\n2 A group\n3 CONSTANT-SPECIFICATION short-name: C1\n"},
+        // What a group gathered is found by its short-name as a group inside it.
+        GroupingCase{"AGatheredElementHoldsANestedGroup",
+                     {{"A", {"IMPLEMENTATION-DATA-TYPE"}}, {"A/T", {"CONSTANT-SPECIFICATION"}}},
+                     "0 AUTOSAR\n1 AR-PACKAGES\n2 AR-PACKAGE short-name: Pkg\n3 ELEMENTS\n"
+                     "4 APPLICATION-SW-COMPONENT-TYPE short-name: Swc\n"
+                     "4 SENDER-RECEIVER-INTERFACE short-name: If1\n5 IS-SERVICE: false\n"
+                     "5 VARIABLE-DATA-PROTOTYPE short-name: De1\n6 TYPE-TREF: /Pkg/T\n"
+                     "1 A group\n2 IMPLEMENTATION-DATA-TYPE short-name: T\n3 CATEGORY: VALUE\n"
+                     "3 CONSTANT-SPECIFICATION short-name: C1\n"},
+        GroupingCase{"AGatheredGroupHoldsANestedGroup",
+                     {{"A", {"CONSTANT-SPECIFICATION"}}, {"B", {"A"}}, {"B/A", {"IMPLEMENTATION-DATA-TYPE"}}},
+                     "0 AUTOSAR\n1 AR-PACKAGES\n2 AR-PACKAGE short-name: Pkg\n3 ELEMENTS\n"
+                     "4 APPLICATION-SW-COMPONENT-TYPE short-name: Swc\n"
+                     "4 SENDER-RECEIVER-INTERFACE short-name: If1\n5 IS-SERVICE: false\n"
+                     "5 VARIABLE-DATA-PROTOTYPE short-name: De1\n6 TYPE-TREF: /Pkg/T\n"
+                     "1 B group\n2 A group\n3 CONSTANT-SPECIFICATION short-name: C1\n"
+                     "3 IMPLEMENTATION-DATA-TYPE short-name: T\n4 CATEGORY: VALUE\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GroupingTest, RepeatedRebuildsGiveTheSameRowsAndNoPhantomElements) {
@@ -192,6 +219,50 @@ TEST(GroupingTest, ClearTakesTheGroupItemsWithIt) {
     LONG count = -1;
     ASSERT_EQ(root->GetChildCount(&count), S_OK);
     EXPECT_EQ(count, 1);
+}
+
+// An element found by its short-name for a group path, then gathered into
+// another group, names no group at its old place: the group is made anew.
+TEST(GroupingTest, AGatheredElementNoLongerNamesAGroupWhereItWas) {
+    test::TreeFixture tree;
+    tree.rules().groupingRules["A"] = {"P"};
+    tree.rules().groupingRules["Z"] = {"R"};
+    tree.rules().groupingRules["Z/q"] = {"Q"};
+    tree.Show("<CHANGED type=\"AUTOSAR\"><ADDED type=\"P\" short-name=\"Z\"/><ADDED type=\"Q\" short-name=\"q1\"/>"
+              "</CHANGED>");
+    EXPECT_EQ(Shape(tree.root()), "0 AUTOSAR\n1 A group\n2 P short-name: Z\n1 Z group\n2 q group\n3 Q short-name: q1\n");
+}
+
+// Thousands of group rules, each gathering the one element of its tag.
+TEST(GroupingTest, ManyRulesEachGatherTheirTag) {
+    constexpr int kRules = 3000;
+    std::string body = "<CHANGED type=\"AUTOSAR\"><CHANGED type=\"ELEMENTS\">";
+    test::TreeFixture tree;
+    for (int i = 0; i < kRules; ++i) {
+        const std::string n = std::to_string(i);
+        body += "<ADDED type=\"T" + n + "\" short-name=\"e" + n + "\"/>";
+        tree.rules().groupingRules["G" + n] = {"T" + n};
+        tree.rules().groupingRules["G" + n + "/H"] = {"T" + n};
+        tree.rules().ignoringTags.push_back("U" + n);
+        tree.rules().namingRules["T" + n] = "N" + n;
+    }
+    body += "</CHANGED></CHANGED>";
+    FilterFlags flags;
+    flags.showAdded = false;
+    tree.Show(body, flags);
+    EXPECT_TRUE(tree.Node("ELEMENTS").children().empty());
+    // Below the root: ELEMENTS, then the groups in the order of their paths.
+    const auto& groups = tree.root().children();
+    ASSERT_EQ(groups.size(), static_cast<std::size_t>(kRules) + 1);
+    for (std::size_t g = 1; g < groups.size(); ++g) {
+        const DiffTreeNode& group = *groups[g];
+        ASSERT_EQ(group.children().size(), 1u) << group.sourceText();
+        const DiffTreeNode& inner = *group.children().front();
+        EXPECT_EQ(inner.sourceText(), "H");
+        ASSERT_EQ(inner.children().size(), 1u) << group.sourceText();
+        const std::string n = group.sourceText().substr(1);
+        EXPECT_EQ(inner.children().front()->changeText(), "N" + n + " short-name: e" + n);
+    }
 }
 
 TEST(GroupingTest, ManySiblingsMoveInOnePass) {

@@ -52,6 +52,7 @@ int RunBrowse(const BrowseArguments& arguments) {
         view.phaseClock = report.clock();
         loaded = session->Load(compared ? compared->fileName() : arguments.fileName, title);
         view.phaseClock = nullptr;
+        if (compared) compared->Remove();
         return SUCCEEDED(loaded);
     });
     // Told once the terminal is back to the shell's.

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -57,16 +58,27 @@ int WriteResult(const DiffArguments& arguments, PhaseClock* phases, compare::Dif
     const std::filesystem::path path = PathOf(arguments.output);
     std::ofstream file;
     bool opened = false;
-    const int status = RunComparison(arguments.master, arguments.modified, arguments.settings,
-                                     [&](std::string_view block) {
-                                         if (!opened) {
-                                             file.open(path, std::ios::binary | std::ios::trunc);
-                                             opened = true;
-                                         }
-                                         file.write(block.data(), static_cast<std::streamsize>(block.size()));
-                                         return static_cast<bool>(file);
-                                     },
-                                     phases, &counts);
+    int status = kDiffTrouble;
+    try {
+        status = RunComparison(arguments.master, arguments.modified, arguments.settings,
+                               [&](std::string_view block) {
+                                   if (!opened) {
+                                       file.open(path, std::ios::binary | std::ios::trunc);
+                                       opened = true;
+                                   }
+                                   file.write(block.data(), static_cast<std::streamsize>(block.size()));
+                                   return static_cast<bool>(file);
+                               },
+                               phases, &counts);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out: no result cut short is left behind.
+        if (opened) {
+            file.close();
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+        throw;
+    }
     if (opened) file.close();
     if (opened && !file) {
         std::fprintf(stderr, "tessel diff: %s: cannot be written\n", arguments.output.c_str());

@@ -107,7 +107,9 @@ TemporaryResult::TemporaryResult(const std::string& master, const std::string& m
     if (!file) written_ = false;
 }
 
-TemporaryResult::~TemporaryResult() {
+TemporaryResult::~TemporaryResult() { Remove(); }
+
+void TemporaryResult::Remove() {
     std::error_code ignored;
     if (!path_.empty()) std::filesystem::remove(path_, ignored);
 }

@@ -44,7 +44,7 @@ int RunComparison(const std::string& master, const std::string& modified, const 
                   compare::DifferenceCounts* counts = nullptr, const char* command = "tessel diff");
 
 // Two AUTOSAR files compared into a temporary result file, which goes again
-// with the object; messages go behind the command's name.
+// with the object or once it is loaded; messages go behind the command's name.
 class TemporaryResult {
 public:
     TemporaryResult(const std::string& master, const std::string& modified, const DiffSettings& settings,
@@ -59,6 +59,10 @@ public:
     bool shown() const { return written_ && exitCode_ != kDiffTrouble; }
     // The result file's UTF-8 name.
     std::string fileName() const;
+    // A loaded result needs its file no more: it goes at once, so that a
+    // program that a signal ends (a closed terminal, Ctrl-C) leaves nothing
+    // in the folder of temporary files.
+    void Remove();
 
 private:
     std::filesystem::path path_;

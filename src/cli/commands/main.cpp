@@ -1,6 +1,8 @@
 // tessel: the command-line tool over the viewer's core.
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,11 @@ int main(int argc, char** argv) {
         // Help goes to standard output and succeeds; a usage error is told
         // on standard error and, like every trouble, exits 2.
         return app.exit(error) == 0 ? 0 : 2;
+    } catch (const std::bad_alloc&) {
+        // Memory can run out anywhere in a command's own work (a dump, the
+        // output): the command then ends with a message rather than an abort.
+        std::fputs("error: not enough memory\n", stderr);
+        return 2;
     }
     return exitCode;
 }

@@ -9,10 +9,13 @@
 #include "cli/hosting/script_target.h"
 #include "cli/output/timings_report.h"
 #include "com/ole/ole_container.h"
-#include "platform/system/process.h"
+#include "platform/system/disk_file.h"
 
 namespace tessel::cli {
 namespace {
+
+// A script is read whole before its first line runs.
+constexpr std::uint64_t kMaxScriptSize = std::uint64_t{1} << 30;
 
 // The folder part of a file name, either separator; empty for a bare name.
 std::string FolderOf(const std::string& fileName) {
@@ -47,12 +50,13 @@ std::unique_ptr<ScriptTarget> MakeTarget(bool direct) {
 int RunScript(const std::string& scriptName, bool direct, bool timings) {
     std::istringstream file;
     if (!scriptName.empty()) {
-        const std::optional<std::string> text = ReadWholeFile(scriptName);
-        if (!text) {
-            std::cout << "error: cannot read " << scriptName << "\n";
+        std::string text;
+        const DiskFileRead read = ReadDiskFile(scriptName, kMaxScriptSize, text);
+        if (read.problem != ReadProblem::kNone) {
+            std::cout << "error: cannot read " << scriptName << ": " << ReadProblemReason(read, kMaxScriptSize) << "\n";
             return 1;
         }
-        file.str(*text);
+        file.str(std::move(text));
     }
     // The output is buffered and goes out line by line of the script: kept
     // in step with C's stdout, every piece of a line would be a write of its

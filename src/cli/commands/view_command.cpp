@@ -114,6 +114,7 @@ int RunView(const ViewArguments& arguments) {
     }
     DiffView view;
     const HRESULT result = ShowResult(view, compared ? compared->fileName() : arguments.fileName, options);
+    if (compared) compared->Remove();
     if (FAILED(result)) {
         std::fputs(FormatLoadFailure(result).c_str(), stdout);
         return 1;

@@ -1,5 +1,7 @@
 #include "cli/output/check_format.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "cli/output/escape.h"
@@ -20,8 +22,7 @@ void AppendField(std::string& line, const char* name, bool present, std::string_
 
 // derivedPath is the item's derived locator, for an item that derives one;
 // line is where the line is written, kept from one item to the next.
-void AppendItemLine(TextOutput& out, const DiffResultItem& item, std::size_t depth, std::string_view derivedPath,
-                    std::string& line) {
+void FormatItemLine(std::string& line, const DiffResultItem& item, std::size_t depth, std::string_view derivedPath) {
     line.assign(depth * 2, ' ');
     line += KindName(item.kind());
     AppendField(line, "tag", item.hasTag(), item.tag());
@@ -37,22 +38,30 @@ void AppendItemLine(TextOutput& out, const DiffResultItem& item, std::size_t dep
     AppendField(line, "parent-info", item.hasParentInfo(), item.parentInfo());
     AppendField(line, "import-mode-preset", item.hasImportModePreset(), item.importModePreset());
     AppendField(line, "context-info", item.hasContextInfo(), item.contextInfo());
-    out += line;
-    out += '\n';
+    line += '\n';
 }
 
 }  // namespace
 
-void WriteLoadedResult(const DiffResultLoader& loader, const DiffResultItemList& items, TextOutput& text) {
+bool WriteLoadedResult(const DiffResultLoader& loader, const DiffResultItemList& items, TextOutput& text,
+                       std::uint64_t maxOutput) {
+    // Whole lines only, none that would take the output past maxOutput.
+    const auto put = [&text, maxOutput](std::string_view line) {
+        if (line.size() > maxOutput - std::min(maxOutput, text.size())) return false;
+        text += line;
+        return true;
+    };
     std::string value;
-    loader.GetMasterFile(value);
-    text += "master-file: " + value + "\n";
-    loader.GetModifiedFile(value);
-    text += "modified-file: " + value + "\n";
-    loader.GetUseUuid(value);
-    text += "use-uuid: " + value + "\n";
-    loader.GetElementFilter(value);
-    text += "element-filter: " + value + "\n";
+    const std::pair<const char*, void (DiffResultLoader::*)(std::string&) const> headers[] = {
+        {"master-file: ", &DiffResultLoader::GetMasterFile},
+        {"modified-file: ", &DiffResultLoader::GetModifiedFile},
+        {"use-uuid: ", &DiffResultLoader::GetUseUuid},
+        {"element-filter: ", &DiffResultLoader::GetElementFilter},
+    };
+    for (const auto& [label, get] : headers) {
+        (loader.*get)(value);
+        if (!put(label + value + "\n")) return false;
+    }
 
     // Depth first with an explicit stack: result trees can be deep. The
     // derived locators grow and shrink in one buffer, each item's its
@@ -71,11 +80,13 @@ void WriteLoadedResult(const DiffResultLoader& loader, const DiffResultItemList&
         stack.pop_back();
         derivedPath.resize(entry.parentPath);
         entry.item->AppendXPathStep(derivedPath);
-        AppendItemLine(text, *entry.item, entry.depth, derivedPath, line);
+        FormatItemLine(line, *entry.item, entry.depth, derivedPath);
+        if (!put(line)) return false;
         const auto& children = entry.item->children();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             stack.push_back({it->get(), entry.depth + 1, derivedPath.size()});
     }
+    return true;
 }
 
 std::string FormatLoadedResult(const DiffResultLoader& loader, const DiffResultItemList& items) {

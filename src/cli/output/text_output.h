@@ -3,6 +3,7 @@
 // tests, collects into a string.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -26,6 +27,7 @@ public:
     TextOutput& operator=(const TextOutput&) = delete;
 
     TextOutput& operator+=(std::string_view text) {
+        size_ += text.size();
         text_->append(text);
         if (stream_ != nullptr && text_->size() >= kBlockSize) Flush();
         return *this;
@@ -34,6 +36,8 @@ public:
 
     // Writes the block so far; false when a write to the stream has failed.
     bool Flush();
+    // How many bytes were given so far.
+    std::uint64_t size() const { return size_; }
 
 private:
     static constexpr std::size_t kBlockSize = 64 * 1024;
@@ -43,6 +47,7 @@ private:
     std::FILE* stream_ = nullptr;
     Mode mode_ = Mode::kText;
     bool failed_ = false;
+    std::uint64_t size_ = 0;
 };
 
 }  // namespace tessel::cli

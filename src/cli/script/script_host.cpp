@@ -9,6 +9,32 @@
 namespace tessel::cli {
 namespace {
 
+// Scripts come as any editor writes text: a UTF-8 byte order mark in front,
+// lines ended by LF, CR LF or, as old Mac editors do, CR alone.
+void SkipByteOrderMark(std::istream& script) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    for (const char byte : kMark) {
+        if (script.peek() != static_cast<unsigned char>(byte)) return;
+        script.get();
+    }
+}
+
+// The next line without its end; false at the end of the script.
+bool ReadLine(std::istream& script, std::string& line) {
+    line.clear();
+    std::istream::int_type c = script.get();
+    if (c == std::istream::traits_type::eof()) return false;
+    for (; c != std::istream::traits_type::eof(); c = script.get()) {
+        if (c == '\n') break;
+        if (c == '\r') {
+            if (script.peek() == '\n') script.get();
+            break;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+    return true;
+}
+
 // The first word of a script line; empty for a blank line or a comment.
 std::string_view CommandOf(std::string_view line) {
     std::size_t start = 0;
@@ -36,7 +62,8 @@ int ScriptHost::Run(std::istream& script) {
     if (timeLines_) PrintTimingsHeading("line");
     int status = 0;
     std::string line;
-    for (int number = 1; status == 0 && std::getline(script, line); ++number) {
+    SkipByteOrderMark(script);
+    for (int number = 1; status == 0 && ReadLine(script, line); ++number) {
         const auto start = std::chrono::steady_clock::now();
         const std::string error = RunLine(line);
         // A line's output goes out as one, not a write for each piece of it.

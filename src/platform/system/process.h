@@ -39,11 +39,6 @@ std::optional<int> TerminalColumns(std::FILE* stream);
 // mode. False when not everything was written.
 bool WriteBytes(std::FILE* stream, const std::string& bytes);
 
-// The file with the UTF-8 name opened for reading bytes; null on failure.
-std::FILE* OpenForReading(const std::string& fileName);
-// The bytes of the file with the UTF-8 name; nothing when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& fileName);
-
 // The most memory the process has held in physical memory so far, in bytes
 // (natively the peak resident set, on Windows the peak working set); 0 when
 // the system does not tell.

@@ -86,23 +86,15 @@ struct ReadOutcome {
 
 class SchemaCollection;
 
-// Reads the whole file that fileName names as a path (never as a URL: no
-// parser is handed the name) into bytes. False, with failure set, when it
-// cannot be opened or read, when it is no file on a disk (a device, a pipe
-// or a FIFO, which may never end; refused before anything is read) or when
-// it is larger than MaxDocumentSize(), which the failure names. Raises only
-// on lack of memory.
+// Reads the whole file that fileName names into bytes, as ReadDiskFile
+// does. False, with failure set, when it cannot be opened or read, when it
+// is no file on a disk or when it is larger than MaxDocumentSize(), which
+// the failure names. Raises only on lack of memory.
 bool ReadFileBytes(std::string_view fileName, std::string& bytes, ParseErrorRecord& failure);
 
 // The largest document, in bytes, that a load takes: what MSXML can count
 // (on Windows), what this machine's memory holds loaded and shown (natively).
 std::size_t MaxDocumentSize();
-
-// Why ReadFileBytes could not read a file, each worded alike on every
-// platform with its error code.
-enum class ReadProblem { kNotFound, kAccessDenied, kNotADiskFile, kTooLarge };
-// The failure for fileName; of kTooLarge, size is the file's length.
-ParseErrorRecord ReadFailure(ReadProblem problem, std::string_view fileName, std::uint64_t size = 0);
 
 class Document {
 public:

@@ -19,8 +19,6 @@ std::optional<int> TerminalColumns(std::FILE* stream) {
     return size.ws_col;
 }
 
-std::FILE* OpenForReading(const std::string& fileName) { return std::fopen(fileName.c_str(), "rb"); }
-
 std::uint64_t PeakMemoryBytes() {
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) != 0 || usage.ru_maxrss < 0) return 0;

@@ -36,11 +36,6 @@ std::optional<int> TerminalColumns(std::FILE* stream) {
     return info.srWindow.Right - info.srWindow.Left + 1;
 }
 
-std::FILE* OpenForReading(const std::string& fileName) {
-    const std::u16string wide = Utf16FromUtf8(fileName);
-    return _wfopen(reinterpret_cast<const wchar_t*>(wide.c_str()), L"rb");
-}
-
 std::uint64_t PeakMemoryBytes() {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;

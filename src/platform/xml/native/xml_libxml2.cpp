@@ -24,18 +24,15 @@
 // handler, so the document is parsed, validated and handed on at once and no
 // tree is built. As with a tree that is parsed first and validated after, a
 // parse error anywhere in the file wins over a schema error before it.
-#include <fcntl.h>
 #include <libxml/SAX2.h>
 #include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlschemas.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <cstdint>
@@ -43,8 +40,10 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 
+#include "platform/system/native/memory_left.h"
 #include "platform/xml/xml.h"
 
 namespace tessel::xml {
@@ -226,49 +225,6 @@ struct BufferDeleter {
     void operator()(xmlBufferPtr buffer) const { xmlBufferFree(buffer); }
 };
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-ParseErrorRecord OpenFailure(int error, std::string_view fileName) {
-    switch (error) {
-        case ENOENT:
-        case ENOTDIR:
-        case ENAMETOOLONG:
-        case ELOOP: return ReadFailure(ReadProblem::kNotFound, fileName);
-        default: return ReadFailure(ReadProblem::kAccessDenied, fileName);
-    }
-}
-
-// The whole file's bytes into text; false with errno set when it cannot be read.
-bool ReadWholeFile(int fd, std::size_t sizeHint, std::string& text) {
-    text.clear();
-    text.resize(std::max<std::size_t>(sizeHint + 1, 4096));
-    std::size_t used = 0;
-    for (;;) {
-        if (used == text.size()) text.resize(text.size() * 2);
-        const ssize_t got = ::read(fd, text.data() + used, std::min<std::size_t>(text.size() - used, 1u << 30));
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        used += static_cast<std::size_t>(got);
-    }
-    text.resize(used);
-    return true;
-}
-
 // The document's text in UTF-8: a file in another encoding is converted as
 // the parser converted it, in pieces, and a byte order mark goes, as in a
 // serialised document.
@@ -317,6 +273,38 @@ void PlaceOfByte(std::string_view text, std::size_t offset, ParseErrorRecord& re
     const std::size_t lineStart = before.rfind('\n');
     record.line = static_cast<long>(std::count(before.begin(), before.end(), '\n')) + 1;
     record.column = static_cast<long>(lineStart == std::string_view::npos ? offset + 1 : offset - lineStart);
+}
+
+// libxml2 2.9.14 crashes where memory runs out in the middle of a large text
+// (its schema validator, which gathers an element's text piece by piece,
+// reads the null that a failed reallocation gave). So a text or an attribute
+// value that the memory left could not hold a few times over (measured: the
+// parser's input, the validator's copy and ours take up to three times its
+// size) is refused before the parser sees it, as lack of memory. The
+// longest run of bytes without a "<" holds the longest text or value.
+constexpr std::uint64_t kCopiesOfAText = 4;
+
+std::optional<ParseErrorRecord> TextTooLargeForMemory(std::string_view text) {
+    // Without a limit nothing fails: the system gives what is asked.
+    const std::optional<std::uint64_t> left = MemoryLeft();
+    if (!left) return std::nullopt;
+    std::size_t longest = 0;
+    std::size_t longestAt = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const void* found = std::memchr(text.data() + at, '<', text.size() - at);
+        const std::size_t end = found == nullptr ? text.size() : static_cast<const char*>(found) - text.data();
+        if (end - at > longest) {
+            longest = end - at;
+            longestAt = at;
+        }
+        at = end + 1;
+    }
+    if (longest <= *left / kCopiesOfAText) return std::nullopt;
+    ParseErrorRecord record;
+    record.errorCode = E_OUTOFMEMORY;
+    record.reason = "Not enough memory to read a text of " + std::to_string(longest) + " bytes.";
+    PlaceOfByte(text, longestAt, record);
+    return record;
 }
 
 // Parses a whole document from memory into a tree (the schema's own text).
@@ -540,33 +528,6 @@ std::size_t MaxDocumentSize() {
     return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize) / 7;
 }
 
-bool ReadFileBytes(std::string_view fileName, std::string& bytes, ParseErrorRecord& failure) {
-    const std::string path(fileName);
-    // Without blocking: opening a FIFO would wait for a writer. What is
-    // not a regular file (a FIFO, a socket, a device such as /dev/zero)
-    // may never end and is refused before anything is read.
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat info {};
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
-        failure = OpenFailure(file.get() < 0 ? errno : EISDIR, fileName);
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        failure = ReadFailure(ReadProblem::kNotADiskFile, fileName);
-        return false;
-    }
-    const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
-    if (size > MaxDocumentSize()) {
-        failure = ReadFailure(ReadProblem::kTooLarge, fileName, size);
-        return false;
-    }
-    if (!ReadWholeFile(file.get(), static_cast<std::size_t>(size), bytes)) {
-        failure = OpenFailure(errno, fileName);
-        return false;
-    }
-    return true;
-}
-
 // ---- documents --------------------------------------------------------------
 
 struct Document::Impl {
@@ -602,6 +563,10 @@ ReadOutcome Document::Read(std::string& text, std::string_view fileName, Content
     ReadOutcome outcome;
     impl_->text.clear();
     const std::string path(fileName);
+    if (std::optional<ParseErrorRecord> refusal = TextTooLargeForMemory(text)) {
+        outcome.error = std::move(*refusal);
+        return outcome;
+    }
 
     xmlSAXHandler sax;
     StreamReader::Prepare(sax);

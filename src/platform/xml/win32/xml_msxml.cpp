@@ -16,9 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include <msxml2.h>
@@ -119,68 +117,12 @@ ParseErrorRecord ReadRecord(IXMLDOMParseError* error, std::string_view sourceUrl
     return record;
 }
 
-struct FileCloser {
-    void operator()(HANDLE file) const noexcept { CloseHandle(file); }
-};
-using UniqueFile = std::unique_ptr<std::remove_pointer_t<HANDLE>, FileCloser>;
-
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
-// The bytes of the file the name gives as a path. MSXML is never handed the
-// name: it would take it as a URL and fetch whatever it names. What is not
-// a file on a disk (a device, a pipe) is refused, as reading it may never end.
-std::variant<std::string, ParseErrorRecord> ReadBytes(std::string_view fileName) {
-    const std::u16string name = Utf16FromUtf8(fileName);
-    const UniqueFile file(CreateFileW(reinterpret_cast<LPCWSTR>(name.c_str()), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) {
-        switch (GetLastError()) {
-            case ERROR_FILE_NOT_FOUND:
-            case ERROR_PATH_NOT_FOUND:
-            case ERROR_INVALID_NAME:
-            case ERROR_BAD_NETPATH:
-            case ERROR_BAD_PATHNAME:
-                return ReadFailure(ReadProblem::kNotFound, fileName);
-            default:
-                return ReadFailure(ReadProblem::kAccessDenied, fileName);
-        }
-    }
-    if (GetFileType(file.get()) != FILE_TYPE_DISK)
-        return ReadFailure(ReadProblem::kNotADiskFile, fileName);
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0)
-        return ReadFailure(ReadProblem::kAccessDenied, fileName);
-    const auto length = static_cast<unsigned long long>(size.QuadPart);
-    if (length > MaxDocumentSize()) return ReadFailure(ReadProblem::kTooLarge, fileName, length);
-    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
-    std::size_t used = 0;
-    while (used < bytes.size()) {
-        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - used, 1u << 30));
-        DWORD got = 0;
-        if (!ReadFile(file.get(), bytes.data() + used, wanted, &got, nullptr))
-            return ReadFailure(ReadProblem::kAccessDenied, fileName);
-        if (got == 0) break;
-        used += got;
-    }
-    bytes.resize(used);
-    return bytes;
-}
 
 }  // namespace
 
 // MSXML takes a document as one byte array and counts its bytes in an int.
 std::size_t MaxDocumentSize() { return static_cast<std::size_t>(INT_MAX); }
-
-bool ReadFileBytes(std::string_view fileName, std::string& bytes, ParseErrorRecord& failure) {
-    std::variant<std::string, ParseErrorRecord> read = ReadBytes(fileName);
-    if (ParseErrorRecord* error = std::get_if<ParseErrorRecord>(&read)) {
-        failure = std::move(*error);
-        return false;
-    }
-    bytes = std::move(std::get<std::string>(read));
-    return true;
-}
 
 namespace {
 
