@@ -67,6 +67,35 @@ void FinalRelease(Object& object, ULONG& references) {
 template <typename Object>
 class ComAggregatedObject;
 
+// An Object that is a part of another object of ours, held by it and
+// counted on it: every interface of the part answers QueryInterface, AddRef
+// and Release through owner, the owner's controlling unknown, which must
+// outlive the part. The owner answers the part's interfaces after its own
+// (FindOtherInterface) with FindPartInterface.
+template <typename Object>
+class ComPart final : public Object {
+public:
+    template <typename... Args>
+    explicit ComPart(IUnknown& owner, Args&&... args) : Object(std::forward<Args>(args)...), owner_(owner) {}
+    ComPart(const ComPart&) = delete;
+    ComPart& operator=(const ComPart&) = delete;
+
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override { return owner_.QueryInterface(iid, out); }
+    STDMETHODIMP_(ULONG) AddRef() override { return owner_.AddRef(); }
+    STDMETHODIMP_(ULONG) Release() override { return owner_.Release(); }
+
+private:
+    IUnknown& owner_;
+};
+
+// The interface of part for iid from Object's table, without a reference
+// added; null for IID_IUnknown, which only the owner answers.
+template <typename Object>
+void* FindPartInterface(Object& part, REFIID iid) {
+    if (IsEqualIID(iid, IID_IUnknown)) return nullptr;
+    return FindInterface<Object>(part, iid);
+}
+
 // Object provides `static std::span<const ComInterfaceEntry<Object>> Interfaces()`.
 // Its constructor must not hand itself out: the count of references (and the
 // outer unknown of a part) is set only after it.

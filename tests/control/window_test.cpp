@@ -346,7 +346,7 @@ TEST_F(WindowTest, TheSampleInADevelopmentSessionShowsTheSelectedObjectInBothTre
     ASSERT_EQ(view_.DisplayDifferences(std::string(TESSEL_SOURCE_DIR) + "/examples/sample-result.xml"), S_OK);
     DiffTreeNode& port = Node("RpLockRequest");
     port.Select();
-    DiffTreeNode& reference = *port.children().front();
+    const DiffTreeNode& reference = *port.children().front();
     const std::string path = std::string(TESSEL_BINARY_DIR) + "/sample-dev-session.bmp";
     ASSERT_TRUE(SaveWindowBitmap(*view_.window(), path));
     const Bitmap bitmap = ReadBitmap(path);
@@ -354,15 +354,15 @@ TEST_F(WindowTest, TheSampleInADevelopmentSessionShowsTheSelectedObjectInBothTre
     for (const int treeId : {kSourceId, kChangeId}) {
         SCOPED_TRACE(treeId);
         const TreeView& tree = treeId == kSourceId ? *view_.sourceTree() : *view_.changeTree();
-        for (DiffTreeNode* marked : {&port, &reference}) {
-            const Band band = BandOf(tree, treeId == kSourceId ? marked->EnsureSourceRow() : marked->EnsureChangeRow());
+        for (const DiffTreeNode* marked : {static_cast<const DiffTreeNode*>(&port), &reference}) {
+            const Band band = BandOf(tree, treeId == kSourceId ? marked->insertedSourceRow() : marked->insertedChangeRow());
             const int area = (band.right - band.left) * (band.bottom - band.top);
             EXPECT_GT(Count(bitmap, band, [&](std::uint32_t pixel) { return pixel == highlight; }), area / 2);
         }
-        const Band changed = BandOf(tree, treeId == kSourceId ? reference.EnsureSourceRow() : reference.EnsureChangeRow());
+        const Band changed = BandOf(tree, treeId == kSourceId ? reference.insertedSourceRow() : reference.insertedChangeRow());
         EXPECT_GT(Count(bitmap, changed, Reddish), 0);
-        DiffTreeNode& other = Node("RpCrashSignal");
-        const Band unmarked = BandOf(tree, treeId == kSourceId ? other.EnsureSourceRow() : other.EnsureChangeRow());
+        const DiffTreeNode& other = Node("RpCrashSignal");
+        const Band unmarked = BandOf(tree, treeId == kSourceId ? other.insertedSourceRow() : other.insertedChangeRow());
         EXPECT_EQ(Count(bitmap, unmarked, [&](std::uint32_t pixel) { return pixel == highlight; }), 0);
     }
 }

@@ -4,9 +4,12 @@
 // and container) as well as the objects of the floors above.
 #pragma once
 
+#include <exception>
 #include <new>
+#include <source_location>
 #include <utility>
 
+#include "platform/automation/boundary_trace.h"
 #include "platform/automation/com.h"
 
 namespace tessel {
@@ -15,15 +18,25 @@ namespace tessel {
 // E_OUTOFMEMORY when memory ran out, E_UNEXPECTED for anything else. The
 // latter is a fault of ours rather than a condition the caller can act on,
 // and E_UNEXPECTED keeps it apart from the E_FAIL a method answers on purpose.
+// Every failure goes to the trace (boundary_trace.h), named by the method
+// the guard stands in.
 template <typename Body>
-HRESULT GuardBoundary(Body&& body) noexcept {
+HRESULT GuardBoundary(Body&& body, std::source_location where = std::source_location::current()) noexcept {
+    HRESULT answer;
     try {
-        return std::forward<Body>(body)();
+        answer = std::forward<Body>(body)();
     } catch (const std::bad_alloc&) {
+        TraceBoundaryException(E_OUTOFMEMORY, where.function_name(), "out of memory");
         return E_OUTOFMEMORY;
+    } catch (const std::exception& failure) {
+        TraceBoundaryException(E_UNEXPECTED, where.function_name(), failure.what());
+        return E_UNEXPECTED;
     } catch (...) {
+        TraceBoundaryException(E_UNEXPECTED, where.function_name(), "an exception of no standard type");
         return E_UNEXPECTED;
     }
+    if (FAILED(answer)) TraceBoundaryFailure(answer, where.function_name());
+    return answer;
 }
 
 }  // namespace tessel

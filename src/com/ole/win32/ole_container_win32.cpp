@@ -1,7 +1,9 @@
 #include "com/ole/ole_container.h"
 
+#include <span>
 #include <utility>
 
+#include "com/com_object.h"
 #include "platform/automation/boundary.h"
 #include "platform/automation/com_ptr.h"
 #include "platform/system/text.h"
@@ -13,13 +15,28 @@ namespace {
 
 // The container's side of the embedding, in one object: the client site,
 // the in-place site and the in-place frame (which is also the document
-// window: there is only the one). It lives inside the container, which
-// outlives every reference the object takes, so the count only counts.
-// As on the control's side, every method that does more than answer a
-// constant runs inside GuardBoundary.
-class Site final : public IOleClientSite, public IOleInPlaceSite, public IOleInPlaceFrame {
+// window: there is only the one). A ComObject like every other object of
+// ours, it lives for as long as the container or the object holds it. As on
+// the control's side, every method that does more than answer a constant
+// runs inside GuardBoundary.
+class Site : public IOleClientSite, public IOleInPlaceSite, public IOleInPlaceFrame {
 public:
     Site(HWND frame, const RECT& bounds) : frame_(frame), bounds_(bounds) {}
+
+    static std::span<const ComInterfaceEntry<Site>> Interfaces() {
+        static const ComInterfaceEntry<Site> entries[] = {
+            InterfaceEntry<Site, IOleClientSite>(IID_IOleClientSite),
+            InterfaceEntry<Site, IOleInPlaceSite>(IID_IOleWindow),
+            InterfaceEntry<Site, IOleInPlaceSite>(IID_IOleInPlaceSite),
+            InterfaceEntry<Site, IOleInPlaceFrame>(IID_IOleInPlaceUIWindow),
+            InterfaceEntry<Site, IOleInPlaceFrame>(IID_IOleInPlaceFrame),
+        };
+        return entries;
+    }
+    // One IUnknown for every interface branch; ComObject implements it.
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override = 0;
+    STDMETHODIMP_(ULONG) AddRef() override = 0;
+    STDMETHODIMP_(ULONG) Release() override = 0;
 
     // Where the object's window goes, and what moves it once it is active.
     RECT bounds() const { return bounds_; }
@@ -30,25 +47,6 @@ public:
         active_.Reset();
         inPlace_ = nullptr;
     }
-
-    // IUnknown
-    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-        if (out == nullptr) return E_POINTER;
-        *out = nullptr;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IOleClientSite)) {
-            *out = static_cast<IOleClientSite*>(this);
-        } else if (IsEqualIID(iid, IID_IOleWindow) || IsEqualIID(iid, IID_IOleInPlaceSite)) {
-            *out = static_cast<IOleInPlaceSite*>(this);
-        } else if (IsEqualIID(iid, IID_IOleInPlaceUIWindow) || IsEqualIID(iid, IID_IOleInPlaceFrame)) {
-            *out = static_cast<IOleInPlaceFrame*>(this);
-        } else {
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++references_; }
-    STDMETHODIMP_(ULONG) Release() override { return references_ > 0 ? --references_ : 0; }
 
     // IOleClientSite: nothing is saved, named or contained.
     STDMETHODIMP SaveObject() override { return E_NOTIMPL; }
@@ -89,8 +87,7 @@ public:
                 info == nullptr) {
                 return E_POINTER;
             }
-            *frame = this;
-            AddRef();
+            *frame = ComPtr<IOleInPlaceFrame>(this).Detach();
             // The frame is the document window too.
             *document = nullptr;
             *position = bounds_;
@@ -145,7 +142,6 @@ public:
 private:
     HWND frame_;
     RECT bounds_;
-    ULONG references_ = 0;
     ComPtr<IOleInPlaceActiveObject> active_;
     // Not counted: the object's own, valid while it is active in place.
     IOleInPlaceObject* inPlace_ = nullptr;
@@ -167,8 +163,8 @@ private:
 
 class Win32OleContainer final : public OleContainer {
 public:
-    Win32OleContainer(std::unique_ptr<HostWindow> frame, const RECT& bounds)
-        : frame_(std::move(frame)), site_(frame_->Handle(), bounds) {}
+    Win32OleContainer(std::unique_ptr<HostWindow> frame, ComPtr<Site> site)
+        : frame_(std::move(frame)), site_(std::move(site)) {}
 
     ~Win32OleContainer() override {
         if (inPlace_) inPlace_->InPlaceDeactivate();
@@ -176,7 +172,7 @@ public:
             oleObject_->Close(OLECLOSE_NOSAVE);
             oleObject_->SetClientSite(nullptr);
         }
-        site_.Forget();
+        site_->Forget();
         inPlace_.Reset();
         oleObject_.Reset();
         object_.Reset();
@@ -189,15 +185,15 @@ public:
         // A new control starts from its defaults, as in any container.
         ComPtr<IPersistStreamInit> persist;
         if (SUCCEEDED(object.QueryInterface(IID_IPersistStreamInit, persist.PutVoid()))) persist->InitNew();
-        hr = oleObject_->SetClientSite(static_cast<IOleClientSite*>(&site_));
+        IOleClientSite* site = site_.Get();
+        hr = oleObject_->SetClientSite(site);
         if (FAILED(hr)) return hr;
-        RECT bounds = site_.bounds();
-        hr = oleObject_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, static_cast<IOleClientSite*>(&site_), 0,
-                                frame_->Handle(), &bounds);
+        RECT bounds = site_->bounds();
+        hr = oleObject_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site, 0, frame_->Handle(), &bounds);
         if (FAILED(hr)) return hr;
         hr = object.QueryInterface(IID_IOleInPlaceObject, inPlace_.PutVoid());
         if (FAILED(hr)) return hr;
-        site_.SetInPlaceObject(inPlace_.Get());
+        site_->SetInPlaceObject(inPlace_.Get());
         if (FAILED(inPlace_->GetWindow(&window_)) || window_ == nullptr) return E_FAIL;
         return S_OK;
     }
@@ -209,7 +205,7 @@ public:
     HRESULT Move(const WindowRect& bounds) override {
         if (!inPlace_) return E_UNEXPECTED;
         const RECT rect{bounds.x, bounds.y, bounds.x + bounds.width, bounds.y + bounds.height};
-        site_.SetBounds(rect);
+        site_->SetBounds(rect);
         return inPlace_->SetObjectRects(&rect, &rect);
     }
 
@@ -217,7 +213,7 @@ private:
     // Declared first, gone last.
     OleScope ole_;
     std::unique_ptr<HostWindow> frame_;
-    Site site_;
+    ComPtr<Site> site_;
     ComPtr<IUnknown> object_;
     ComPtr<IOleObject> oleObject_;
     ComPtr<IOleInPlaceObject> inPlace_;
@@ -244,7 +240,9 @@ HRESULT OleContainer::Create(IUnknown& object, int width, int height, std::uniqu
     out.reset();
     std::unique_ptr<HostWindow> frame = HostWindow::CreateFrame("tessel run", width, height);
     if (!frame) return E_FAIL;
-    auto container = std::make_unique<Win32OleContainer>(std::move(frame), RECT{0, 0, width, height});
+    ComPtr<Site> site = ComObject<Site>::Create(frame->Handle(), RECT{0, 0, width, height});
+    if (!site) return E_OUTOFMEMORY;
+    auto container = std::make_unique<Win32OleContainer>(std::move(frame), std::move(site));
     const HRESULT hr = container->Activate(object);
     if (FAILED(hr)) return hr;
     out = std::move(container);

@@ -7,26 +7,32 @@ namespace tessel {
 
 std::unique_ptr<OleEmbedding> OleEmbedding::Create(IUnknown& controllingUnknown, EmbeddedControl& control,
                                                    const CLSID& clsid, DWORD miscStatus) {
-    return std::make_unique<Win32OleEmbedding>(controllingUnknown, control, clsid, miscStatus);
+    return std::make_unique<ComPart<Win32OleEmbedding>>(controllingUnknown, control, clsid, miscStatus);
 }
 
-void* Win32OleEmbedding::Find(REFIID iid) {
-    if (IsEqualIID(iid, IID_IOleObject)) return static_cast<IOleObject*>(this);
-    if (IsEqualIID(iid, IID_IOleInPlaceObjectWindowless) || IsEqualIID(iid, IID_IOleInPlaceObject) ||
-        IsEqualIID(iid, IID_IOleWindow))
-        return static_cast<IOleInPlaceObjectWindowless*>(this);
-    if (IsEqualIID(iid, IID_IOleInPlaceActiveObject)) return static_cast<IOleInPlaceActiveObject*>(this);
-    if (IsEqualIID(iid, IID_IViewObjectEx) || IsEqualIID(iid, IID_IViewObject2) || IsEqualIID(iid, IID_IViewObject))
-        return static_cast<IViewObjectEx*>(this);
-    if (IsEqualIID(iid, IID_IPersistStreamInit) || IsEqualIID(iid, IID_IPersist))
-        return static_cast<IPersistStreamInit*>(this);
-    if (IsEqualIID(iid, IID_IPersistStorage)) return static_cast<IPersistStorage*>(this);
-    if (IsEqualIID(iid, IID_IQuickActivate)) return static_cast<IQuickActivate*>(this);
-    if (IsEqualIID(iid, IID_IDataObject)) return static_cast<IDataObject*>(this);
-    if (IsEqualIID(iid, IID_ISpecifyPropertyPages)) return static_cast<ISpecifyPropertyPages*>(this);
-    if (IsEqualIID(iid, IID_IOleControl)) return static_cast<IOleControl*>(this);
-    return nullptr;
+std::span<const ComInterfaceEntry<Win32OleEmbedding>> Win32OleEmbedding::Interfaces() {
+    using Self = Win32OleEmbedding;
+    static const ComInterfaceEntry<Self> entries[] = {
+        InterfaceEntry<Self, IOleObject>(IID_IOleObject),
+        InterfaceEntry<Self, IOleInPlaceObjectWindowless>(IID_IOleInPlaceObjectWindowless),
+        InterfaceEntry<Self, IOleInPlaceObjectWindowless>(IID_IOleInPlaceObject),
+        InterfaceEntry<Self, IOleInPlaceObjectWindowless>(IID_IOleWindow),
+        InterfaceEntry<Self, IOleInPlaceActiveObject>(IID_IOleInPlaceActiveObject),
+        InterfaceEntry<Self, IViewObjectEx>(IID_IViewObjectEx),
+        InterfaceEntry<Self, IViewObjectEx>(IID_IViewObject2),
+        InterfaceEntry<Self, IViewObjectEx>(IID_IViewObject),
+        InterfaceEntry<Self, IPersistStreamInit>(IID_IPersistStreamInit),
+        InterfaceEntry<Self, IPersistStreamInit>(IID_IPersist),
+        InterfaceEntry<Self, IPersistStorage>(IID_IPersistStorage),
+        InterfaceEntry<Self, IQuickActivate>(IID_IQuickActivate),
+        InterfaceEntry<Self, IDataObject>(IID_IDataObject),
+        InterfaceEntry<Self, ISpecifyPropertyPages>(IID_ISpecifyPropertyPages),
+        InterfaceEntry<Self, IOleControl>(IID_IOleControl),
+    };
+    return entries;
 }
+
+void* Win32OleEmbedding::Find(REFIID iid) { return FindPartInterface(*this, iid); }
 
 // The site is not told: a control released without being closed takes its
 // window with it when it is destroyed.
@@ -201,8 +207,10 @@ STDMETHODIMP Win32OleEmbedding::QuickActivate(QACONTAINER* container, QACONTROL*
         SetClientSite(container->pClientSite);
         if (container->pAdviseSink != nullptr) SetAdvise(DVASPECT_CONTENT, 0, container->pAdviseSink);
 
+        // Through the control, whose interfaces these are.
+        IOleObject& self = *this;
         ComPtr<IConnectionPointContainer> points;
-        outer_.QueryInterface(IID_IConnectionPointContainer, points.PutVoid());
+        self.QueryInterface(IID_IConnectionPointContainer, points.PutVoid());
         const auto connect = [&](REFIID iid, IUnknown* sink, DWORD* cookie) {
             ComPtr<IConnectionPoint> point;
             if (points && sink != nullptr && SUCCEEDED(points->FindConnectionPoint(iid, point.Put()))) {
@@ -212,7 +220,7 @@ STDMETHODIMP Win32OleEmbedding::QuickActivate(QACONTAINER* container, QACONTROL*
         connect(IID_IPropertyNotifySink, container->pPropertyNotifySink, &control->dwPropNotifyCookie);
         ComPtr<IProvideClassInfo2> classInfo;
         GUID events{};
-        if (SUCCEEDED(outer_.QueryInterface(IID_IProvideClassInfo2, classInfo.PutVoid())) &&
+        if (SUCCEEDED(self.QueryInterface(IID_IProvideClassInfo2, classInfo.PutVoid())) &&
             SUCCEEDED(classInfo->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &events))) {
             connect(events, container->pUnkEventSink, &control->dwEventCookie);
         }

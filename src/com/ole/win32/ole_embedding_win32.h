@@ -1,5 +1,6 @@
 // The OLE embedding on Windows: one object answering every standard control
-// interface as ATL's windowed controls do, counted on the control it embeds.
+// interface as ATL's windowed controls do, a part of the control it embeds
+// (ComPart), counted on it.
 // Its methods are spread over files by job: siting and verbs
 // (ole_embedding_win32.cpp), in-place activation (ole_in_place_win32.cpp),
 // drawing and data (ole_view_win32.cpp), persistence of the extent
@@ -10,7 +11,9 @@
 #pragma once
 
 #include <optional>
+#include <span>
 
+#include "com/com_object.h"
 #include "platform/automation/boundary.h"
 #include "platform/automation/com_ptr.h"
 #include "com/ole/ole_embedding.h"
@@ -19,7 +22,7 @@
 
 namespace tessel {
 
-class Win32OleEmbedding final : public OleEmbedding,
+class Win32OleEmbedding : public OleEmbedding,
                                 public IOleObject,
                                 public IOleInPlaceObjectWindowless,
                                 public IOleInPlaceActiveObject,
@@ -31,18 +34,14 @@ class Win32OleEmbedding final : public OleEmbedding,
                                 public ISpecifyPropertyPages,
                                 public IOleControl {
 public:
-    Win32OleEmbedding(IUnknown& controllingUnknown, EmbeddedControl& control, const CLSID& clsid, DWORD miscStatus)
-        : outer_(controllingUnknown), control_(control), clsid_(clsid), miscStatus_(miscStatus) {}
+    Win32OleEmbedding(EmbeddedControl& control, const CLSID& clsid, DWORD miscStatus)
+        : control_(control), clsid_(clsid), miscStatus_(miscStatus) {}
     Win32OleEmbedding(const Win32OleEmbedding&) = delete;
     Win32OleEmbedding& operator=(const Win32OleEmbedding&) = delete;
 
+    static std::span<const ComInterfaceEntry<Win32OleEmbedding>> Interfaces();
     void* Find(REFIID iid) override;
     void Detach() override;
-
-    // IUnknown, for every interface: the control's.
-    STDMETHODIMP QueryInterface(REFIID iid, void** out) override { return outer_.QueryInterface(iid, out); }
-    STDMETHODIMP_(ULONG) AddRef() override { return outer_.AddRef(); }
-    STDMETHODIMP_(ULONG) Release() override { return outer_.Release(); }
 
     // IOleObject
     STDMETHODIMP SetClientSite(IOleClientSite* site) override;
@@ -169,7 +168,6 @@ private:
     std::optional<SiteContext> SiteWindowContext();
     void ShowControlWindow(bool show);
 
-    IUnknown& outer_;
     EmbeddedControl& control_;
     const CLSID clsid_;
     const DWORD miscStatus_;

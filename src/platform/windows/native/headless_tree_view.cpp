@@ -7,6 +7,7 @@
 
 #include "platform/windows/image_list.h"
 #include "platform/windows/input_scope.h"
+#include "platform/windows/native/headless_tree_view_check.h"
 #include "platform/windows/system_colours.h"
 
 namespace tessel {
@@ -427,8 +428,8 @@ void HeadlessTreeView::ScrollDown(int top, int rows) {
 bool HeadlessTreeView::CollapseNode(Node& node) {
     if ((node.state & TVIS_EXPANDED) == 0) return false;
     SetState(node, node.state & ~static_cast<UINT>(TVIS_EXPANDED));
-    if (IsDescendant(caret_, &node)) MoveCaret(&node);
     if (IsDescendant(firstVisible_, &node)) firstVisible_ = &node;
+    if (IsDescendant(caret_, &node)) MoveCaret(&node);
     ClampScroll();
     Changed();
     if (observer_ != nullptr) observer_->OnItemExpanded(*this, Handle(&node), TVE_COLLAPSE);
@@ -566,8 +567,8 @@ bool HeadlessTreeView::DeleteItem(HTREEITEM item) {
         Free(*n, PlaceOf(n->key));
     }
 
-    if (caretGoes) MoveCaret(newCaret);
     if (firstVisible_ == nullptr) firstVisible_ = FirstRow();
+    if (caretGoes) MoveCaret(newCaret);
     Changed();
     return true;
 }
@@ -916,7 +917,10 @@ bool HeadlessTreeView::ScrollBarShown(int bar) const {
     return false;
 }
 
-void HeadlessTreeView::Changed() { paintPending_ = true; }
+void HeadlessTreeView::Changed() {
+    paintPending_ = true;
+    CheckTreeViewRules(*this);
+}
 
 std::unique_ptr<TreeView> TreeView::Create(HostWindow& parent, int id, TreeViewObserver* observer) {
     auto view = std::make_unique<HeadlessTreeView>(id, observer, &parent);
