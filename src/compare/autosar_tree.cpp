@@ -98,6 +98,7 @@ public:
             tree_.rootOffset_ = offset;
         }
         const std::uint32_t index = NewNode(NodeKind::kElement, tag);
+        if (options_.spans) tree_.spans_[index].start = static_cast<std::uint32_t>(offset);
         Frame frame;
         frame.node = index;
         frame.ordered = Ordered(tag, parentTag);
@@ -112,6 +113,7 @@ public:
             if (ignoredAttributes_.contains(attributeTag)) continue;
             const TextRef value = Keep(attribute.value);
             const std::uint32_t child = NewNode(NodeKind::kAttribute, attributeTag);
+            if (options_.spans) tree_.spans_[child] = AttributeSpan(attribute);
             TreeNode& node = tree_.nodes_[child];
             node.hasValue = true;
             node.value = value;
@@ -132,6 +134,14 @@ public:
         if (frame.hasElementChild && IsWhitespace(text.text)) return;
         frame.text = Keep(text);
         frame.hasText = true;
+    }
+
+    void ElementSpan(std::size_t contentStart, std::size_t contentEnd, std::size_t end) override {
+        if (skipDepth_ > 0 || !options_.spans) return;
+        NodeSpan& span = tree_.spans_[open_.back().node];
+        span.contentStart = static_cast<std::uint32_t>(contentStart);
+        span.contentEnd = static_cast<std::uint32_t>(contentEnd);
+        span.end = static_cast<std::uint32_t>(end);
     }
 
     void EndElement() override {
@@ -164,6 +174,7 @@ public:
         // are the newest nodes.
         if (AtIgnoredPath(node)) {
             tree_.nodes_.resize(frame.node);
+            if (options_.spans) tree_.spans_.resize(frame.node);
             return;
         }
         Frame& parent = open_.back();
@@ -174,6 +185,7 @@ public:
             parentNode.hasShortName = true;
             parentNode.shortName = node.value;
             tree_.nodes_.pop_back();
+            if (options_.spans) tree_.spans_.pop_back();
             return;
         }
         if (node.tag == definitionRefTag_ && node.hasValue) {
@@ -206,7 +218,16 @@ private:
         TreeNode& node = tree_.nodes_.emplace_back();
         node.kind = kind;
         node.tag = tag;
+        if (options_.spans) tree_.spans_.emplace_back();
         return index;
+    }
+
+    NodeSpan AttributeSpan(const ScanAttribute& attribute) const {
+        const auto start = static_cast<std::uint32_t>(attribute.name.data() - tree_.document_.data());
+        const auto end = static_cast<std::uint32_t>(attribute.end);
+        // The value stands between the quotes, whatever it resolved to.
+        const std::size_t open = tree_.document_.find_first_of("\"'", start + attribute.name.size());
+        return {start, static_cast<std::uint32_t>(open + 1), end - 1, end};
     }
 
     void Link(Frame& parent, std::uint32_t child) {

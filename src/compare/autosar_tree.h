@@ -66,12 +66,24 @@ struct TreeNode {
     bool ordered = false;
 };
 
+// Where a node's bytes stand in its document: of an element its start
+// tag's "<", its content between the tags and its end after the end tag; of
+// an attribute its name, its value inside the quotes and its end after them.
+struct NodeSpan {
+    std::uint32_t start = 0;
+    std::uint32_t contentStart = 0;
+    std::uint32_t contentEnd = 0;
+    std::uint32_t end = 0;
+};
+
 // How texts and elements count for the comparison.
 struct TreeOptions {
     bool numeric = false;
     // As IgnoreRules::Add takes them.
     std::vector<std::string> ignoredTags;
     PairingRules pairing = PairingRules::Autosar();
+    // Whether the tree keeps the span of every element and attribute.
+    bool spans = false;
 };
 
 class AutosarTree {
@@ -91,9 +103,14 @@ public:
     // Where the document element starts in the document.
     std::size_t rootOffset() const { return rootOffset_; }
     const TreeNode& Node(std::uint32_t index) const { return nodes_[index]; }
+    // Nodes are numbered from 0 to NodeCount() - 1.
+    std::uint32_t NodeCount() const { return static_cast<std::uint32_t>(nodes_.size()); }
     std::string_view Text(TextRef text) const;
     std::string_view Tag(const TreeNode& node) const { return tags_->Tag(node.tag); }
     std::string_view TagName(std::uint32_t tag) const { return tags_->Tag(tag); }
+    std::string_view document() const { return document_; }
+    // Only of a tree read with TreeOptions::spans; a text piece's is empty.
+    const NodeSpan& Span(std::uint32_t index) const { return spans_[index]; }
 
 private:
     friend class TreeBuilder;
@@ -101,6 +118,7 @@ private:
     std::string_view document_;
     TagTable* tags_;
     std::vector<TreeNode> nodes_;
+    std::vector<NodeSpan> spans_;
     std::string arena_;
     std::uint32_t root_ = kNoNode;
     std::size_t rootOffset_ = 0;

@@ -33,30 +33,21 @@ std::optional<std::string> LastChange(const std::string& fileName) {
     return std::string(text);
 }
 
-// One file, read and parsed with a tag table of its own, so that the two
-// files are parsed at once.
-struct Side {
-    std::string name;
-    std::string document;
-    TagTable tags;
-    std::optional<AutosarTree> tree;
-};
-
 // Reads and parses one file, its phases on phases when given; the message
 // when that fails.
-std::optional<std::string> Load(Side& side, const CompareOptions& options, PhaseClock* phases) {
+std::optional<std::string> Load(ComparedFile& side, const CompareOptions& options, PhaseClock* phases) {
     PhaseScope phase(phases, "read");
     if (std::optional<std::string> message = ReadInputFile(side.name, side.document)) return message;
     phase.Next("parse");
     side.tree.emplace(side.document, side.tags);
-    const TreeOptions treeOptions{options.difference.numeric, options.ignoredTags, options.pairing};
+    const TreeOptions treeOptions{options.difference.numeric, options.ignoredTags, options.pairing, options.spans};
     if (const std::optional<ScanError> error = side.tree->Read(treeOptions))
         return side.name + ":" + std::to_string(error->line) + ": not well-formed: " + error->reason;
     return std::nullopt;
 }
 
 // The message when the document element is not AUTOSAR.
-std::optional<std::string> NotAutosar(const Side& side) {
+std::optional<std::string> NotAutosar(const ComparedFile& side) {
     const AutosarTree& tree = *side.tree;
     const std::string line = std::to_string(LineAt(side.document, tree.rootOffset()));
     if (tree.root() == kNoNode) return side.name + ":" + line + ": not AUTOSAR: the document element is ignored";
@@ -73,7 +64,8 @@ void WriteFile(ResultOutput& out, std::string_view element, const std::string& n
     out.Raw("/>\n");
 }
 
-void WriteHeader(ResultOutput& out, const Side& master, const Side& modified, const CompareOptions& options) {
+void WriteHeader(ResultOutput& out, const ComparedFile& master, const ComparedFile& modified,
+                 const CompareOptions& options) {
     out.Raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<RESULT>\n");
     WriteFile(out, "MASTER-FILE", master.name);
     WriteFile(out, "MODIFIED-FILE", modified.name);
@@ -101,9 +93,15 @@ const char* EqualModeName(EqualMode mode) {
 
 CompareReport CompareFiles(const std::string& masterFile, const std::string& modifiedFile,
                            const CompareOptions& options, const ResultOutput::Sink& sink) {
-    Side master;
+    ComparedFiles files;
+    return CompareFiles(masterFile, modifiedFile, options, sink, files);
+}
+
+CompareReport CompareFiles(const std::string& masterFile, const std::string& modifiedFile,
+                           const CompareOptions& options, const ResultOutput::Sink& sink, ComparedFiles& files) {
+    ComparedFile& master = files.master;
     master.name = masterFile;
-    Side modified;
+    ComparedFile& modified = files.modified;
     modified.name = modifiedFile;
     // The master on a thread of its own (or, when none is to be had, when
     // it is waited for), the modified file here; the clock is this

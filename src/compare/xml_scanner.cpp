@@ -277,6 +277,7 @@ private:
             SkipSpaces();
             if (used == scratches_.size()) scratches_.emplace_back();
             attributes_.push_back({attributeName, AttributeValue(scratches_[used])});
+            attributes_.back().end = pos_;
             if (!attributes_.back().value.stable) ++used;
         }
         CheckUniqueAttributes(offset);
@@ -286,10 +287,12 @@ private:
         Expect('>', "\">\" at the end of a start tag");
         handler_.StartElement(name, attributes_, offset);
         if (empty) {
+            handler_.ElementSpan(pos_, pos_, pos_);
             handler_.EndElement();
             EndScope();
         } else {
             open_.push_back(name);
+            contentStarts_.push_back(pos_);
         }
         return empty;
     }
@@ -348,6 +351,8 @@ private:
             FailAt(offset, "the end tag \"" + std::string(name) + "\" where \"" + std::string(open_.back()) +
                                "\" ends");
         open_.pop_back();
+        handler_.ElementSpan(contentStarts_.back(), offset, pos_);
+        contentStarts_.pop_back();
         handler_.EndElement();
         EndScope();
     }
@@ -459,6 +464,8 @@ private:
     ScanHandler& handler_;
     std::size_t pos_ = 0;
     std::vector<std::string_view> open_;
+    // Where the content of each open element starts.
+    std::vector<std::size_t> contentStarts_;
     // The namespace prefixes in scope, and how many each open element declared.
     std::vector<std::string_view> prefixes_;
     std::vector<std::size_t> scopes_;

@@ -21,8 +21,9 @@ struct ScanText {
 };
 
 struct ScanAttribute {
-    std::string_view name;
+    std::string_view name;  // points into the document
     ScanText value;
+    std::size_t end = 0;  // where the attribute ends, after its closing quote
 };
 
 // Receives the elements of a document in document order. Text comes as one
@@ -35,6 +36,12 @@ public:
                               std::size_t offset) = 0;
     virtual void Text(ScanText text) = 0;
     virtual void EndElement() = 0;
+    // Where an element's bytes stand, told just before its EndElement: its
+    // content from the end of the start tag to the start of the end tag,
+    // and its end after the end tag (content empty for an empty-element tag).
+    virtual void ElementSpan(std::size_t contentStart, std::size_t contentEnd, std::size_t end) {
+        (void)contentStart, (void)contentEnd, (void)end;
+    }
 
 protected:
     ~ScanHandler() = default;

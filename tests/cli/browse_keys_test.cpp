@@ -27,7 +27,8 @@ TEST(BrowseKeysTest, EachKeyFindsItsAction) {
         {BrowseKey::kCharacter, 'y', BrowseAction::kCopy},
         {BrowseKey::kCharacter, '/', BrowseAction::kFind},
         {BrowseKey::kCharacter, 'n', BrowseAction::kFind},
-        {BrowseKey::kCharacter, 'w', BrowseAction::kWriteMergeResult},
+        {BrowseKey::kCharacter, 'w', BrowseAction::kWrite},
+        {BrowseKey::kCharacter, 'm', BrowseAction::kWrite},
     };
     for (const auto& c : cases) {
         const cli::BrowseBinding* binding = cli::FindBinding(c.key, c.character);
@@ -63,7 +64,7 @@ TEST(BrowseKeysTest, OtherKeysDoNothing) {
 TEST(BrowseKeysTest, TheKeyLineNamesEveryKeyWithHelpInTableOrder) {
     EXPECT_EQ(cli::KeyLine(),
               "q quit  Tab pane  Enter select  c a r e p filters  D session  k o K O decide  v colours  y copy  / n find  "
-              "w write");
+              "w m write");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "cli/browse/browse_screen.h"
 #include "cli/browse/browse_session.h"
+#include "cli/commands/diff_run.h"
 #include "cli/script_cases.h"
 #include "support/fixtures.h"
 #include "support/result_files.h"
@@ -359,6 +360,43 @@ TEST_F(BrowseTest, WWritesTheMergeResultOfADevelopmentSession) {
     const std::string text = test::ReadTextFile(path);
     EXPECT_EQ(text.rfind("keep AUTOSAR ", 0), 0u) << text;
     EXPECT_NE(text.find("\n  keep AR-PACKAGES "), std::string::npos) << text;
+}
+
+TEST_F(BrowseTest, MWritesTheMergedFileOfTwoComparedFiles) {
+    session_->Press(BrowseKey::kCharacter, 'm');
+    EXPECT_EQ(session_->message(), "a merge needs two AUTOSAR files: tessel browse MASTER MODIFIED");
+
+    // A kept port whose interface the whole tree's keep overwrote away.
+    const std::string pair = std::string(TESSEL_SOURCE_DIR) + "/tests/merge/cases/dangling/";
+    const cli::TemporaryResult result(pair + "master.arxml", pair + "modified.arxml", {});
+    auto session = BrowseSession::Create(BrowseGeometry{100, 24});
+    ASSERT_TRUE(session);
+    ASSERT_EQ(session->Load(result.fileName()), S_OK);
+    session->SetComparedFiles(pair + "master.arxml", pair + "modified.arxml", {});
+    session->Press(BrowseKey::kCharacter, 'm');
+    session->Press(BrowseKey::kEnter);
+    EXPECT_EQ(session->message(), "a merge needs a development session: D opens one");
+
+    session->Press(BrowseKey::kCharacter, 'D');
+    session->Press(BrowseKey::kCharacter, 'K');
+    // Never over one of the files merged.
+    session->Press(BrowseKey::kCharacter, 'm');
+    for (int i = 0; i < 12; ++i) session->Press(BrowseKey::kBackspace);
+    for (char c : pair + "master.arxml") session->Press(BrowseKey::kCharacter, c);
+    session->Press(BrowseKey::kEnter);
+    EXPECT_EQ(session->message(), pair + "master.arxml is one of the files merged, and is not overwritten");
+
+    session->Press(BrowseKey::kCharacter, 'm');
+    EXPECT_EQ(session->Prompt(), "write the merged file to: merged.arxml");
+    for (int i = 0; i < 12; ++i) session->Press(BrowseKey::kBackspace);
+    const std::string path = test::WriteScratchFile("browse-merged.arxml", "");
+    for (char c : path) session->Press(BrowseKey::kCharacter, c);
+    session->Press(BrowseKey::kEnter);
+    EXPECT_EQ(session->message(),
+              "wrote " + path + ": 1 from the master, 1 from the modified file, 1 dangling references");
+    const std::string text = test::ReadTextFile(path);
+    EXPECT_NE(text.find("/If/A_I</REQUIRED-INTERFACE-TREF>"), std::string::npos) << text;
+    EXPECT_EQ(text.find("<SHORT-NAME>A_I</SHORT-NAME>"), std::string::npos) << text;
 }
 
 TEST_F(BrowseTest, ColoursAreTheControlsAndWithoutThemTheMarksAreCharacters) {

@@ -18,11 +18,12 @@ namespace {
 // Bottom up, from support/ (generic pieces that include nothing of ours).
 // module/ (the DLL) and cli/ (the tool) share the top floor but never include
 // each other; so do result/ (reading a result file) and compare/ (writing one
-// from two AUTOSAR files).
+// from two AUTOSAR files), and control/ (the control) and merge/ (the merged
+// file of a comparison's decisions).
 const std::map<std::string, int>& Floors() {
     static const std::map<std::string, int> floors = {
         {"support", 0}, {"platform", 1}, {"com", 2},    {"result", 3}, {"compare", 3},
-        {"tree", 4},    {"control", 5},  {"module", 6}, {"cli", 6},
+        {"tree", 4},    {"control", 5},  {"merge", 5},  {"module", 6}, {"cli", 6},
     };
     return floors;
 }

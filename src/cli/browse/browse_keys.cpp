@@ -24,7 +24,7 @@ constexpr BrowseBinding kBindings[] = {
     {K::kCharacter, "v", A::kToggleColours, 0, "v", "colours"},
     {K::kCharacter, "y", A::kCopy, 0, "y", "copy"},
     {K::kCharacter, "/n", A::kFind, 0, "/ n", "find"},
-    {K::kCharacter, "w", A::kWriteMergeResult, 0, "w", "write"},
+    {K::kCharacter, "wm", A::kWrite, 0, "w m", "write"},
 };
 
 }  // namespace

@@ -38,7 +38,7 @@ enum class BrowseAction {
     kToggleColours,
     kCopy,
     kFind,
-    kWriteMergeResult,
+    kWrite,  // w the merge result, m the merged file of two AUTOSAR files
 };
 
 struct BrowseBinding {

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "cli/browse/browse_search.h"
+#include "cli/commands/merged_file.h"
 #include "cli/output/merge_result_walk.h"
 #include "cli/output/result_code.h"
 #include "com/guids.h"
 #include "com/merge_result_interface.h"
+#include "control/diff_view.h"
+#include "merge/decision_file.h"
 #include "platform/automation/bstr.h"
 #include "platform/windows/clipboard.h"
 
@@ -21,6 +24,7 @@ namespace {
 // headless view are this wide.
 constexpr int kCellPixels = 6;
 constexpr const char* kDefaultMergeFile = "merge-result.txt";
+constexpr const char* kDefaultMergedFile = "merged.arxml";
 
 VARIANT_BOOL Flag(bool on) { return on ? VARIANT_TRUE : VARIANT_FALSE; }
 
@@ -138,10 +142,7 @@ bool BrowseSession::Do(const BrowseBinding& binding, char character) {
             break;
         case BrowseAction::kCopy: Copy(); break;
         case BrowseAction::kFind: Find(character); break;
-        case BrowseAction::kWriteMergeResult:
-            asking_ = Asking::kWriteFile;
-            answer_ = kDefaultMergeFile;
-            break;
+        case BrowseAction::kWrite: Write(character); break;
     }
     return true;
 }
@@ -154,6 +155,18 @@ void BrowseSession::Find(char character) {
         message_ = "no search yet: / starts one";
     } else {
         FindNext();
+    }
+}
+
+void BrowseSession::Write(char character) {
+    if (character == 'w') {
+        asking_ = Asking::kWriteFile;
+        answer_ = kDefaultMergeFile;
+    } else if (!compared_) {
+        message_ = "a merge needs two AUTOSAR files: tessel browse MASTER MODIFIED";
+    } else {
+        asking_ = Asking::kWriteMerged;
+        answer_ = kDefaultMergedFile;
     }
 }
 
@@ -178,6 +191,8 @@ void BrowseSession::Answer(BrowseKey key, char character) {
     if (asked == Asking::kSearch) {
         search_ = answer_;
         FindNext();
+    } else if (asked == Asking::kWriteMerged) {
+        WriteMerged(answer_);
     } else {
         WriteMergeResult(answer_);
     }
@@ -187,6 +202,7 @@ std::string BrowseSession::Prompt() const {
     switch (asking_) {
         case Asking::kSearch: return "/" + answer_;
         case Asking::kWriteFile: return "write the merge result to: " + answer_;
+        case Asking::kWriteMerged: return "write the merged file to: " + answer_;
         case Asking::kNothing: break;
     }
     return {};
@@ -271,9 +287,40 @@ void BrowseSession::WriteMergeResult(const std::string& path) {
         return;
     }
     std::ofstream file(path, std::ios::binary);
-    file << MergeResultText(*root.Get());
+    file << merge::DecisionText(*root.Get());
     file.close();
     message_ = file ? "wrote " + path : "cannot write " + path;
+}
+
+void BrowseSession::WriteMerged(const std::string& path) {
+    const DiffView* view = target_->DirectView();
+    if (!developmentSession_ || view == nullptr || view->resultItems().empty()) {
+        message_ = "a merge needs a development session: D opens one";
+        return;
+    }
+    if (NamesAnInput(path, compared_->master, compared_->modified)) {
+        message_ = path + " is one of the files merged, and is not overwritten";
+        return;
+    }
+    // The files again, with where their elements stand: the result the
+    // decisions were made on is the comparison of them.
+    auto files = std::make_unique<compare::ComparedFiles>();
+    const int compared = RunComparison(compared_->master, compared_->modified, compared_->settings,
+                                       [](std::string_view) { return true; }, nullptr, nullptr, "tessel browse",
+                                       files.get());
+    if (compared == kDiffTrouble) {
+        message_ = "the files cannot be compared again";
+        return;
+    }
+    const MergedFile merged =
+        WriteMergedFile(path, std::move(files), compared_->settings, *view->resultItems().front());
+    if (!merged.written) {
+        message_ = merged.message;
+        return;
+    }
+    message_ = "wrote " + path + ": " + std::to_string(merged.counts.fromMaster) + " from the master, " +
+               std::to_string(merged.counts.fromModified) + " from the modified file, " +
+               std::to_string(merged.dangling.size()) + " dangling references";
 }
 
 HTREEITEM BrowseSession::RowAt(int line, int column, BrowsePane& pane) const {

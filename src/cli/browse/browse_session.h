@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cli/browse/browse_keys.h"
+#include "cli/commands/diff_run.h"
 #include "cli/hosting/script_target.h"
 #include "cli/hosting/tree_input.h"
 #include "com/tessel_wnd_interface.h"
@@ -59,6 +60,12 @@ public:
     // set. The header names the title, or else the file.
     HRESULT Load(const std::string& fileName, const std::string& title = {});
 
+    // The two AUTOSAR files the loaded result compares, under settings: m
+    // then writes their merged file.
+    void SetComparedFiles(std::string master, std::string modified, DiffSettings settings) {
+        compared_ = ComparedNames{std::move(master), std::move(modified), std::move(settings)};
+    }
+
     // The control's window made to show exactly the panes' rows.
     void Resize(const BrowseGeometry& geometry);
     // False for the key that quits.
@@ -91,7 +98,13 @@ public:
     std::optional<std::string> TakeCopiedText();
 
 private:
-    enum class Asking { kNothing, kSearch, kWriteFile };
+    enum class Asking { kNothing, kSearch, kWriteFile, kWriteMerged };
+
+    struct ComparedNames {
+        std::string master;
+        std::string modified;
+        DiffSettings settings;
+    };
 
     // A key pressed and released in the focused tree.
     void Key(WPARAM virtualKey);
@@ -106,8 +119,11 @@ private:
     void Decide(char decision);
     void Copy();
     void Find(char character);
+    void Write(char character);
     void FindNext();
     void WriteMergeResult(const std::string& path);
+    // The merged file of the compared files by the decisions made.
+    void WriteMerged(const std::string& path);
     void Answer(BrowseKey key, char character);
 
     std::unique_ptr<ScriptTarget> target_;
@@ -122,6 +138,7 @@ private:
     std::string search_;
     std::string message_;
     std::optional<std::string> copied_;
+    std::optional<ComparedNames> compared_;
 };
 
 }  // namespace tessel::cli

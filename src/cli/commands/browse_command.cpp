@@ -44,6 +44,7 @@ int RunBrowse(const BrowseArguments& arguments) {
         std::fputs("tessel browse: the control cannot be made\n", stderr);
         return 1;
     }
+    if (compared) session->SetComparedFiles(arguments.fileName, arguments.modifiedFile, arguments.diffSettings);
     phase.Next({});
     // The session's control is made in the program: its view is at hand.
     DiffView& view = *session->target().DirectView();

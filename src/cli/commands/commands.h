@@ -14,6 +14,9 @@ void AddViewCommand(CLI::App& app, int& exitCode);
 // Registers "diff MASTER MODIFIED": compare two AUTOSAR files into a result file.
 void AddDiffCommand(CLI::App& app, int& exitCode);
 
+// Registers "merge MASTER MODIFIED -o MERGED": the merged file of the decisions.
+void AddMergeCommand(CLI::App& app, int& exitCode);
+
 // Registers "run [SCRIPT]": one control driven by a script.
 void AddRunCommand(CLI::App& app, int& exitCode);
 

@@ -28,16 +28,6 @@ struct DiffArguments {
 
 std::filesystem::path PathOf(const std::string& name) { return std::u8string(name.begin(), name.end()); }
 
-// Whether the output names one of the inputs, under any name: writing it
-// would lose the file being compared.
-bool NamesAnInput(const DiffArguments& arguments) {
-    for (const std::string* input : {&arguments.master, &arguments.modified}) {
-        std::error_code error;
-        if (std::filesystem::equivalent(PathOf(arguments.output), PathOf(*input), error)) return true;
-    }
-    return false;
-}
-
 int WriteResult(const DiffArguments& arguments, PhaseClock* phases, compare::DifferenceCounts& counts) {
     if (arguments.output.empty()) {
         // With --stat the counts take the place of the result.
@@ -48,7 +38,7 @@ int WriteResult(const DiffArguments& arguments, PhaseClock* phases, compare::Dif
             },
             phases, &counts);
     }
-    if (NamesAnInput(arguments)) {
+    if (NamesAnInput(arguments.output, arguments.master, arguments.modified)) {
         std::fprintf(stderr, "tessel diff: %s: is one of the files compared, and is not overwritten\n",
                      arguments.output.c_str());
         return kDiffTrouble;

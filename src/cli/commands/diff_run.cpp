@@ -64,10 +64,12 @@ compare::CompareOptions CompareOptionsOf(const DiffSettings& settings) {
 
 int RunComparison(const std::string& master, const std::string& modified, const DiffSettings& settings,
                   const compare::ResultOutput::Sink& sink, PhaseClock* phases, compare::DifferenceCounts* counts,
-                  const char* command) {
+                  const char* command, compare::ComparedFiles* files) {
     compare::CompareOptions options = CompareOptionsOf(settings);
     options.phases = phases;
-    compare::CompareReport report = compare::CompareFiles(master, modified, options, sink);
+    options.spans = files != nullptr;
+    compare::CompareReport report = files != nullptr ? compare::CompareFiles(master, modified, options, sink, *files)
+                                                     : compare::CompareFiles(master, modified, options, sink);
     if (counts != nullptr) *counts = std::move(report.counts);
     switch (report.outcome) {
     case compare::CompareOutcome::kEqual: return kDiffEqual;
@@ -78,8 +80,18 @@ int RunComparison(const std::string& master, const std::string& modified, const 
     return kDiffTrouble;
 }
 
+bool NamesAnInput(const std::string& output, const std::string& master, const std::string& modified) {
+    for (const std::string* input : {&master, &modified}) {
+        std::error_code error;
+        if (std::filesystem::equivalent(std::filesystem::path(std::u8string(output.begin(), output.end())),
+                                        std::filesystem::path(std::u8string(input->begin(), input->end())), error))
+            return true;
+    }
+    return false;
+}
+
 TemporaryResult::TemporaryResult(const std::string& master, const std::string& modified, const DiffSettings& settings,
-                                 const char* command) {
+                                 const char* command, compare::ComparedFiles* files, PhaseClock* phases) {
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
     if (error) {
@@ -102,7 +114,7 @@ TemporaryResult::TemporaryResult(const std::string& master, const std::string& m
             file.write(block.data(), static_cast<std::streamsize>(block.size()));
             return static_cast<bool>(file);
         },
-        nullptr, nullptr, command);
+        phases, nullptr, command, files);
     file.close();
     if (!file) written_ = false;
 }

@@ -39,16 +39,24 @@ compare::CompareOptions CompareOptionsOf(const DiffSettings& settings);
 // Compares the two files into sink, its phases timed on phases and what
 // differs counted on counts when given; a failure's message goes to
 // standard error behind the command's name ("tessel diff"). The exit code.
+// With files, the files stay there, their trees read with their spans.
 int RunComparison(const std::string& master, const std::string& modified, const DiffSettings& settings,
                   const compare::ResultOutput::Sink& sink, PhaseClock* phases = nullptr,
-                  compare::DifferenceCounts* counts = nullptr, const char* command = "tessel diff");
+                  compare::DifferenceCounts* counts = nullptr, const char* command = "tessel diff",
+                  compare::ComparedFiles* files = nullptr);
+
+// Whether output names master or modified, under any name: writing it would
+// lose a file being compared.
+bool NamesAnInput(const std::string& output, const std::string& master, const std::string& modified);
 
 // Two AUTOSAR files compared into a temporary result file, which goes again
 // with the object or once it is loaded; messages go behind the command's name.
 class TemporaryResult {
 public:
+    // With files, the compared files stay there (RunComparison).
     TemporaryResult(const std::string& master, const std::string& modified, const DiffSettings& settings,
-                    const char* command = "tessel diff");
+                    const char* command = "tessel diff", compare::ComparedFiles* files = nullptr,
+                    PhaseClock* phases = nullptr);
     ~TemporaryResult();
     TemporaryResult(const TemporaryResult&) = delete;
     TemporaryResult& operator=(const TemporaryResult&) = delete;

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     tessel::cli::AddCheckCommand(app, exitCode);
     tessel::cli::AddViewCommand(app, exitCode);
     tessel::cli::AddDiffCommand(app, exitCode);
+    tessel::cli::AddMergeCommand(app, exitCode);
     tessel::cli::AddRunCommand(app, exitCode);
 #ifndef _WIN32
     tessel::cli::AddBrowseCommand(app, exitCode);
