@@ -85,12 +85,13 @@ public:
 
     // Shown by this pass: a node shown before keeps its place among its siblings.
     static void BeginShowing(DiffTreeNode& node, std::uint32_t pass) {
-        if (node.rowState().shown) return;
-        node.rowState().shown = true;
-        node.rowState().shownSincePass = pass;
-        node.rowState().selectedWhenInserted = false;
-        node.rowState().childRowsInserted = false;
-        node.rowState().childRowsExposed = false;
+        NodeRowState& state = node.rowState();
+        if (state.shown) return;
+        state.shown = true;
+        state.shownSincePass = pass;
+        state.selectedWhenInserted = false;
+        state.childRowsInserted = false;
+        state.childRowsExposed = false;
     }
     static void SetChildRowsInserted(DiffTreeNode& node, bool inserted) {
         node.rowState().childRowsInserted = inserted;
@@ -107,20 +108,22 @@ public:
     // pair that could not be made: the node stays shown, its rows due
     // again, with the mark they showed.
     static void TakeBackRows(DiffTreeNode& node) {
-        if (node.rowState().rows.source != nullptr) node.views().sourceTree->DeleteItem(node.rowState().rows.source);
-        if (node.rowState().rows.change != nullptr) node.views().changeTree->DeleteItem(node.rowState().rows.change);
-        node.rowState().rows = {};
-        node.rowState().selectedWhenInserted = node.marked;
-        node.rowState().childRowsExposed = false;
+        NodeRowState& state = node.rowState();
+        if (state.rows.source != nullptr) node.views().sourceTree->DeleteItem(state.rows.source);
+        if (state.rows.change != nullptr) node.views().changeTree->DeleteItem(state.rows.change);
+        state.rows = {};
+        state.selectedWhenInserted = node.marked;
+        state.childRowsExposed = false;
     }
     static bool ChildRowsUnsorted(const DiffTreeNode& node) { return node.rowState().childRowsUnsorted; }
     static void SetChildRowsSorted(DiffTreeNode& node) { node.rowState().childRowsUnsorted = false; }
     static void StopShowing(DiffTreeNode& node) {
-        node.rowState().rows = {};
-        node.rowState().shown = false;
-        node.rowState().childRowsInserted = false;
-        node.rowState().childRowsExposed = false;
-        node.rowState().selectedWhenInserted = false;
+        NodeRowState& state = node.rowState();
+        state.rows = {};
+        state.shown = false;
+        state.childRowsInserted = false;
+        state.childRowsExposed = false;
+        state.selectedWhenInserted = false;
     }
     // The mark the rows get when they are inserted, given once they are in.
     static bool SelectedWhenInserted(const DiffTreeNode& node) { return node.rowState().selectedWhenInserted; }
@@ -129,7 +132,8 @@ public:
 
     // Whether the node matches the flags, with or without the any-leaf rule.
     static bool Matches(const DiffTreeNode& node, bool anyLeaf, const FilterFlags& flags) {
-        const std::uint16_t settings = anyLeaf ? node.rowState().matchesWithAnyLeaf : node.rowState().matchesWithoutAnyLeaf;
+        const NodeRowState& state = node.rowState();
+        const std::uint16_t settings = anyLeaf ? state.matchesWithAnyLeaf : state.matchesWithoutAnyLeaf;
         return ((settings >> SettingOf(flags)) & 1u) != 0;
     }
     // What every node matches under every setting of the filters, bottom up,
