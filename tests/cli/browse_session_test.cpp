@@ -441,13 +441,7 @@ TEST_F(BrowseTest, ColoursAreTheControlsAndWithoutThemTheMarksAreCharacters) {
 // handle: the last of 40,000 objects is selected by Enter, a row on the page
 // by a click.
 TEST(BrowseManyRowsTest, RowsPastTheScrollMessagesRangeAreSelectedByEnterAndByAClick) {
-    std::string body = "<CHANGED type=\"AUTOSAR\"><CHANGED type=\"AR-PACKAGES\">"
-                       "<CHANGED type=\"AR-PACKAGE\" short-name=\"Pkg\"><CHANGED type=\"ELEMENTS\">";
-    for (int i = 0; i < 40000; ++i) {
-        body += "<ADDED type=\"CONSTANT-SPECIFICATION\" short-name=\"C" + std::to_string(100000 + i) +
-                "\"><ADDED type=\"CATEGORY\"><NEW>x</NEW></ADDED></ADDED>";
-    }
-    body += "</CHANGED></CHANGED></CHANGED></CHANGED>";
+    const std::string body = test::ManyAddedObjectsBody(40000);
     const std::unique_ptr<BrowseSession> session = BrowseSession::Create(BrowseGeometry{100, 24});
     ASSERT_TRUE(session);
     ASSERT_EQ(session->Load(test::WriteScratchFile("browse-many-rows.xml", test::ResultDocument(body))), S_OK);
