@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <iterator>
 #include <memory_resource>
-#include <stdexcept>
 
 namespace tessel {
 
@@ -41,10 +40,6 @@ public:
     T* back() const { return items_[size_ - 1]; }
     T* operator[](std::size_t index) const { return items_[index]; }
     T*& operator[](std::size_t index) { return items_[index]; }
-    T* at(std::size_t index) const {
-        if (index >= size_) throw std::out_of_range("ArenaList::at");
-        return items_[index];
-    }
 
     // Room for count entries in all, taken from memory when there is less.
     void reserve(std::size_t count, std::pmr::memory_resource& memory) {

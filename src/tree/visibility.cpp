@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <unordered_map>
 #include <utility>
@@ -51,10 +52,16 @@ int CompareSourceRows(LPARAM first, LPARAM second, LPARAM compareTags) {
 
 using RowOrder = std::unordered_map<const DiffTreeNode*, int>;
 
+// Called back from inside the tree view: it must not throw, so a row whose
+// node has no recorded place goes last.
 int CompareByRecordedOrder(LPARAM first, LPARAM second, LPARAM order) {
     const RowOrder& numbers = *reinterpret_cast<const RowOrder*>(order);
-    const int a = numbers.at(&NodeOf(first));
-    const int b = numbers.at(&NodeOf(second));
+    const auto place = [&numbers](LPARAM data) {
+        const auto found = numbers.find(&NodeOf(data));
+        return found == numbers.end() ? std::numeric_limits<int>::max() : found->second;
+    };
+    const int a = place(first);
+    const int b = place(second);
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 

@@ -83,7 +83,8 @@ TEST_P(LabelTest, LabelsOfBothSides) {
     tree.rules().namingRules["ECUC-CONTAINER-VALUE"] = "Container";
     tree.rules().namingRules["ECUC"] = "Prefix";
     tree.Show(std::string("<CHANGED type=\"ROOT\">") + c.element + "</CHANGED>");
-    const DiffTreeNode& node = *tree.root().children().at(0);
+    ASSERT_FALSE(tree.root().children().empty());
+    const DiffTreeNode& node = *tree.root().children()[0];
     EXPECT_EQ(node.sourceText(), c.source);
     EXPECT_EQ(node.changeText(), c.change);
 }
