@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <utility>
 #include <vector>
 
 #include "cli/browse/browse_search.h"
 #include "cli/commands/merged_file.h"
-#include "cli/output/merge_result_walk.h"
 #include "cli/output/result_code.h"
 #include "com/guids.h"
 #include "com/merge_result_interface.h"
@@ -27,32 +25,6 @@ constexpr const char* kDefaultMergeFile = "merge-result.txt";
 constexpr const char* kDefaultMergedFile = "merged.arxml";
 
 VARIANT_BOOL Flag(bool on) { return on ? VARIANT_TRUE : VARIANT_FALSE; }
-
-const char* StateName(MergeObjectState state) {
-    switch (state) {
-        case KeepWorkspaceObject: return "keep";
-        case OverwriteWorkspaceObject: return "overwrite";
-        case MergeWorkspaceObject: return "merge";
-        case MergeWorkspaceObjectImport: return "merge-import";
-        case MergeWorksapceObjectLoaded: return "merge-loaded";
-    }
-    return "?";
-}
-
-// The merge result as a person reads it: one object a line, its decision,
-// type, name and path, two spaces a level.
-std::string MergeResultText(INodeMergeResult& root) {
-    std::ostringstream out;
-    ForEachMergeObject(root, 0, [&out](INodeMergeResult& node, int depth) {
-        MergeObjectState state{};
-        node.GetObjectState(&state);
-        out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << StateName(state) << " "
-            << MergeObjectText(node, &INodeMergeResult::GetObjectType) << " "
-            << MergeObjectText(node, &INodeMergeResult::GetObjectName) << " "
-            << MergeObjectText(node, &INodeMergeResult::GetObjectPath) << "\n";
-    });
-    return out.str();
-}
 
 }  // namespace
 
