@@ -31,7 +31,7 @@ std::size_t CheckTrees(const TreeView& source, const TreeView& change) {
         if (node == nullptr || node != reinterpret_cast<const DiffTreeNode*>(change.GetItemData(changeRow)))
             Broken("paired rows of different nodes");
         if (!node->HasRows()) Broken("a row of a node that is not shown");
-        if (node->sourceRow() != sourceRow || node->changeRow() != changeRow) Broken("a node that does not know its rows");
+        if (node->insertedSourceRow() != sourceRow || node->insertedChangeRow() != changeRow) Broken("a node that does not know its rows");
         if ((source.GetItemState(sourceRow, TVIS_EXPANDED) & TVIS_EXPANDED) !=
             (change.GetItemState(changeRow, TVIS_EXPANDED) & TVIS_EXPANDED))
             Broken("a row open in one tree and closed in the other");

@@ -11,6 +11,7 @@
 #include "cli/commands/diff_run.h"
 #include "cli/script_cases.h"
 #include "support/fixtures.h"
+#include "support/result_files.h"
 
 namespace tessel {
 namespace {
@@ -434,6 +435,34 @@ TEST_F(BrowseTest, ColoursAreTheControlsAndWithoutThemTheMarksAreCharacters) {
     EXPECT_EQ(top[0].ink, cli::BrowseInk::kDefault);
     EXPECT_FALSE(top[1].bold);
     EXPECT_EQ(top[1].ink, cli::BrowseInk::kGrey);
+}
+
+// Past what a scroll message's 16 bits carry, browse still names a row by its
+// handle: the last of 40,000 objects is selected by Enter, a row on the page
+// by a click.
+TEST(BrowseManyRowsTest, RowsPastTheScrollMessagesRangeAreSelectedByEnterAndByAClick) {
+    const std::string body = test::ManyAddedObjectsBody(40000);
+    const std::unique_ptr<BrowseSession> session = BrowseSession::Create(BrowseGeometry{100, 24});
+    ASSERT_TRUE(session);
+    ASSERT_EQ(session->Load(test::WriteScratchFile("browse-many-rows.xml", test::ResultDocument(body))), S_OK);
+    TreeView& source = session->Tree(BrowsePane::kSource);
+    TreeView& change = session->Tree(BrowsePane::kChange);
+
+    // Added objects are named in the change tree; the source tree shows "n.a." for them.
+    session->Press(BrowseKey::kTab);
+    session->Press(BrowseKey::kEnd);
+    ASSERT_GT(change.GetScrollPos(SB_VERT), 0x7FFF);
+    const HTREEITEM last = change.GetNextItem(nullptr, TVGN_CARET);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(change.GetItemText(last), "CONSTANT-SPECIFICATION short-name: C139999");
+    session->Press(BrowseKey::kEnter);
+    EXPECT_EQ(session->message(), "");
+    EXPECT_NE(change.GetItemState(last, TVIS_SELECTED), 0u);
+
+    const HTREEITEM top = source.GetNextItem(nullptr, TVGN_FIRSTVISIBLE);
+    session->Click(BrowseGeometry::kPaneTop, 20);
+    EXPECT_EQ(session->message(), "");
+    EXPECT_NE(source.GetItemState(top, TVIS_SELECTED), 0u);
 }
 
 TEST(BrowseLoadTest, AFileThatCannotBeLoadedLeavesEmptyPanesThatTakeKeys) {

@@ -1,7 +1,9 @@
-// The text escapes of "tessel check".
+// The text escapes of "tessel check" and the other outputs, and how they show an HRESULT.
 #include <gtest/gtest.h>
 
 #include "cli/output/check_format.h"
+#include "cli/output/escape.h"
+#include "cli/output/result_code.h"
 #include "platform/automation/com_ptr.h"
 #include "result/diff_result_loader.h"
 #include "support/error_info.h"
@@ -22,6 +24,26 @@ TEST(EscapeTextTest, EscapesQuotesBackslashesAndControlCharacters) {
     EXPECT_EQ(cli::EscapeText("long plain run\x01then more\x02"), "long plain run\\x01then more\\x02");
     EXPECT_EQ(cli::EscapeText("\\\"\n", cli::Escape::kBackslashes), "\\\\\"\\n");
     EXPECT_EQ(cli::EscapeText("\\\"\n", cli::Escape::kControlOnly), "\\\"\\n");
+}
+
+TEST(QuotedTextTest, QuotesAndEscapesAsAScriptReadsItBack) {
+    const struct {
+        const char* text;
+        const char* quoted;
+    } cases[] = {
+        {"", "\"\""},
+        {"plain", "\"plain\""},
+        {"a\"b\\c", "\"a\\\"b\\\\c\""},
+        {"two\nlines", "\"two\\nlines\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cli::QuotedText(c.text), c.quoted) << c.text;
+}
+
+TEST(ResultCodeTextTest, IsEightUpperCaseHexDigits) {
+    EXPECT_EQ(cli::ResultCodeText(S_OK), "0x00000000");
+    EXPECT_EQ(cli::ResultCodeText(S_FALSE), "0x00000001");
+    EXPECT_EQ(cli::ResultCodeText(E_FAIL), "0x80004005");
+    EXPECT_EQ(cli::ResultCodeText(static_cast<HRESULT>(0x800A01ADu)), "0x800A01AD");
 }
 
 TEST(LoadFailureTest, PrintsTheCodeAndTheThreadErrorDescription) {

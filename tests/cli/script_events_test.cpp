@@ -21,10 +21,15 @@ protected:
         const std::size_t blank = line.find(' ');
         const std::string name = line.substr(0, blank);
         const std::string arguments = blank == std::string::npos ? "" : line.substr(blank);
-        bool known = false;
-        const std::string error = events_.RunCommand(name, arguments, known);
-        ASSERT_TRUE(known) << line;
-        ASSERT_EQ(error, "") << line;
+        ASSERT_EQ(Command(name, arguments), "") << line;
+    }
+
+    // One of the events' commands with the rest of its line, as the host's table runs it.
+    std::string Command(std::string_view name, std::string_view arguments) {
+        if (name == "on") return events_.On(arguments);
+        std::vector<cli::Token> tokens;
+        if (std::string error = cli::Tokenize(arguments, tokens); !error.empty()) return error;
+        return name == "advise" ? events_.Advise(tokens) : events_.Unadvise(tokens);
     }
 
     // What was printed since the last call.
@@ -43,11 +48,9 @@ protected:
     cli::ScriptEvents events_{static_cast<ITesselWnd7&>(*control_.Get()), out_, [this](std::string_view line) -> std::string {
                                   ran_.emplace_back(line);
                                   if (line.starts_with("advise") || line.starts_with("unadvise")) {
-                                      bool known = false;
                                       const std::size_t blank = line.find(' ');
-                                      return events_.RunCommand(line.substr(0, blank),
-                                                                blank == std::string_view::npos ? "" : line.substr(blank),
-                                                                known);
+                                      return Command(line.substr(0, blank),
+                                                     blank == std::string_view::npos ? "" : line.substr(blank));
                                   }
                                   if (line == "bad") return "no such line";
                                   if (line == "fire") input().OnLButtonDblClick();
@@ -155,14 +158,7 @@ TEST_F(ScriptEventsTest, EveryCommandChecksItsArguments) {
          "on takes an event: OnContextMenu, OnLButtonDown, OnLButtonDblClick or OnContextMenu2"},
         {"on", "", "on takes an event: OnContextMenu, OnLButtonDown, OnLButtonDblClick or OnContextMenu2"},
     };
-    for (const auto& c : cases) {
-        bool known = false;
-        EXPECT_EQ(events_.RunCommand(c.name, c.arguments, known), c.error) << c.name << c.arguments;
-        EXPECT_TRUE(known);
-    }
-    bool known = true;
-    EXPECT_EQ(events_.RunCommand("dump", "", known), "");
-    EXPECT_FALSE(known);
+    for (const auto& c : cases) EXPECT_EQ(Command(c.name, c.arguments), c.error) << c.name << c.arguments;
     EXPECT_EQ(Take(), "");
 }
 

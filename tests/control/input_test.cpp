@@ -173,14 +173,8 @@ TEST_F(InputTest, TheKeyboardMovesTheSelectionOfThePair) {
 // Past what a scroll message's 16 bits carry, a key's scrolling reaches the
 // other tree row for row: the end of 40,000 rows, and a row in the middle.
 TEST_F(InputTest, TheOtherTreeFollowsPastTheScrollMessagesRange) {
-    std::string body = "<CHANGED type=\"AUTOSAR\"><CHANGED type=\"AR-PACKAGES\">"
-                       "<CHANGED type=\"AR-PACKAGE\" short-name=\"Pkg\"><CHANGED type=\"ELEMENTS\">";
     constexpr int kObjects = 40000;
-    for (int i = 0; i < kObjects; ++i) {
-        body += "<ADDED type=\"CONSTANT-SPECIFICATION\" short-name=\"C" + std::to_string(100000 + i) +
-                "\"><ADDED type=\"CATEGORY\"><NEW>x</NEW></ADDED></ADDED>";
-    }
-    body += "</CHANGED></CHANGED></CHANGED></CHANGED>";
+    const std::string body = test::ManyAddedObjectsBody(kObjects);
     ASSERT_EQ(view_.DisplayDifferences(test::WriteScratchFile("input-many-rows.xml", test::ResultDocument(body))), S_OK);
     TreeView& change = Tree(false);
     TreeView& source = Tree(true);

@@ -54,4 +54,14 @@ const char* const kTwoPortComponent =
     "<CHANGED type=\"PROVIDED-INTERFACE-TREF\"><OLD>/c</OLD><NEW>/d</NEW></CHANGED></CHANGED>"
     "</CHANGED></CHANGED></CHANGED></CHANGED></CHANGED></CHANGED>";
 
+std::string ManyAddedObjectsBody(int count) {
+    std::string body = "<CHANGED type=\"AUTOSAR\"><CHANGED type=\"AR-PACKAGES\">"
+                       "<CHANGED type=\"AR-PACKAGE\" short-name=\"Pkg\"><CHANGED type=\"ELEMENTS\">";
+    for (int i = 0; i < count; ++i) {
+        body += "<ADDED type=\"CONSTANT-SPECIFICATION\" short-name=\"C" + std::to_string(100000 + i) +
+                "\"><ADDED type=\"CATEGORY\"><NEW>x</NEW></ADDED></ADDED>";
+    }
+    return body + "</CHANGED></CHANGED></CHANGED></CHANGED>";
+}
+
 }  // namespace tessel::test

@@ -17,6 +17,11 @@ DiffResultItemList DeepItemChain(int depth);
 // of two deeply nested files writes.
 std::string DeepChangedBody(int depth);
 
+// The body of a result with count added constant specifications, each with
+// an added category, in one package below the changed AUTOSAR, AR-PACKAGES,
+// AR-PACKAGE "Pkg" and ELEMENTS: rows past a scroll message's 16 bits.
+std::string ManyAddedObjectsBody(int count);
+
 // A RESULT document with the two file headers, an optional configuration and
 // the given body at position 4.
 std::string ResultDocument(std::string_view body,

@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <optional>
 
-#include "cli/output/check_format.h"
+#include "cli/output/escape.h"
 #include "tree/row_colours.h"
 
 namespace tessel::cli {
 namespace {
 
 constexpr const char* kDivider = "|";
-constexpr const char* kHelp =
-    "q quit  Tab pane  Enter select  c a r e p filters  D session  k o K O decide  v colours  y copy  / n find  "
-    "w m write";
 
 std::size_t LeadLength(unsigned char lead) {
     if (lead >= 0xF0) return 4;
@@ -149,7 +146,7 @@ BrowseScreen DrawScreen(BrowseSession& session, bool colour) {
         status = selected ? "<" + selected->second + ">  " + selected->first : "nothing selected";
     }
     screen.lines.push_back(Fit({BrowseSpan{" " + EscapeText(status, Escape::kControlOnly), {}}}, geometry.columns));
-    screen.lines.push_back(Fit({BrowseSpan{std::string(" ") + kHelp, bar}}, geometry.columns));
+    screen.lines.push_back(Fit({BrowseSpan{" " + KeyLine(), bar}}, geometry.columns));
     return screen;
 }
 

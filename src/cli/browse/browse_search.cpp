@@ -5,9 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "control/diff_view.h"
-#include "tree/diff_tree_node.h"
-
 namespace tessel::cli {
 namespace {
 
@@ -22,28 +19,39 @@ bool Holds(std::string_view label, const std::string& lowerText) {
     return Lower(label).find(lowerText) != std::string::npos;
 }
 
-// Whether a shown element anywhere below the node has the text in its label
-// on the tree's side.
-bool MatchBelow(const DiffTreeNode& node, const std::string& lowerText, bool sourceSide) {
-    std::vector<const DiffTreeNode*> pending;
-    for (const auto& child : node.children()) pending.push_back(child);
-    while (!pending.empty()) {
-        const DiffTreeNode* next = pending.back();
+// Whether a row anywhere below row has the text in its label. A tree holds
+// the rows below a closed row only once it has been open, so each closed row
+// on the way is opened to look and closed again, the deepest first.
+bool MatchBelow(TreeView& tree, HTREEITEM row, const std::string& lowerText) {
+    std::vector<HTREEITEM> opened;
+    std::vector<HTREEITEM> pending{row};
+    bool found = false;
+    while (!found && !pending.empty()) {
+        const HTREEITEM next = pending.back();
         pending.pop_back();
-        if (next->HasRows() && Holds(sourceSide ? next->sourceText() : next->changeText(), lowerText)) return true;
-        for (const auto& child : next->children()) pending.push_back(child);
+        HTREEITEM child = tree.GetNextItem(next, TVGN_CHILD);
+        if (child == nullptr) continue;
+        if (tree.GetItemState(next, TVIS_EXPANDED) == 0) {
+            if (!tree.Expand(next, TVE_EXPAND) || tree.GetItemState(next, TVIS_EXPANDED) == 0) continue;
+            opened.push_back(next);
+            child = tree.GetNextItem(next, TVGN_CHILD);
+        }
+        for (; child != nullptr && !found; child = tree.GetNextItem(child, TVGN_NEXT)) {
+            found = Holds(tree.GetItemText(child), lowerText);
+            pending.push_back(child);
+        }
     }
-    return false;
+    for (auto closing = opened.rbegin(); closing != opened.rend(); ++closing) tree.Expand(*closing, TVE_COLLAPSE);
+    return found;
 }
 
 // The row after row in display order once the rows that must open are open:
 // into an expanded row (or one opened here), else past its subtree; the top
 // row after the last one and for null.
-HTREEITEM Advance(TreeView& tree, HTREEITEM row, const std::string& lowerText, bool sourceSide) {
+HTREEITEM Advance(TreeView& tree, HTREEITEM row, const std::string& lowerText) {
     if (row == nullptr) return tree.GetNextItem(nullptr, TVGN_ROOT);
     bool open = tree.GetItemState(row, TVIS_EXPANDED) != 0;
-    const auto* node = reinterpret_cast<const DiffTreeNode*>(tree.GetItemData(row));
-    if (!open && node != nullptr && MatchBelow(*node, lowerText, sourceSide))
+    if (!open && MatchBelow(tree, row, lowerText))
         open = tree.Expand(row, TVE_EXPAND) && tree.GetItemState(row, TVIS_EXPANDED) != 0;
     if (open) {
         if (HTREEITEM child = tree.GetNextItem(row, TVGN_CHILD)) return child;
@@ -58,11 +66,10 @@ HTREEITEM Advance(TreeView& tree, HTREEITEM row, const std::string& lowerText, b
 
 HTREEITEM FindLabel(TreeView& tree, HTREEITEM from, std::string_view text) {
     const std::string lowerText = Lower(text);
-    const bool sourceSide = tree.Id() == DiffView::kSourceTreeId;
     const HTREEITEM top = tree.GetNextItem(nullptr, TVGN_ROOT);
     bool roundTheTop = false;
-    for (HTREEITEM row = Advance(tree, from, lowerText, sourceSide); row != nullptr;
-         row = Advance(tree, row, lowerText, sourceSide)) {
+    for (HTREEITEM row = Advance(tree, from, lowerText); row != nullptr;
+         row = Advance(tree, row, lowerText)) {
         if (Holds(tree.GetItemText(row), lowerText)) return row;
         if (row == from) break;
         // Without a row to start from, the walk ends at the top the second time.

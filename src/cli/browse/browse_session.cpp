@@ -1,15 +1,13 @@
 #include "cli/browse/browse_session.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <utility>
 #include <vector>
 
 #include "cli/browse/browse_search.h"
 #include "cli/commands/merged_file.h"
-#include "cli/script/script_input.h"
+#include "cli/output/result_code.h"
 #include "com/guids.h"
 #include "com/merge_result_interface.h"
 #include "control/diff_view.h"
@@ -28,21 +26,7 @@ constexpr const char* kDefaultMergedFile = "merged.arxml";
 
 VARIANT_BOOL Flag(bool on) { return on ? VARIANT_TRUE : VARIANT_FALSE; }
 
-std::string Hex(HRESULT hr) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
-    return text;
-}
-
-const char* PaneName(BrowsePane pane) { return pane == BrowsePane::kSource ? "source" : "change"; }
-
 }  // namespace
-
-int RowDepth(const TreeView& tree, HTREEITEM row) {
-    int depth = 0;
-    for (HTREEITEM n = row; n != nullptr; n = tree.GetNextItem(n, TVGN_PARENT)) ++depth;
-    return depth;
-}
 
 BrowseSession::BrowseSession(std::unique_ptr<ScriptTarget> target, ComPtr<ITesselWnd7> control)
     : target_(std::move(target)), control_(std::move(control)) {}
@@ -81,26 +65,18 @@ TreeView& BrowseSession::Tree(BrowsePane pane) {
     return pane == BrowsePane::kSource ? target_->SourceTree() : target_->ChangeTree();
 }
 
-void BrowseSession::Key(const char* key) {
+void BrowseSession::Key(WPARAM virtualKey) {
     // A tree view that gets the focus without a caret row makes its first
     // shown row the caret, as comctl32 does on WM_SETFOCUS.
     TreeView& tree = Tree(focus_);
     if (tree.GetNextItem(nullptr, TVGN_CARET) == nullptr) {
         if (HTREEITEM first = tree.GetNextItem(nullptr, TVGN_FIRSTVISIBLE)) tree.SelectCaret(first);
     }
-    Input("key", focus_, key);
+    PressKey(tree, virtualKey);
 }
 
-void BrowseSession::Input(const char* command, BrowsePane pane, const std::string& value) {
-    std::ostringstream ignored;
-    const std::string error =
-        RunInputCommand(target_->SourceTree(), target_->ChangeTree(), command,
-                        {Token{PaneName(pane), false}, Token{value, false}}, ignored);
-    if (!error.empty()) message_ = error;
-}
-
-void BrowseSession::ClickOn(TreeView& tree, const char* command, HTREEITEM row) {
-    if (ClickRow(tree, command, row)) return;
+void BrowseSession::ClickOn(TreeView& tree, RowClick click, HTREEITEM row) {
+    if (ClickRow(tree, click, row)) return;
     // Said as the script's command says it, of the row's index among those shown.
     const std::optional<WindowRect> rect = tree.ItemRect(row, false);
     const int index = tree.GetScrollPos(SB_VERT) + (rect ? rect->y / tree.ItemHeight() : 0);
@@ -113,71 +89,56 @@ bool BrowseSession::Press(BrowseKey key, char character) {
         Answer(key, character);
         return true;
     }
-    switch (key) {
-        case BrowseKey::kUp: Key("UP"); break;
-        case BrowseKey::kDown: Key("DOWN"); break;
-        case BrowseKey::kLeft: Key("LEFT"); break;
-        case BrowseKey::kRight: Key("RIGHT"); break;
-        case BrowseKey::kPageUp: Key("PRIOR"); break;
-        case BrowseKey::kPageDown: Key("NEXT"); break;
-        case BrowseKey::kHome: Key("HOME"); break;
-        case BrowseKey::kEnd: Key("END"); break;
-        case BrowseKey::kTab:
+    const BrowseBinding* binding = FindBinding(key, character);
+    return binding == nullptr || Do(*binding, character);
+}
+
+bool BrowseSession::Do(const BrowseBinding& binding, char character) {
+    switch (binding.action) {
+        case BrowseAction::kTreeKey: Key(binding.virtualKey); break;
+        case BrowseAction::kQuit: return false;
+        case BrowseAction::kOtherPane:
             focus_ = focus_ == BrowsePane::kSource ? BrowsePane::kChange : BrowsePane::kSource;
             break;
-        case BrowseKey::kEnter: {
+        case BrowseAction::kSelect: {
             TreeView& tree = Tree(focus_);
-            if (HTREEITEM caret = tree.GetNextItem(nullptr, TVGN_CARET)) ClickOn(tree, "click", caret);
+            if (HTREEITEM caret = tree.GetNextItem(nullptr, TVGN_CARET)) ClickOn(tree, RowClick::kLeft, caret);
             break;
         }
-        case BrowseKey::kCharacter:
-            if (character == 'q') return false;
-            PressCommand(character);
+        case BrowseAction::kToggleFilter: ToggleFilter(character); break;
+        case BrowseAction::kToggleSession: ToggleSession(); break;
+        case BrowseAction::kDecide: Decide(character); break;
+        case BrowseAction::kToggleColours:
+            viewMode_ = viewMode_ == 1 ? 0 : 1;
+            control_->SetViewMode(viewMode_);
             break;
-        case BrowseKey::kEscape:
-        case BrowseKey::kBackspace: break;
+        case BrowseAction::kCopy: Copy(); break;
+        case BrowseAction::kFind: Find(character); break;
+        case BrowseAction::kWrite: Write(character); break;
     }
     return true;
 }
 
-void BrowseSession::PressCommand(char character) {
-    switch (character) {
-        case 'c':
-        case 'a':
-        case 'r':
-        case 'e':
-        case 'p': ToggleFilter(character); break;
-        case 'D': ToggleSession(); break;
-        case 'k':
-        case 'o':
-        case 'K':
-        case 'O': Decide(character); break;
-        case 'v':
-            viewMode_ = viewMode_ == 1 ? 0 : 1;
-            control_->SetViewMode(viewMode_);
-            break;
-        case 'y': Copy(); break;
-        case '/':
-            asking_ = Asking::kSearch;
-            answer_.clear();
-            break;
-        case 'n':
-            if (search_.empty()) message_ = "no search yet: / starts one";
-            else FindNext();
-            break;
-        case 'w':
-            asking_ = Asking::kWriteFile;
-            answer_ = kDefaultMergeFile;
-            break;
-        case 'm':
-            if (!compared_) {
-                message_ = "a merge needs two AUTOSAR files: tessel browse MASTER MODIFIED";
-                break;
-            }
-            asking_ = Asking::kWriteMerged;
-            answer_ = kDefaultMergedFile;
-            break;
-        default: break;
+void BrowseSession::Find(char character) {
+    if (character == '/') {
+        asking_ = Asking::kSearch;
+        answer_.clear();
+    } else if (search_.empty()) {
+        message_ = "no search yet: / starts one";
+    } else {
+        FindNext();
+    }
+}
+
+void BrowseSession::Write(char character) {
+    if (character == 'w') {
+        asking_ = Asking::kWriteFile;
+        answer_ = kDefaultMergeFile;
+    } else if (!compared_) {
+        message_ = "a merge needs two AUTOSAR files: tessel browse MASTER MODIFIED";
+    } else {
+        asking_ = Asking::kWriteMerged;
+        answer_ = kDefaultMergedFile;
     }
 }
 
@@ -238,14 +199,14 @@ void BrowseSession::ToggleFilter(char filter) {
     (control.*get)(&shown);
     (control.*set)(Flag(shown != VARIANT_TRUE));
     const HRESULT hr = control.UpdateView();
-    if (FAILED(hr)) message_ = "UpdateView failed: " + Hex(hr);
+    if (FAILED(hr)) message_ = "UpdateView failed: " + ResultCodeText(hr);
 }
 
 void BrowseSession::ToggleSession() {
     developmentSession_ = !developmentSession_;
     control_->OpenSession(developmentSession_ ? sdDiffQEL : sdDiffNone);
     const HRESULT hr = control_->SerializeResultItems();
-    if (FAILED(hr)) message_ = "the rebuild failed: " + Hex(hr);
+    if (FAILED(hr)) message_ = "the rebuild failed: " + ResultCodeText(hr);
     else message_ = developmentSession_ ? "development session open" : "development session closed";
 }
 
@@ -287,14 +248,14 @@ void BrowseSession::FindNext() {
     // so the other tree opens them too; the click then selects the pair, and
     // the other tree follows the one clicked to the same first row.
     tree.SelectCaret(row);
-    ClickOn(tree, "click", row);
+    ClickOn(tree, RowClick::kLeft, row);
 }
 
 void BrowseSession::WriteMergeResult(const std::string& path) {
     ComPtr<INodeMergeResult> root;
     const HRESULT hr = control_->GetMergeResult(root.Put());
     if (FAILED(hr) || !root) {
-        message_ = developmentSession_ ? "no merge result: " + Hex(hr) : "a merge result needs a development session";
+        message_ = developmentSession_ ? "no merge result: " + ResultCodeText(hr) : "a merge result needs a development session";
         return;
     }
     std::ofstream file(path, std::ios::binary);
@@ -354,7 +315,7 @@ void BrowseSession::Click(int line, int column) {
     const int cell = column - (pane == BrowsePane::kSource ? 0 : geometry_.RightLeft());
     const int mark = kRowMarkCells + (RowDepth(tree, row) - 1) * kIndentCells;
     const bool onMark = cell >= mark && cell < mark + 2 && tree.GetNextItem(row, TVGN_CHILD) != nullptr;
-    ClickOn(tree, onMark ? "button" : "click", row);
+    ClickOn(tree, onMark ? RowClick::kExpandButton : RowClick::kLeft, row);
 }
 
 void BrowseSession::Wheel(int line, int column, int notches) {
@@ -362,7 +323,8 @@ void BrowseSession::Wheel(int line, int column, int notches) {
     const int offset = line - BrowseGeometry::kPaneTop;
     if (offset < 0 || offset >= geometry_.PaneRows()) return;
     const BrowsePane pane = column < geometry_.LeftWidth() ? BrowsePane::kSource : BrowsePane::kChange;
-    Input("wheel", pane, std::to_string(notches * 120));
+    // A turn of the wheel says at most a short's worth of notches.
+    TurnWheel(Tree(pane), static_cast<short>(std::clamp(notches * WHEEL_DELTA, -32768, 32767)));
 }
 
 BrowseFilters BrowseSession::Filters() const {

@@ -9,28 +9,14 @@
 #include <optional>
 #include <string>
 
+#include "cli/browse/browse_keys.h"
 #include "cli/commands/diff_run.h"
 #include "cli/hosting/script_target.h"
+#include "cli/hosting/tree_input.h"
 #include "com/tessel_wnd_interface.h"
 #include "platform/automation/com_ptr.h"
 
 namespace tessel::cli {
-
-enum class BrowseKey {
-    kCharacter,  // a printable character, one byte of UTF-8
-    kUp,
-    kDown,
-    kLeft,
-    kRight,
-    kPageUp,
-    kPageDown,
-    kHome,
-    kEnd,
-    kTab,
-    kEnter,
-    kEscape,
-    kBackspace,
-};
 
 enum class BrowsePane { kSource, kChange };
 
@@ -53,8 +39,6 @@ struct BrowseGeometry {
 // level of indent, the expand mark with a blank, then the label.
 inline constexpr int kRowMarkCells = 2;
 inline constexpr int kIndentCells = 2;
-// A row's level: 1 for a row at the top.
-int RowDepth(const TreeView& tree, HTREEITEM row);
 
 // The filters of the control, as its getters answer them.
 struct BrowseFilters {
@@ -123,17 +107,19 @@ private:
     };
 
     // A key pressed and released in the focused tree.
-    void Key(const char* key);
-    void Input(const char* command, BrowsePane pane, const std::string& value);
-    // A click of command on a row shown on the page; off it, the message says so.
-    void ClickOn(TreeView& tree, const char* command, HTREEITEM row);
+    void Key(WPARAM virtualKey);
+    // A click on a row shown on the page; off it, the message says so.
+    void ClickOn(TreeView& tree, RowClick click, HTREEITEM row);
     // The pane and the row under a cell; null when no row is there.
     HTREEITEM RowAt(int line, int column, BrowsePane& pane) const;
-    void PressCommand(char character);
+    // False for the key that quits.
+    bool Do(const BrowseBinding& binding, char character);
     void ToggleFilter(char filter);
     void ToggleSession();
     void Decide(char decision);
     void Copy();
+    void Find(char character);
+    void Write(char character);
     void FindNext();
     void WriteMergeResult(const std::string& path);
     // The merged file of the compared files by the decisions made.

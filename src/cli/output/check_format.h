@@ -12,19 +12,6 @@
 
 namespace tessel::cli {
 
-// Which characters besides the control characters are escaped.
-enum class Escape {
-    kQuotesAndBackslashes,  // a quoted text: \ and "
-    kBackslashes,           // a text to the end of a line: \, so escapes stay readable back
-    kControlOnly,           // a text for people
-};
-
-// Escapes control characters (C0, DEL and C1) as \n \r \t \xHH, and what the mode adds
-// as \\ and \": a text never spans lines nor reaches a terminal as a control.
-std::string EscapeText(std::string_view text, Escape mode = Escape::kQuotesAndBackslashes);
-// The same, appended to out.
-void AppendEscaped(std::string& out, std::string_view text, Escape mode);
-
 // The header lines and one line per item, depth first, two spaces per level;
 // false when the next line would have taken the output past maxOutput bytes
 // (the lines before it are written).

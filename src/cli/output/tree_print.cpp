@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "cli/output/check_format.h"
+#include "cli/output/escape.h"
 #include "tree/row_colours.h"
 
 namespace tessel::cli {

@@ -6,8 +6,8 @@
 #include <span>
 #include <utility>
 
-#include "cli/output/check_format.h"
-#include "cli/script/script_tokens.h"
+#include "cli/output/escape.h"
+#include "cli/output/result_code.h"
 #include "com/com_object.h"
 #include "com/guids.h"
 #include "com/tessel_wnd_events.h"
@@ -40,19 +40,13 @@ bool IsEventName(std::string_view name) {
     return false;
 }
 
-std::string Hex(HRESULT hr) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
-    return text;
-}
-
 // "<type> <value>" of an event argument.
 std::string Describe(const VARIANT& value) {
     switch (value.vt) {
         case VT_EMPTY: return "VT_EMPTY -";
         case VT_I4: return "VT_I4 " + std::to_string(value.lVal);
         case VT_BOOL: return "VT_BOOL " + std::to_string(value.boolVal);
-        case VT_BSTR: return "VT_BSTR \"" + EscapeText(Utf8FromBstr(value.bstrVal)) + "\"";
+        case VT_BSTR: return "VT_BSTR " + QuotedText(Utf8FromBstr(value.bstrVal));
         case VT_DISPATCH: return std::string("VT_DISPATCH ") + (value.pdispVal != nullptr ? "object" : "null");
         default: {
             char text[24];
@@ -138,18 +132,7 @@ HRESULT ScriptEvents::FindPoint(ComPtr<IConnectionPoint>& point) const {
     return container->FindConnectionPoint(DIID__ITesselWndEvents2, point.Put());
 }
 
-std::string ScriptEvents::RunCommand(std::string_view name, std::string_view arguments, bool& known) {
-    known = true;
-    if (name == "advise") return Advise(arguments);
-    if (name == "unadvise") return Unadvise(arguments);
-    if (name == "on") return On(arguments);
-    known = false;
-    return {};
-}
-
-std::string ScriptEvents::Advise(std::string_view arguments) {
-    std::vector<Token> tokens;
-    if (std::string error = Tokenize(arguments, tokens); !error.empty()) return error;
+std::string ScriptEvents::Advise(const std::vector<Token>& tokens) {
     if (!tokens.empty()) return "advise takes no arguments";
     ComPtr<IConnectionPoint> point;
     HRESULT hr = FindPoint(point);
@@ -161,13 +144,11 @@ std::string ScriptEvents::Advise(std::string_view arguments) {
         sink->listener = [this, cookie](DISPID id, const DISPPARAMS& params) { Heard(cookie, id, params); };
         sinks_[cookie] = std::move(sink);
     }
-    out_ << "advise -> " << Hex(hr) << " cookie=" << cookie << "\n";
+    out_ << "advise -> " << ResultCodeText(hr) << " cookie=" << cookie << "\n";
     return {};
 }
 
-std::string ScriptEvents::Unadvise(std::string_view arguments) {
-    std::vector<Token> tokens;
-    if (std::string error = Tokenize(arguments, tokens); !error.empty()) return error;
+std::string ScriptEvents::Unadvise(const std::vector<Token>& tokens) {
     // Any 32-bit cookie, on either platform, and nothing past it.
     std::uint32_t cookie = 0;
     const std::string text = tokens.size() == 1 && !tokens[0].quoted ? tokens[0].text : std::string();
@@ -179,12 +160,12 @@ std::string ScriptEvents::Unadvise(std::string_view arguments) {
     // The sink may be in the middle of its own handler: it stays whole, and
     // the connection point no longer calls it.
     if (SUCCEEDED(hr)) sinks_.erase(static_cast<DWORD>(cookie));
-    out_ << "unadvise -> " << Hex(hr) << "\n";
+    out_ << "unadvise -> " << ResultCodeText(hr) << "\n";
     return {};
 }
 
-std::string ScriptEvents::On(std::string_view arguments) {
-    const std::string_view rest = SkipBlanks(arguments);
+std::string ScriptEvents::On(std::string_view text) {
+    const std::string_view rest = SkipBlanks(text);
     std::size_t end = 0;
     while (end < rest.size() && !IsBlank(rest[end])) ++end;
     const std::string_view event = rest.substr(0, end);

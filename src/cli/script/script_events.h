@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/script/script_tokens.h"
 #include "platform/automation/com_ptr.h"
 
 namespace tessel::cli {
@@ -37,13 +38,13 @@ public:
     // Disconnects the sinks still connected.
     ~ScriptEvents();
 
-    // known is false for a name that is none of these commands.
-    std::string RunCommand(std::string_view name, std::string_view arguments, bool& known);
+    // The commands, each with the rest of its line; an empty answer, or why
+    // it cannot be run.
+    std::string Advise(const std::vector<Token>& tokens);
+    std::string Unadvise(const std::vector<Token>& tokens);
+    std::string On(std::string_view text);
 
 private:
-    std::string Advise(std::string_view arguments);
-    std::string Unadvise(std::string_view arguments);
-    std::string On(std::string_view arguments);
     void Heard(DWORD cookie, DISPID id, const DISPPARAMS& params);
     HRESULT FindPoint(ComPtr<IConnectionPoint>& point) const;
 

@@ -7,11 +7,10 @@
 // "tessel check", numbers in decimal, enumerations by number or name, null for
 // a null pointer, also in place of an [out] argument), or one of the host's
 // own commands. Each call prints "<Method> -> 0xXXXXXXXX" and then, for every
-// [out] argument, " name=value". The host's own commands: dump (both trees as
-// "tessel view --dump" prints them, at the control's real size, with the
-// colours of its custom drawing), resize W H, layout, clipboard,
-// screenshot FILE.bmp, and advise, unadvise N and on EVENT LINE for the
-// control's events (cli/script/script_events.h).
+// [out] argument, " name=value" (cli/script/script_call.h). The host's own
+// commands are on the window (cli/script/host_commands.h), input to the trees
+// (cli/script/script_input.h) and the control's events
+// (cli/script/script_events.h), all in one table (cli/script/script_command.h).
 #pragma once
 
 #include <istream>
@@ -49,13 +48,6 @@ public:
 private:
     // An empty answer, or why the line cannot be run.
     std::string RunLine(std::string_view line);
-    std::string RunCall(std::string_view name, std::string_view arguments);
-    std::string RunCommand(std::string_view name, std::string_view arguments, bool& known);
-
-    std::string Dump();
-    // A file name of the script, taken relative to its folder.
-    std::string InFolder(const std::string& fileName) const;
-
     std::string folder_;
     std::ostream& out_;
     std::unique_ptr<ScriptTarget> target_;

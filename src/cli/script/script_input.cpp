@@ -1,17 +1,15 @@
 #include "cli/script/script_input.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <optional>
 #include <utility>
+#include <vector>
+
+#include "cli/hosting/tree_input.h"
 
 namespace tessel::cli {
 namespace {
-
-constexpr std::array<std::string_view, 12> kCommands = {"click",  "dblclick", "rclick",      "button", "key",
-                                                        "vscroll", "hscroll", "wheel",       "contextmenu",
-                                                        "scroll", "caret",    "row"};
 
 constexpr std::array<std::pair<std::string_view, WPARAM>, 8> kKeys = {{{"DOWN", VK_DOWN},
                                                                        {"UP", VK_UP},
@@ -21,10 +19,6 @@ constexpr std::array<std::pair<std::string_view, WPARAM>, 8> kKeys = {{{"DOWN", 
                                                                        {"NEXT", VK_NEXT},
                                                                        {"HOME", VK_HOME},
                                                                        {"END", VK_END}}};
-
-// A key's release carries the previous-state and transition bits.
-constexpr LPARAM kKeyDown = 1;
-constexpr LPARAM kKeyUp = static_cast<LPARAM>(0xC0000001u);
 
 std::optional<WPARAM> ParseKey(const Token& token) {
     if (token.quoted) return std::nullopt;
@@ -65,140 +59,117 @@ void PrintRow(std::ostream& out, const char* side, const TreeView& tree, HTREEIT
     out << " " << tree.GetItemText(row) << "\n";
 }
 
-int Depth(const TreeView& tree, HTREEITEM row) {
-    int depth = 0;
-    for (HTREEITEM n = row; n != nullptr; n = tree.GetNextItem(n, TVGN_PARENT)) ++depth;
-    return depth;
+// The click a command names.
+RowClick ClickOf(std::string_view command) {
+    if (command == "dblclick") return RowClick::kDouble;
+    if (command == "rclick") return RowClick::kRight;
+    if (command == "button") return RowClick::kExpandButton;
+    return RowClick::kLeft;
 }
 
-// Where a click of command on a shown row goes: the middle of what shows of
-// its text, or its expand button; nothing when that is off the page.
-std::optional<POINT> AimAtRow(const TreeView& tree, std::string_view command, HTREEITEM row) {
-    const std::optional<WindowRect> text = tree.ItemRect(row, true);
-    if (!text) return std::nullopt;
-    // The middle of what shows of the text: a long label runs on past the
-    // client area, which the whole row spans.
-    const std::optional<WindowRect> whole = tree.ItemRect(row, false);
-    const int left = std::max(text->x, 0);
-    const int right = whole ? std::min(text->x + text->width, whole->x + whole->width) : text->x + text->width;
-    POINT point{(left + right) / 2, text->y + text->height / 2};
-    if (command == "button") {
-        const int indent = tree.Indent();
-        point.x = Depth(tree, row) * indent - indent / 2 - tree.GetScrollPos(SB_HORZ);
+// The tree a command's first token names, for a command of count tokens;
+// null with the answer why there is none.
+TreeView* TreeOf(ScriptContext& context, const ScriptLine& line, std::size_t count, std::string& error) {
+    const std::vector<Token>& tokens = line.tokens;
+    if (tokens.size() != count || tokens[0].quoted) {
+        error = std::string(line.name) + (count == 1 ? " takes a tree" : " takes a tree and a value");
+        return nullptr;
     }
-    if (point.y < 0 || point.y >= tree.VisibleCount() * tree.ItemHeight()) return std::nullopt;
-    return point;
+    if (tokens[0].text == "source") return &context.target.SourceTree();
+    if (tokens[0].text == "change") return &context.target.ChangeTree();
+    error = "the tree is source or change";
+    return nullptr;
 }
 
-// The point a command aims at in the tree's client area, or why there is none.
-std::string AimAt(const TreeView& tree, std::string_view command, const Token& token, POINT& point) {
-    const int height = tree.ItemHeight();
-    if (command == "rclick" && !token.quoted && token.text == "empty") {
-        HTREEITEM last = ShownRow(tree, 0);
-        for (HTREEITEM next = last; next != nullptr; next = tree.GetNextItem(next, TVGN_NEXTVISIBLE)) last = next;
-        const std::optional<WindowRect> row = last == nullptr ? std::nullopt : tree.ItemRect(last, false);
-        const int y = row ? row->y + row->height + height / 2 : height / 2;
-        if (y >= tree.VisibleCount() * height) return "no empty place below the rows";
-        point = POINT{height, y};
-        return {};
-    }
-    long index = 0;
-    if (!ParseNumber(token, index) || index < 0) return std::string(command) + " takes a row number";
-    const HTREEITEM row = ShownRow(tree, index);
-    if (row == nullptr || !tree.ItemRect(row, true)) return "no row " + std::to_string(index);
-    const std::optional<POINT> aimed = AimAtRow(tree, command, row);
-    if (!aimed) return "row " + std::to_string(index) + " is not on the page";
-    point = *aimed;
+// Each tree's line of what the command shows.
+template <typename ShowTree>
+std::string ShowBoth(ScriptContext& context, const ScriptLine& line, ShowTree show) {
+    if (!line.tokens.empty()) return std::string(line.name) + " takes no arguments";
+    show("source", context.target.SourceTree());
+    show("change", context.target.ChangeTree());
     return {};
-}
-
-// The button of a click pressed and released at point, twice for a double click.
-void ClickAt(TreeView& tree, std::string_view command, POINT point) {
-    if (command == "rclick") {
-        tree.PressAndRelease(WM_RBUTTONDOWN, WM_RBUTTONUP, point);
-    } else {
-        tree.PressAndRelease(WM_LBUTTONDOWN, WM_LBUTTONUP, point);
-        if (command == "dblclick") tree.PressAndRelease(WM_LBUTTONDBLCLK, WM_LBUTTONUP, point);
-    }
 }
 
 }  // namespace
 
-bool IsInputCommand(std::string_view name) {
-    for (std::string_view command : kCommands) {
-        if (name == command) return true;
-    }
-    return false;
-}
-
-std::string RunInputCommand(TreeView& source, TreeView& change, std::string_view name, const std::vector<Token>& tokens,
-                            std::ostream& out) {
-    const std::pair<const char*, TreeView*> trees[] = {{"source", &source}, {"change", &change}};
-    if (name == "scroll" || name == "caret") {
-        if (!tokens.empty()) return std::string(name) + " takes no arguments";
-        for (const auto& [side, shown] : trees) {
-            if (name == "scroll") {
-                out << side << " vscroll=" << shown->GetScrollPos(SB_VERT) << " hscroll=" << shown->GetScrollPos(SB_HORZ)
-                    << "\n";
-            } else if (HTREEITEM caret = shown->GetNextItem(nullptr, TVGN_CARET)) {
-                PrintRow(out, side, *shown, caret);
-            } else {
-                out << side << " none\n";
-            }
-        }
-        return {};
-    }
-    const std::string usage = std::string(name) + (name == "contextmenu" ? " takes a tree" : " takes a tree and a value");
-    const std::size_t count = name == "contextmenu" ? 1 : 2;
-    if (tokens.size() != count || tokens[0].quoted) return usage;
-    TreeView* tree = nullptr;
-    if (tokens[0].text == "source") tree = &source;
-    if (tokens[0].text == "change") tree = &change;
-    if (tree == nullptr) return "the tree is source or change";
-
-    if (name == "row") {
-        long index = 0;
-        const HTREEITEM row = ParseNumber(tokens[1], index) && index >= 0 ? ShownRow(*tree, index) : nullptr;
-        if (row == nullptr) return "row takes a shown row's number";
-        PrintRow(out, tokens[0].text.c_str(), *tree, row);
-        return {};
-    }
-    if (name == "contextmenu") {
-        // From the keyboard: no point.
-        tree->SendInput(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree->Handle()), -1);
-        return {};
-    }
-    if (name == "key") {
-        const std::optional<WPARAM> key = ParseKey(tokens[1]);
-        if (!key) return "key takes DOWN, UP, LEFT, RIGHT, PRIOR, NEXT, HOME, END or 0xNN";
-        tree->SendInput(WM_KEYDOWN, *key, kKeyDown);
-        tree->SendInput(WM_KEYUP, *key, kKeyUp);
-        return {};
-    }
-    if (name == "vscroll" || name == "hscroll" || name == "wheel") {
-        long value = 0;
-        if (!ParseNumber(tokens[1], value) || value < -32768 || value > 32767 || (name != "wheel" && value < 0))
-            return usage;
-        if (name == "wheel") {
-            tree->SendInput(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<short>(value)), 0);
-            return {};
-        }
-        const UINT message = name == "vscroll" ? WM_VSCROLL : WM_HSCROLL;
-        tree->SendInput(message, MAKEWPARAM(SB_THUMBTRACK, static_cast<WORD>(value)), 0);
-        tree->SendInput(message, SB_ENDSCROLL, 0);
-        return {};
-    }
-
-    POINT point{};
-    if (std::string error = AimAt(*tree, name, tokens[1], point); !error.empty()) return error;
-    ClickAt(*tree, name, point);
+std::string RunClick(ScriptContext& context, const ScriptLine& line) {
+    std::string error;
+    TreeView* tree = TreeOf(context, line, 2, error);
+    if (tree == nullptr) return error;
+    const std::string_view command = line.name;
+    const Token& token = line.tokens[1];
+    if (command == "rclick" && !token.quoted && token.text == "empty")
+        return RightClickBelowRows(*tree) ? std::string() : "no empty place below the rows";
+    long index = 0;
+    if (!ParseNumber(token, index) || index < 0) return std::string(command) + " takes a row number";
+    const HTREEITEM row = ShownRow(*tree, index);
+    if (row == nullptr || !tree->ItemRect(row, true)) return "no row " + std::to_string(index);
+    if (!ClickRow(*tree, ClickOf(command), row)) return "row " + std::to_string(index) + " is not on the page";
     return {};
 }
 
-bool ClickRow(TreeView& tree, std::string_view command, HTREEITEM row) {
-    const std::optional<POINT> point = AimAtRow(tree, command, row);
-    if (point) ClickAt(tree, command, *point);
-    return point.has_value();
+std::string RunKey(ScriptContext& context, const ScriptLine& line) {
+    std::string error;
+    TreeView* tree = TreeOf(context, line, 2, error);
+    if (tree == nullptr) return error;
+    const std::optional<WPARAM> key = ParseKey(line.tokens[1]);
+    if (!key) return "key takes DOWN, UP, LEFT, RIGHT, PRIOR, NEXT, HOME, END or 0xNN";
+    PressKey(*tree, *key);
+    return {};
+}
+
+std::string RunScrollBar(ScriptContext& context, const ScriptLine& line) {
+    std::string error;
+    TreeView* tree = TreeOf(context, line, 2, error);
+    if (tree == nullptr) return error;
+    long position = 0;
+    if (!ParseNumber(line.tokens[1], position) || position < 0 || position > 32767)
+        return std::string(line.name) + " takes a tree and a value";
+    ScrollTo(*tree, line.name == "vscroll" ? SB_VERT : SB_HORZ, static_cast<WORD>(position));
+    return {};
+}
+
+std::string RunWheel(ScriptContext& context, const ScriptLine& line) {
+    std::string error;
+    TreeView* tree = TreeOf(context, line, 2, error);
+    if (tree == nullptr) return error;
+    long delta = 0;
+    if (!ParseNumber(line.tokens[1], delta) || delta < -32768 || delta > 32767) return "wheel takes a tree and a value";
+    TurnWheel(*tree, static_cast<short>(delta));
+    return {};
+}
+
+std::string RunContextMenu(ScriptContext& context, const ScriptLine& line) {
+    std::string error;
+    TreeView* tree = TreeOf(context, line, 1, error);
+    if (tree == nullptr) return error;
+    RequestContextMenu(*tree);
+    return {};
+}
+
+std::string RunShowScroll(ScriptContext& context, const ScriptLine& line) {
+    return ShowBoth(context, line, [&context](const char* side, const TreeView& tree) {
+        context.out << side << " vscroll=" << tree.GetScrollPos(SB_VERT) << " hscroll=" << tree.GetScrollPos(SB_HORZ)
+                    << "\n";
+    });
+}
+
+std::string RunShowCaret(ScriptContext& context, const ScriptLine& line) {
+    return ShowBoth(context, line, [&context](const char* side, const TreeView& tree) {
+        if (HTREEITEM caret = tree.GetNextItem(nullptr, TVGN_CARET)) PrintRow(context.out, side, tree, caret);
+        else context.out << side << " none\n";
+    });
+}
+
+std::string RunShowRow(ScriptContext& context, const ScriptLine& line) {
+    std::string error;
+    TreeView* tree = TreeOf(context, line, 2, error);
+    if (tree == nullptr) return error;
+    long index = 0;
+    const HTREEITEM row = ParseNumber(line.tokens[1], index) && index >= 0 ? ShownRow(*tree, index) : nullptr;
+    if (row == nullptr) return "row takes a shown row's number";
+    PrintRow(context.out, line.tokens[0].text.c_str(), *tree, row);
+    return {};
 }
 
 }  // namespace tessel::cli

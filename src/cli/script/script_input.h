@@ -19,23 +19,20 @@
 // order, from 0.
 #pragma once
 
-#include <ostream>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "cli/script/script_tokens.h"
-#include "platform/windows/tree_view.h"
+#include "cli/script/script_command.h"
 
 namespace tessel::cli {
 
-bool IsInputCommand(std::string_view name);
-// Runs one of them on the control's trees; empty answer, or why it cannot run.
-std::string RunInputCommand(TreeView& source, TreeView& change, std::string_view name, const std::vector<Token>& tokens,
-                            std::ostream& out);
-// A click, dblclick, rclick or button on a row that shows on the page, as
-// those commands deliver it, without counting the rows above it; false when
-// the row is not on the page.
-bool ClickRow(TreeView& tree, std::string_view command, HTREEITEM row);
+// click, dblclick, rclick and button.
+std::string RunClick(ScriptContext& context, const ScriptLine& line);
+std::string RunKey(ScriptContext& context, const ScriptLine& line);
+// vscroll and hscroll.
+std::string RunScrollBar(ScriptContext& context, const ScriptLine& line);
+std::string RunWheel(ScriptContext& context, const ScriptLine& line);
+std::string RunContextMenu(ScriptContext& context, const ScriptLine& line);
+// scroll, caret and row.
+std::string RunShowScroll(ScriptContext& context, const ScriptLine& line);
+std::string RunShowCaret(ScriptContext& context, const ScriptLine& line);
+std::string RunShowRow(ScriptContext& context, const ScriptLine& line);
 
 }  // namespace tessel::cli

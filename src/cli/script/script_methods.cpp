@@ -100,6 +100,8 @@ const ScriptMethod kMethods[] = {
 
 }  // namespace
 
+std::span<const ScriptMethod> ScriptMethods() { return kMethods; }
+
 std::optional<ScriptMethod> FindScriptMethod(std::string_view name) {
     for (const ScriptMethod& method : kMethods)
         if (name == method.name) return method;

@@ -37,6 +37,8 @@ struct ScriptMethod {
     bool retval = false;
 };
 
+// Every method, in the order of the interfaces' declarations.
+std::span<const ScriptMethod> ScriptMethods();
 // The method the script names (exactly as written), or nothing.
 std::optional<ScriptMethod> FindScriptMethod(std::string_view name);
 

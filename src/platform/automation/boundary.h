@@ -6,13 +6,31 @@
 
 #include <exception>
 #include <new>
-#include <source_location>
 #include <utility>
+#include <version>
+#if defined(__cpp_lib_source_location)
+#include <source_location>
+#endif
 
 #include "platform/automation/boundary_trace.h"
 #include "platform/automation/com.h"
 
 namespace tessel {
+
+// Where a guard stands: the method's whole name where the library can tell
+// it, its bare name where it cannot (clang 14 lacks the builtin that
+// libstdc++'s std::source_location needs).
+#if defined(__cpp_lib_source_location)
+using GuardSite = std::source_location;
+#else
+struct GuardSite {
+    static constexpr GuardSite current(const char* function = __builtin_FUNCTION()) noexcept {
+        return GuardSite{function};
+    }
+    constexpr const char* function_name() const noexcept { return function; }
+    const char* function;
+};
+#endif
 
 // Runs body, which answers an HRESULT, and answers for it when it throws:
 // E_OUTOFMEMORY when memory ran out, E_UNEXPECTED for anything else. The
@@ -21,7 +39,7 @@ namespace tessel {
 // Every failure goes to the trace (boundary_trace.h), named by the method
 // the guard stands in.
 template <typename Body>
-HRESULT GuardBoundary(Body&& body, std::source_location where = std::source_location::current()) noexcept {
+HRESULT GuardBoundary(Body&& body, GuardSite where = GuardSite::current()) noexcept {
     HRESULT answer;
     try {
         answer = std::forward<Body>(body)();
