@@ -33,13 +33,17 @@ export XDG_DATA_HOME=$HOME/.local/share
 export XDG_CONFIG_HOME=$HOME/.config
 
 ready=$WINEPREFIX/.tessel-ready
+# The Wine sides a prefix is made with: one made before Wine's 32-bit side
+# was installed lacks its programs (syswow64), so it is made again.
+sides=win64
+[[ -d /usr/lib/i386-linux-gnu/wine/i386-windows ]] && sides="win64 wow64"
 
 init_prefix() {
-    [[ -e $ready ]] && return 0
+    [[ -e $ready && $(cat "$ready") == "$sides" ]] && return 0
     mkdir -p "$build_dir" "$HOME"
     exec 9>"$build_dir/wine-prefix.lock"
     flock 9
-    if [[ ! -e $ready ]]; then
+    if [[ ! -e $ready || $(cat "$ready") != "$sides" ]]; then
         # A prefix without the marker is left over from an interrupted setup.
         rm -rf "$WINEPREFIX"
         local log=$build_dir/wine-prefix.log
@@ -47,7 +51,7 @@ init_prefix() {
             echo "wine-run.sh: creating the Wine prefix $WINEPREFIX failed; see $log" >&2
             exit 1
         fi
-        touch "$ready"
+        echo "$sides" >"$ready"
     fi
     exec 9>&-
 }
